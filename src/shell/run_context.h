@@ -1,0 +1,45 @@
+#pragma once
+// The values every part of a run shares: who the agent is, the three
+// connections, the current declaration and the generation request.
+
+#include "shell/declaration_key.h"
+#include "store/data_session.h"
+#include "store/notifier.h"
+
+#include <QString>
+#include <memory>
+
+namespace kivar {
+
+struct RunContext {
+    QString agentCuit;   // the whole command line, as given
+    QString agentName;
+    int agentNumber = 0;
+
+    QString installDir;  // kivar.db, Sistema.db, reports/, help/
+    QString password;    // the installation's database password; never shown
+
+    DataSession appDb;
+    DataSession systemDb;
+    DataSession hostDb;
+
+    Notifier* notifier = nullptr;
+
+    // The current declaration, written only by the declaration browser.
+    DeclarationKey currentKey;
+    Condition currentWhere;
+    bool currentPercibido = false;
+    QString currentKind;  // "ret" or "per"
+
+    // The generation request, written by whoever starts a generation.
+    int formNumber = 0;
+    QString conceptCode;
+    int verificationNumber = 0;
+    QString fileStem;
+    int liqNroReg = 0;
+
+    void setCurrent(const DeclarationKey& key, bool percibido);
+    Notifier& notify() const { return *notifier; }
+};
+
+} // namespace kivar

@@ -1,0 +1,367 @@
+#include "store/data_session.h"
+
+#include "store/decimal.h"
+#include "store/transaction.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace kivar {
+
+namespace {
+
+constexpr const char* kMetaTable = "kivarMeta";
+constexpr int kHashRounds = 20000;
+
+QString hashPassword(const QByteArray& salt, const QString& password)
+{
+    QByteArray h = salt + password.toUtf8();
+    for (int i = 0; i < kHashRounds; ++i)
+        h = QCryptographicHash::hash(h + salt, QCryptographicHash::Sha256);
+    return QString::fromLatin1(h.toHex());
+}
+
+bool constantTimeEquals(const QString& a, const QString& b)
+{
+    if (a.size() != b.size()) return false;
+    int diff = 0;
+    for (int i = 0; i < a.size(); ++i) diff |= a[i].unicode() ^ b[i].unicode();
+    return diff == 0;
+}
+
+QString kindName(DatabaseKind k)
+{
+    switch (k) {
+    case DatabaseKind::App: return QStringLiteral("app");
+    case DatabaseKind::System: return QStringLiteral("system");
+    case DatabaseKind::Host: break;
+    }
+    return QStringLiteral("host");
+}
+
+struct Statement {
+    sqlite3_stmt* stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+QVariant columnValue(sqlite3_stmt* stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, i)),
+                                          sqlite3_column_bytes(stmt, i)));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, i)),
+                                   sqlite3_column_bytes(stmt, i)));
+    default: return QVariant();
+    }
+}
+
+QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
+
+} // namespace
+
+QVariant toStorage(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) return QVariant();
+    const int t = v.userType();
+    if (t == qMetaTypeId<Money>()) return qint64(v.value<Money>().raw());
+    if (t == qMetaTypeId<Coefficient>()) return qint64(v.value<Coefficient>().raw());
+    if (t == QMetaType::Bool) return qint64(v.toBool() ? 1 : 0);
+    if (t == QMetaType::QDate) {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(Qt::ISODate)) : QVariant();
+    }
+    if (t == QMetaType::QDateTime) return v.toDateTime().date().toString(Qt::ISODate);
+    return v;
+}
+
+QVariant DataSession::fromStorage(const QVariant& raw, const ColumnDef* column)
+{
+    if (!column || raw.isNull() || !raw.isValid()) return raw;
+    switch (column->kind) {
+    case ColumnKind::Money: return QVariant::fromValue(Money::fromRaw(raw.toLongLong()));
+    case ColumnKind::Decimal8: return QVariant::fromValue(Coefficient::fromRaw(raw.toLongLong()));
+    case ColumnKind::Bool: return QVariant(raw.toLongLong() != 0);
+    case ColumnKind::Date: {
+        const QDate d = QDate::fromString(raw.toString(), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case ColumnKind::Int16:
+    case ColumnKind::Int32: return QVariant(int(raw.toLongLong()));
+    case ColumnKind::Text: return QVariant(raw.toString());
+    }
+    return raw;
+}
+
+DataSession::~DataSession() { Close(); }
+
+void DataSession::fail(int rc, const QString& context)
+{
+    const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
+    QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    if (!context.isEmpty()) text = context + QStringLiteral(": ") + text;
+    int number = DbErrorNumber::General;
+    if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) number = DbErrorNumber::DuplicateKey;
+    else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) number = DbErrorNumber::InUse;
+    else if ((rc & 0xff) == SQLITE_NOTADB) number = DbErrorNumber::BadFormat;
+    else if (text.contains(QLatin1String("no such table"))) number = DbErrorNumber::NoTable;
+    throw DbError(number, text);
+}
+
+void DataSession::Create(const QString& path, const QString& password, DatabaseKind kind)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    if (fd < 0)
+        throw DbError(DbErrorNumber::General, QStringLiteral("No se pudo crear el archivo %1").arg(path));
+    ::close(fd);
+    DataSession s;
+    if (sqlite3_open_v2(native.constData(), &s.db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(sqlite3_errmsg(s.db_));
+        throw DbError(DbErrorNumber::General, text);
+    }
+    s.path_ = path;
+    Transaction tx(s);
+    s.Execute(QStringLiteral("CREATE TABLE %1 (clave TEXT PRIMARY KEY, valor TEXT)").arg(kMetaTable));
+    const QByteArray salt = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
+                            + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+    s.Execute(QStringLiteral("INSERT INTO %1 VALUES ('kind', ?), ('passwordSalt', ?), ('passwordHash', ?)").arg(kMetaTable),
+              {kindName(kind), QString::fromLatin1(salt), hashPassword(salt, password)});
+    createSchema(s, kind);
+    tx.commit();
+}
+
+int DataSession::Open(const QString& path, const QString& password, bool exclusive, bool readOnly)
+{
+    Close();
+    if (!QFileInfo::exists(path)) return DbErrorNumber::NotFound;
+    const QByteArray native = QFile::encodeName(path);
+    if (exclusive) {
+        // An instance lock beside the file: released by the system when the
+        // process ends, whatever the way it ends.
+        lockFd_ = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+        if (lockFd_ < 0) return DbErrorNumber::InUseShared;
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
+            ::close(lockFd_);
+            lockFd_ = -1;
+            return DbErrorNumber::InUse;
+        }
+    }
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    if (sqlite3_open_v2(native.constData(), &db_, flags, nullptr) != SQLITE_OK) {
+        Close();
+        return DbErrorNumber::General;
+    }
+    path_ = path;
+    password_ = password;
+    sqlite3_busy_timeout(db_, 2000);
+    try {
+        Execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        if (exclusive) {
+            Execute(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
+            if (!readOnly) {
+                Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+                Execute(QStringLiteral("COMMIT"));
+            }
+        }
+        checkPassword(QStringLiteral("main"), password);
+        if (!readOnly) {
+            const Recordset kind = OpenRecordset(QStringLiteral("SELECT valor FROM %1 WHERE clave='kind'").arg(kMetaTable));
+            const QString k = kind.isEmpty() ? QString() : kind.value("valor").toString();
+            for (auto dk : {DatabaseKind::App, DatabaseKind::System, DatabaseKind::Host})
+                if (kindName(dk) == k) upgradeSchema(*this, dk);
+        }
+    } catch (const DbError& e) {
+        Close();
+        return e.number();
+    }
+    return 0;
+}
+
+void DataSession::checkPassword(const QString& schema, const QString& password)
+{
+    Recordset meta;
+    try {
+        meta = OpenRecordset(QStringLiteral("SELECT clave, valor FROM %1.%2").arg(quoted(schema), kMetaTable));
+    } catch (const DbError& e) {
+        if (e.number() == DbErrorNumber::InUse) throw;
+        throw DbError(DbErrorNumber::BadFormat, QStringLiteral("El archivo no es una base de datos del sistema."));
+    }
+    QString salt, hash;
+    for (int i = 0; i < meta.recordCount(); ++i) {
+        if (meta.value(i, "clave").toString() == QLatin1String("passwordSalt")) salt = meta.value(i, "valor").toString();
+        if (meta.value(i, "clave").toString() == QLatin1String("passwordHash")) hash = meta.value(i, "valor").toString();
+    }
+    if (hash.isEmpty() || !constantTimeEquals(hashPassword(salt.toLatin1(), password), hash))
+        throw DbError(DbErrorNumber::BadPassword, QStringLiteral("La contraseña no es válida."));
+}
+
+void DataSession::Finish(bool)
+{
+    if (db_) sqlite3_exec(db_, "PRAGMA optimize", nullptr, nullptr, nullptr);
+}
+
+void DataSession::Close()
+{
+    if (db_) {
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+    if (lockFd_ >= 0) {
+        ::flock(lockFd_, LOCK_UN);
+        ::close(lockFd_);
+        lockFd_ = -1;
+    }
+    password_.clear();
+}
+
+void DataSession::bindAll(void* s, const QVariantList& params)
+{
+    auto* stmt = static_cast<sqlite3_stmt*>(s);
+    if (sqlite3_bind_parameter_count(stmt) != params.size())
+        throw DbError(DbErrorNumber::General,
+                      QStringLiteral("La consulta espera %1 valores y recibió %2.")
+                          .arg(sqlite3_bind_parameter_count(stmt)).arg(params.size()));
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant v = toStorage(params[i]);
+        int rc;
+        if (v.isNull() || !v.isValid()) rc = sqlite3_bind_null(stmt, i + 1);
+        else if (v.userType() == QMetaType::Double) rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+        else if (v.userType() == QMetaType::QString) {
+            const QByteArray b = v.toString().toUtf8();
+            rc = sqlite3_bind_text(stmt, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        } else if (v.canConvert<qlonglong>() && v.userType() != QMetaType::QByteArray)
+            rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+        else {
+            const QByteArray b = v.toByteArray();
+            rc = sqlite3_bind_blob(stmt, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) fail(rc);
+    }
+}
+
+void DataSession::Execute(const QString& sql, const QVariantList& params)
+{
+    if (!db_) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
+    const QByteArray text = sql.toUtf8();
+    Statement st;
+    int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st.stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+    if (!st.stmt) return;  // empty statement
+    bindAll(st.stmt, params);
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) fail(rc);
+}
+
+Recordset DataSession::OpenRecordset(const QString& sqlOrTable, const QVariantList& params)
+{
+    if (!db_) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
+    const QString trimmed = sqlOrTable.trimmed();
+    const bool bareTable = !trimmed.contains(QLatin1Char(' '));
+    const QByteArray text = (bareTable ? QStringLiteral("SELECT * FROM ") + quoted(trimmed) : trimmed).toUtf8();
+    Statement st;
+    int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st.stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+    bindAll(st.stmt, params);
+    const int n = sqlite3_column_count(st.stmt);
+    QStringList columns;
+    QList<const ColumnDef*> kinds;
+    for (int i = 0; i < n; ++i) {
+        columns << QString::fromUtf8(sqlite3_column_name(st.stmt, i));
+        const char* table = sqlite3_column_table_name(st.stmt, i);
+        const char* origin = sqlite3_column_origin_name(st.stmt, i);
+        kinds << (table && origin ? findColumn(QString::fromUtf8(table), QString::fromUtf8(origin)) : nullptr);
+    }
+    QList<QVariantList> rows;
+    while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) row << fromStorage(columnValue(st.stmt, i), kinds[i]);
+        rows << row;
+    }
+    if (rc != SQLITE_DONE) fail(rc);
+    return Recordset(columns, rows);
+}
+
+qint64 DataSession::Insert(const QString& table, const Record& values)
+{
+    QStringList cols, marks;
+    QVariantList params;
+    for (int i = 0; i < values.count(); ++i) {
+        cols << quoted(values.name(i));
+        marks << QStringLiteral("?");
+        params << values.value(i);
+    }
+    Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(table), cols.join(','), marks.join(',')), params);
+    return sqlite3_last_insert_rowid(db_);
+}
+
+int DataSession::Update(const QString& table, const Record& values, const Condition& where)
+{
+    QStringList sets;
+    QVariantList params;
+    for (int i = 0; i < values.count(); ++i) {
+        sets << quoted(values.name(i)) + QStringLiteral("=?");
+        params << values.value(i);
+    }
+    Execute(QStringLiteral("UPDATE %1 SET %2%3").arg(quoted(table), sets.join(','), where.whereClause()),
+            params + where.params);
+    return changes();
+}
+
+int DataSession::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+void DataSession::LinkTable(const QString& sourcePath, const QString& table)
+{
+    if (!QFileInfo::exists(sourcePath))
+        throw DbError(DbErrorNumber::NotFound, QStringLiteral("No se encontró el archivo %1").arg(sourcePath));
+    const QString alias = QStringLiteral("link%1").arg(++attachCount_);
+    Execute(QStringLiteral("ATTACH DATABASE ? AS ") + alias, {sourcePath});
+    try {
+        checkPassword(alias, password_);
+    } catch (...) {
+        Execute(QStringLiteral("DETACH DATABASE ") + alias);
+        throw;
+    }
+    Execute(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoted(table));
+    Execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%1").arg(quoted(table), alias));
+}
+
+QList<TableDefinition> DataSession::Database()
+{
+    const Recordset names = OpenRecordset(QStringLiteral(
+        "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' AND name<>'kivarMeta' "
+        "UNION SELECT name FROM sqlite_temp_master WHERE type='view' ORDER BY 1 COLLATE NOCASE"));
+    QList<TableDefinition> out;
+    for (int i = 0; i < names.recordCount(); ++i) {
+        TableDefinition def{names.value(i, "name").toString(), {}};
+        const Recordset info = OpenRecordset(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {def.name});
+        for (int j = 0; j < info.recordCount(); ++j) def.fields.append({info.value(j, "name").toString()});
+        out << def;
+    }
+    return out;
+}
+
+int DataSession::schemaVersion()
+{
+    const Recordset r = OpenRecordset(QStringLiteral("SELECT valor FROM %1 WHERE clave='schemaVersion'").arg(kMetaTable));
+    return r.isEmpty() ? 0 : r.value("valor").toInt();
+}
+
+void DataSession::setSchemaVersion(int version)
+{
+    Execute(QStringLiteral("INSERT OR REPLACE INTO %1 VALUES ('schemaVersion', ?)").arg(kMetaTable),
+            {QString::number(version)});
+}
+
+} // namespace kivar

@@ -1,0 +1,83 @@
+#pragma once
+// One open database file. Every statement is prepared and its values bound;
+// every engine failure becomes a DbError with its number and the engine's text.
+
+#include "store/condition.h"
+#include "store/db_error.h"
+#include "store/record.h"
+#include "store/recordset.h"
+#include "store/schema.h"
+
+#include <QString>
+#include <QVariantList>
+
+struct sqlite3;
+
+namespace kivar {
+
+struct FieldDef {
+    QString name;
+};
+struct TableDefinition {
+    QString name;
+    QList<FieldDef> fields;
+};
+
+class DataSession {
+public:
+    DataSession() = default;
+    ~DataSession();
+    DataSession(const DataSession&) = delete;
+    DataSession& operator=(const DataSession&) = delete;
+
+    // Opens an existing database. Returns 0 when open, otherwise an error
+    // number: 3356 when another instance holds it, 3031 for a wrong password,
+    // 3024 when the file is missing, 3343 when it is not one of ours.
+    int Open(const QString& path, const QString& password, bool exclusive, bool readOnly);
+    // Creates a new, empty database file (owner-only) protected by `password`
+    // with the tables of `kind`. Fails if the file exists.
+    static void Create(const QString& path, const QString& password, DatabaseKind kind);
+
+    bool isOpen() const { return db_ != nullptr; }
+    const QString& path() const { return path_; }
+    void Finish(bool flag = true);
+    void Close();
+
+    // Runs an action statement; throws DbError on failure.
+    void Execute(const QString& sql, const QVariantList& params = {});
+    // Runs a query (or reads a whole table when given a bare table name).
+    Recordset OpenRecordset(const QString& sqlOrTable, const QVariantList& params = {});
+    // Inserts one row; returns its rowid.
+    qint64 Insert(const QString& table, const Record& values);
+    // Sets the given columns on every row matching `where`; returns the count.
+    int Update(const QString& table, const Record& values, const Condition& where);
+    int changes() const;
+
+    // Makes `table` of the database at `sourcePath` usable here under its own name.
+    void LinkTable(const QString& sourcePath, const QString& table);
+    // Every table (and linked table) with its fields, in name order.
+    QList<TableDefinition> Database();
+
+    int schemaVersion();
+    void setSchemaVersion(int version);
+
+    // Converts a value as the store keeps it into the program's type
+    // (cents into Money, 0/1 into bool, "yyyy-MM-dd" into QDate...).
+    static QVariant fromStorage(const QVariant& raw, const ColumnDef* column);
+
+private:
+    void checkPassword(const QString& schema, const QString& password);
+    void bindAll(void* stmt, const QVariantList& params);
+    [[noreturn]] void fail(int rc, const QString& context = {});
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    int lockFd_ = -1;
+    int attachCount_ = 0;
+    QString password_;  // kept only to check linked files; never shown
+};
+
+// Turns a Money, Coefficient, bool or QDate into what the store keeps.
+QVariant toStorage(const QVariant& value);
+
+} // namespace kivar

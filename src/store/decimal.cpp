@@ -1,0 +1,146 @@
+#include "store/decimal.h"
+
+#include <QStringList>
+
+namespace kivar {
+
+int64_t divRound(__int128 value, int64_t divisor, Rounding mode)
+{
+    __int128 q = value / divisor;
+    __int128 r = value % divisor;
+    if (mode == Rounding::HalfAwayFromZero) {
+        __int128 twice = r < 0 ? -r * 2 : r * 2;
+        if (twice >= divisor) q += value < 0 ? -1 : 1;
+    }
+    return static_cast<int64_t>(q);
+}
+
+template <int Scale>
+Fixed<Scale> Fixed<Scale>::rounded(int places, Rounding mode) const
+{
+    int64_t drop = 1;
+    for (int i = places; i < Scale; ++i) drop *= 10;
+    return fromRaw(divRound(raw_, drop, mode) * drop);
+}
+
+template <int Scale>
+QString Fixed<Scale>::toPlainString() const
+{
+    const bool neg = raw_ < 0;
+    const unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(raw_)
+                                       : static_cast<unsigned long long>(raw_);
+    const unsigned long long u = static_cast<unsigned long long>(unit());
+    QString frac = QString::number(mag % u).rightJustified(Scale, QLatin1Char('0'));
+    return (neg ? QStringLiteral("-") : QString()) + QString::number(mag / u) + QLatin1Char('.') + frac;
+}
+
+namespace {
+
+// Splits "[-]digits[sep digits]" into sign, whole and fraction digit texts.
+bool splitNumber(QString t, QChar decimalSep, QChar groupSep, bool& neg, QString& whole, QString& frac)
+{
+    t = t.trimmed();
+    neg = false;
+    if (t.startsWith(QLatin1Char('-'))) { neg = true; t = t.mid(1).trimmed(); }
+    else if (t.startsWith(QLatin1Char('+'))) t = t.mid(1).trimmed();
+    if (!groupSep.isNull()) t.remove(groupSep);
+    const int dot = t.indexOf(decimalSep);
+    whole = dot < 0 ? t : t.left(dot);
+    frac = dot < 0 ? QString() : t.mid(dot + 1);
+    if (whole.isEmpty() && frac.isEmpty()) return false;
+    for (QChar c : whole + frac)
+        if (!c.isDigit() || c.unicode() > '9') return false;
+    return whole.size() <= 17;
+}
+
+template <int Scale>
+std::optional<Fixed<Scale>> build(bool neg, const QString& whole, QString frac, bool roundExtra)
+{
+    int64_t raw = whole.isEmpty() ? 0 : whole.toLongLong() * Fixed<Scale>::unit();
+    bool roundUp = false;
+    if (frac.size() > Scale) {
+        if (!roundExtra) return std::nullopt;
+        roundUp = frac.at(Scale).unicode() >= '5';
+        frac = frac.left(Scale);
+    }
+    frac = frac.leftJustified(Scale, QLatin1Char('0'));
+    if (Scale > 0) raw += frac.toLongLong();
+    if (roundUp) raw += 1;
+    return Fixed<Scale>::fromRaw(neg ? -raw : raw);
+}
+
+} // namespace
+
+template <int Scale>
+std::optional<Fixed<Scale>> Fixed<Scale>::parsePlain(const QString& text)
+{
+    bool neg; QString whole, frac;
+    if (!splitNumber(text, QLatin1Char('.'), QChar(), neg, whole, frac)) return std::nullopt;
+    return build<Scale>(neg, whole, frac, false);
+}
+
+template <int Scale>
+std::optional<Fixed<Scale>> Fixed<Scale>::parseLocal(const QString& text)
+{
+    bool neg; QString whole, frac;
+    if (!splitNumber(text, QLatin1Char(','), QLatin1Char('.'), neg, whole, frac)) return std::nullopt;
+    return build<Scale>(neg, whole, frac, true);
+}
+
+namespace {
+
+QString applyMask(bool neg, QString whole, const QString& frac, const QString& mask)
+{
+    const int dot = mask.indexOf(QLatin1Char('.'));
+    const QString intMask = dot < 0 ? mask : mask.left(dot);
+    const bool grouped = intMask.contains(QLatin1Char(','));
+    const int minDigits = intMask.count(QLatin1Char('0'));
+    if (whole == QLatin1String("0") && minDigits == 0) whole.clear();
+    whole = whole.rightJustified(minDigits, QLatin1Char('0'));
+    if (grouped) {
+        for (int i = whole.size() - 3; i > 0; i -= 3) whole.insert(i, QLatin1Char('.'));
+    }
+    QString out = whole;
+    if (dot >= 0) out += QLatin1Char(',') + frac;
+    if (neg) out.prepend(QLatin1Char('-'));
+    return out;
+}
+
+int maskDecimals(const QString& mask)
+{
+    const int dot = mask.indexOf(QLatin1Char('.'));
+    return dot < 0 ? 0 : int(mask.size() - dot - 1);
+}
+
+} // namespace
+
+template <int Scale>
+QString formatMask(Fixed<Scale> value, const QString& mask)
+{
+    const int places = qMin(maskDecimals(mask), Scale);
+    int64_t drop = 1;
+    for (int i = places; i < Scale; ++i) drop *= 10;
+    const int64_t scaled = divRound(value.raw(), drop, Rounding::HalfAwayFromZero);
+    int64_t keep = 1;
+    for (int i = 0; i < places; ++i) keep *= 10;
+    const bool neg = scaled < 0;
+    const unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(scaled)
+                                       : static_cast<unsigned long long>(scaled);
+    QString frac = places > 0 ? QString::number(mag % keep).rightJustified(places, QLatin1Char('0')) : QString();
+    frac = frac.leftJustified(maskDecimals(mask), QLatin1Char('0'));
+    return applyMask(neg && mag != 0, QString::number(mag / keep), frac, mask);
+}
+
+QString formatMask(int64_t whole, const QString& mask)
+{
+    return formatMask(Fixed<0>::fromRaw(whole), mask);
+}
+
+template class Fixed<0>;
+template class Fixed<2>;
+template class Fixed<8>;
+template QString formatMask<0>(Fixed<0>, const QString&);
+template QString formatMask<2>(Fixed<2>, const QString&);
+template QString formatMask<8>(Fixed<8>, const QString&);
+
+} // namespace kivar

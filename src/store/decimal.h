@@ -1,0 +1,72 @@
+#pragma once
+// Exact decimal amounts. Money holds whole cents; Coefficient holds units of
+// 1e-8. Neither ever passes through binary floating point: text is parsed
+// digit by digit and every rounding names its mode.
+
+#include <QMetaType>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+namespace kivar {
+
+enum class Rounding { TowardZero, HalfAwayFromZero };
+
+// A fixed-point decimal with `Scale` decimal places stored in an int64.
+template <int Scale>
+class Fixed {
+public:
+    static constexpr int scale = Scale;
+    static constexpr int64_t unit() {
+        int64_t u = 1;
+        for (int i = 0; i < Scale; ++i) u *= 10;
+        return u;
+    }
+
+    constexpr Fixed() = default;
+    static constexpr Fixed fromRaw(int64_t raw) { Fixed f; f.raw_ = raw; return f; }
+    static constexpr Fixed fromInt(int64_t whole) { return fromRaw(whole * unit()); }
+
+    constexpr int64_t raw() const { return raw_; }
+    constexpr bool isZero() const { return raw_ == 0; }
+    constexpr bool isNegative() const { return raw_ < 0; }
+
+    constexpr Fixed operator+(Fixed o) const { return fromRaw(raw_ + o.raw_); }
+    constexpr Fixed operator-(Fixed o) const { return fromRaw(raw_ - o.raw_); }
+    constexpr Fixed operator-() const { return fromRaw(-raw_); }
+    Fixed& operator+=(Fixed o) { raw_ += o.raw_; return *this; }
+    Fixed& operator-=(Fixed o) { raw_ -= o.raw_; return *this; }
+    constexpr auto operator<=>(const Fixed&) const = default;
+
+    // Keeps `places` decimals (places <= Scale), dropping the rest by `mode`.
+    Fixed rounded(int places, Rounding mode) const;
+
+    // Machine form: optional minus, digits, "." and exactly Scale decimals.
+    QString toPlainString() const;
+    // Parses the machine form ("-1234.5"); at most Scale decimals.
+    static std::optional<Fixed> parsePlain(const QString& text);
+    // Parses the program's own form: "." thousands, "," decimals ("1.234,56").
+    // Extra decimals are rounded half away from zero.
+    static std::optional<Fixed> parseLocal(const QString& text);
+
+private:
+    int64_t raw_ = 0;
+};
+
+using Money = Fixed<2>;
+using Coefficient = Fixed<8>;
+
+// Formats with a display mask such as "#,###,##0.00": "," marks grouping,
+// "." the decimal point, "0" a forced digit. Output uses "." for thousands and
+// "," for decimals. Rounds half away from zero to the mask's decimals.
+template <int Scale>
+QString formatMask(Fixed<Scale> value, const QString& mask);
+QString formatMask(int64_t whole, const QString& mask);
+
+// Divides a 128-bit value by a power of ten with the given rounding.
+int64_t divRound(__int128 value, int64_t divisor, Rounding mode);
+
+} // namespace kivar
+
+Q_DECLARE_METATYPE(kivar::Money)
+Q_DECLARE_METATYPE(kivar::Coefficient)

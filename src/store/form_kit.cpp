@@ -1,0 +1,207 @@
+#include "store/form_kit.h"
+
+#include "store/cuit.h"
+
+#include <QStringConverter>
+#include <QStringList>
+
+namespace kivar::FormKit {
+
+namespace {
+QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
+}
+
+QVariant Nz(const QVariant& value, const QVariant& fallback)
+{
+    return (value.isNull() || !value.isValid()) ? fallback : value;
+}
+
+bool HasField(const QString& field, const TableDefinition& table)
+{
+    for (const auto& f : table.fields)
+        if (f.name.compare(field, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+QString FieldList(const TableDefinition& table, const QString& leaveOut)
+{
+    const QStringList skip = leaveOut.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QStringList names;
+    for (const auto& f : table.fields)
+        if (!skip.contains(f.name, Qt::CaseInsensitive)) names << f.name;
+    return names.join(QLatin1Char(','));
+}
+
+QVariant Lookup(DataSession& db, const QString& table, const QString& field, const Condition& where,
+                const QVariant& fallback)
+{
+    const Recordset r = db.OpenRecordset(
+        QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(quoted(field), quoted(table), where.whereClause()),
+        where.params);
+    return r.isEmpty() ? fallback : r.value(0, r.columns().first());
+}
+
+void SetValue(DataSession& db, const QString& table, const QString& field, const Condition& where,
+              const QVariant& value)
+{
+    Record r;
+    r.setValue(field, value);
+    db.Update(table, r, where);
+}
+
+bool Exists(DataSession& db, const QString& table, const Condition& where)
+{
+    const Recordset r = db.OpenRecordset(
+        QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1").arg(quoted(table), where.whereClause()), where.params);
+    return !r.isEmpty();
+}
+
+int Count(DataSession& db, const QString& table, const Condition& where)
+{
+    const Recordset r = db.OpenRecordset(
+        QStringLiteral("SELECT count(*) AS n FROM %1%2").arg(quoted(table), where.whereClause()), where.params);
+    return r.value(0, "n").toInt();
+}
+
+QVariant Sum(DataSession& db, const QString& table, const QString& field, const Condition& where)
+{
+    const Recordset r = db.OpenRecordset(
+        QStringLiteral("SELECT total(%1) AS t, sum(%1) AS s FROM %2%3").arg(quoted(field), quoted(table), where.whereClause()),
+        where.params);
+    const qint64 raw = r.value(0, "s").toLongLong();  // integers sum exactly
+    return DataSession::fromStorage(QVariant(raw), findColumn(table, field));
+}
+
+Money SumMoney(DataSession& db, const QString& table, const QString& field, const Condition& where)
+{
+    const QVariant v = Sum(db, table, field, where);
+    return v.userType() == qMetaTypeId<Money>() ? v.value<Money>() : Money::fromInt(v.toLongLong());
+}
+
+QVariant MaxValue(DataSession& db, const QString& field, const QString& table, const QVariant& fallback,
+                  const Condition& where)
+{
+    const Recordset r = db.OpenRecordset(
+        QStringLiteral("SELECT max(%1) AS m FROM %2%3").arg(quoted(field), quoted(table), where.whereClause()),
+        where.params);
+    const QVariant v = r.value(0, "m");
+    return v.isNull() ? fallback : DataSession::fromStorage(v, findColumn(table, field));
+}
+
+Record PositionKey(const Recordset& rs, const QStringList& columns)
+{
+    Record key;
+    if (rs.eof() || rs.bof()) return key;
+    for (const auto& c : columns) key.setValue(c, rs.value(c));
+    return key;
+}
+
+bool Reposition(Recordset& rs, const Record& criterion)
+{
+    if (criterion.isEmpty()) return false;
+    for (int row = 0; row < rs.recordCount(); ++row) {
+        bool match = true;
+        for (int i = 0; i < criterion.count() && match; ++i)
+            match = rs.value(row, criterion.name(i)) == criterion.value(i);
+        if (match) {
+            rs.setPosition(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<Fixed<8>> toDecimal(const QVariant& value)
+{
+    if (value.isNull() || !value.isValid()) return std::nullopt;
+    const int t = value.userType();
+    if (t == qMetaTypeId<Money>()) return Fixed<8>::fromRaw(value.value<Money>().raw() * 1000000);
+    if (t == qMetaTypeId<Coefficient>()) return value.value<Coefficient>();
+    if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::Short
+        || t == QMetaType::ULongLong)
+        return Fixed<8>::fromInt(value.toLongLong());
+    if (t == QMetaType::Bool) return Fixed<8>::fromInt(value.toBool() ? 1 : 0);
+    const QString text = value.toString().trimmed();
+    if (text.isEmpty()) return std::nullopt;
+    return Fixed<8>::parseLocal(text);
+}
+
+namespace {
+
+QString formatNumero(const QVariant& value, int length, int decimals)
+{
+    const auto d = toDecimal(value);
+    if (!d && !(value.isNull() || value.toString().trimmed().isEmpty()))
+        throw Error(DbErrorNumber::General, QStringLiteral("El valor \"%1\" no es un número.").arg(value.toString()));
+    const int64_t raw = d ? d->raw() : 0;
+    int64_t drop = 1;
+    for (int i = decimals; i < 8; ++i) drop *= 10;
+    const int64_t scaled = divRound(raw < 0 ? -__int128(raw) : __int128(raw), drop, Rounding::HalfAwayFromZero);
+    const QString digits = QString::number(scaled).rightJustified(length + decimals, QLatin1Char('0'));
+    if (digits.size() > length + decimals)
+        throw Error(DbErrorNumber::General,
+                    QStringLiteral("El valor %1 no cabe en %2 dígitos enteros.").arg(value.toString()).arg(length));
+    return digits;
+}
+
+bool inWindows1252(QChar c)
+{
+    static const QString extra = QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
+    const ushort u = c.unicode();
+    if (u >= 0x20 && u <= 0x7E) return true;
+    if (u >= 0xA0 && u <= 0xFF) return true;
+    return extra.contains(c);
+}
+
+QString formatTexto(const QVariant& value, int length)
+{
+    QString text = (value.isNull() || !value.isValid()) ? QString() : value.toString();
+    for (QChar& c : text)
+        if (!inWindows1252(c)) c = QLatin1Char('?');
+    return text.left(length).leftJustified(length, QLatin1Char(' '));
+}
+
+QString formatFecha(const QVariant& value)
+{
+    QDate d;
+    if (value.userType() == QMetaType::QDate) d = value.toDate();
+    else if (value.userType() == QMetaType::QDateTime) d = value.toDateTime().date();
+    else if (!value.isNull() && value.isValid()) {
+        const QString t = value.toString().trimmed();
+        if (t.isEmpty() || t == QLatin1String("0")) return QStringLiteral("00000000");
+        d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+        if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
+        if (!d.isValid()) throw Error(DbErrorNumber::General, QStringLiteral("La fecha \"%1\" no es válida.").arg(t));
+    }
+    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000");
+}
+
+} // namespace
+
+QString FormatField(const QVariant& value, const QString& kind, int length, int decimals)
+{
+    const QString k = kind.trimmed().toUpper();
+    if (k == QLatin1String("NUMERO")) return formatNumero(value, length, decimals);
+    if (k == QLatin1String("TEXTO")) return formatTexto(value, length);
+    if (k == QLatin1String("FECHA")) return formatFecha(value);
+    if (k == QLatin1String("CUIT")) {
+        if (value.isNull() || value.toString().trimmed().isEmpty()) return QString(11, QLatin1Char('0'));
+        const QString d = FormatCuit(value.toString());
+        if (d.isEmpty()) throw Error(DbErrorNumber::General, QStringLiteral("La CUIT \"%1\" no es válida.").arg(value.toString()));
+        return d;
+    }
+    throw Error(DbErrorNumber::General, QStringLiteral("Tipo de campo desconocido: %1").arg(kind));
+}
+
+QString FormatCuit(const QString& cuit) { return cuitDigits(cuit); }
+
+QDate LaterDate(const QDate& a, const QDate& b) { return a > b ? a : b; }
+
+QDate PeriodEnd(const QDate& firstOfMonth)
+{
+    return QDate(firstOfMonth.year(), firstOfMonth.month(), firstOfMonth.daysInMonth());
+}
+
+QDate NormalizeMonth(const QDate& date) { return QDate(date.year(), date.month(), 1); }
+
+} // namespace kivar::FormKit

@@ -1,0 +1,51 @@
+#pragma once
+// The data and formatting services that forms and core routines share.
+// Where-clauses are Conditions: their values are always bound.
+
+#include "store/condition.h"
+#include "store/data_session.h"
+#include "store/decimal.h"
+
+#include <QDate>
+#include <QVariant>
+
+namespace kivar::FormKit {
+
+QVariant Nz(const QVariant& value, const QVariant& fallback);
+bool HasField(const QString& field, const TableDefinition& table);
+// The remaining field names, comma-separated, leaving out the ";"-delimited names.
+QString FieldList(const TableDefinition& table, const QString& leaveOut);
+
+QVariant Lookup(DataSession& db, const QString& table, const QString& field, const Condition& where,
+                const QVariant& fallback);
+void SetValue(DataSession& db, const QString& table, const QString& field, const Condition& where,
+              const QVariant& value);
+bool Exists(DataSession& db, const QString& table, const Condition& where);
+int Count(DataSession& db, const QString& table, const Condition& where);
+// Exact sum: a Money for amount columns, an integer for counts, 0 when no row.
+QVariant Sum(DataSession& db, const QString& table, const QString& field, const Condition& where);
+Money SumMoney(DataSession& db, const QString& table, const QString& field, const Condition& where);
+QVariant MaxValue(DataSession& db, const QString& field, const QString& table, const QVariant& fallback,
+                  const Condition& where);
+
+// A criterion that finds a row again: its values for the given columns.
+Record PositionKey(const Recordset& rs, const QStringList& columns);
+// Moves to the first row matching every value of the criterion; returns
+// false (and leaves the position) when none does.
+bool Reposition(Recordset& rs, const Record& criterion);
+
+// One field of the submission file. Kinds: NUMERO, TEXTO, FECHA, CUIT.
+// Throws Error when a number does not fit or the kind is unknown.
+QString FormatField(const QVariant& value, const QString& kind, int length, int decimals);
+QString FormatCuit(const QString& cuit);
+
+QDate LaterDate(const QDate& a, const QDate& b);
+QDate PeriodEnd(const QDate& firstOfMonth);
+QDate NormalizeMonth(const QDate& date);
+
+// Reads a value given as the program writes numbers ("1.234,56") or as a
+// number type into an exact decimal with `Scale` places; nullopt when empty
+// or not a number.
+std::optional<Fixed<8>> toDecimal(const QVariant& value);
+
+} // namespace kivar::FormKit

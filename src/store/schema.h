@@ -1,0 +1,59 @@
+#pragma once
+// The tables of the three databases, described as data. The store creates
+// them from here, converts values by their column kind, and upgrades an
+// existing file one version at a time.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kivar {
+
+class DataSession;
+
+enum class ColumnKind {
+    Text,
+    Int16,
+    Int32,
+    Money,     // two decimals, stored as whole cents
+    Decimal8,  // coefficients, rates and indices: eight decimals, stored as units of 1e-8
+    Date,      // stored as "yyyy-MM-dd"
+    Bool,      // stored as 0 or 1
+};
+
+struct ColumnDef {
+    QString name;
+    ColumnKind kind;
+    int width = 0;  // text width where a form limits it
+};
+
+struct IndexDef {
+    QStringList columns;
+    bool unique = false;
+};
+
+struct TableDef {
+    QString name;
+    QList<ColumnDef> columns;
+    QList<IndexDef> indexes;
+    const ColumnDef* column(const QString& name) const;
+};
+
+enum class DatabaseKind { App, System, Host };
+
+// The seven columns that identify a declaration, in their fixed order.
+const QStringList& declarationKeyColumns();
+
+const QList<TableDef>& tablesOf(DatabaseKind db);
+// The kind of a column of any known table, found by table and column name.
+const ColumnDef* findColumn(const QString& table, const QString& column);
+
+// Version written into a new file; files below it are upgraded on open.
+int currentSchemaVersion(DatabaseKind db);
+
+// Creates every table and index of `db` in an empty, open session.
+void createSchema(DataSession& session, DatabaseKind db);
+// Brings an older file up to the current version, each step in a transaction.
+void upgradeSchema(DataSession& session, DatabaseKind db);
+
+} // namespace kivar

@@ -1,0 +1,99 @@
+#include "shell/declaration_store.h"
+#include "store/data_session.h"
+#include "store/form_kit.h"
+#include "support/temp_installation.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivar;
+using kivar::test::kPassword;
+
+namespace {
+
+struct AppDb : ::testing::Test {
+    test::TempInstallation inst;
+    DataSession db;
+    void SetUp() override
+    {
+        DataSession::Create(inst.path("kivar.db"), kPassword, DatabaseKind::App);
+        ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+    }
+    void addDeclaration(const DeclarationKey& k)
+    {
+        Record r;
+        k.writeTo(r);
+        r.setValue("percibido", false);
+        db.Insert("ddjj", r);
+    }
+};
+
+const DeclarationKey kMay{"30500010912", 2001, 5, 0, 0, 3, true};
+
+} // namespace
+
+TEST_F(AppDb, DuplicateDeclarationIsRefusedWith3022)
+{
+    addDeclaration(kMay);
+    try {
+        addDeclaration(kMay);
+        FAIL() << "a second row with the same key was stored";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.number(), DbErrorNumber::DuplicateKey);
+    }
+    DeclarationKey other = kMay;
+    other.retencion = false;
+    EXPECT_NO_THROW(addDeclaration(other));
+}
+
+TEST_F(AppDb, WrongPasswordIsRefusedAndSecondExclusiveOpenIsInUse)
+{
+    DataSession other;
+    EXPECT_EQ(other.Open(inst.path("kivar.db"), kPassword, true, false), DbErrorNumber::InUse);
+    db.Close();
+    EXPECT_EQ(other.Open(inst.path("kivar.db"), "otra", false, false), DbErrorNumber::BadPassword);
+    EXPECT_EQ(other.Open(inst.path("nada.db"), kPassword, false, false), DbErrorNumber::NotFound);
+    EXPECT_EQ(other.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+}
+
+TEST_F(AppDb, MoneySumsAreExactOverManyRows)
+{
+    for (int i = 0; i < 1000; ++i) {
+        Record r;
+        kMay.writeTo(r);
+        r.setValue("nroRet", i + 1);
+        r.setValue("importe", QVariant::fromValue(Money::fromRaw(10)));  // 0,10 each
+        db.Insert("retenciones", r);
+    }
+    EXPECT_EQ(FormKit::SumMoney(db, "retenciones", "importe", condicionDDJJ(kMay)), Money::fromInt(100));
+    const Recordset rs = db.OpenRecordset("retenciones");
+    EXPECT_EQ(rs.value(0, "importe").value<Money>(), Money::fromRaw(10));
+}
+
+TEST_F(AppDb, DeleteFailingMidwayLeavesEveryTableAsItWas)
+{
+    addDeclaration(kMay);
+    Record ret;
+    kMay.writeTo(ret);
+    ret.setValue("nroRet", 1);
+    db.Insert("retenciones", ret);
+    Record pc;
+    kMay.writeTo(pc);
+    pc.setValue("nroPCuenta", 1);
+    db.Insert("pagCuentas", pc);
+    // retenciones is deleted before pagCuentas... the trigger makes a later table fail.
+    db.Execute("CREATE TRIGGER stop BEFORE DELETE ON totalesRet BEGIN SELECT RAISE(ABORT, 'falla simulada'); END");
+    Record tot;
+    kMay.writeTo(tot);
+    db.Insert("totalesRet", tot);
+
+    EXPECT_THROW(eliminarDDJJ(db, kMay), DbError);
+    const Condition w = condicionDDJJ(kMay);
+    EXPECT_EQ(FormKit::Count(db, "ddjj", w), 1);
+    EXPECT_EQ(FormKit::Count(db, "retenciones", w), 1);
+    EXPECT_EQ(FormKit::Count(db, "pagCuentas", w), 1);
+
+    db.Execute("DROP TRIGGER stop");
+    eliminarDDJJ(db, kMay);
+    for (const auto& t : {"ddjj", "retenciones", "pagCuentas", "totalesRet"})
+        EXPECT_EQ(FormKit::Count(db, t, w), 0) << t;
+}

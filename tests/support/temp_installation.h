@@ -1,0 +1,24 @@
+#pragma once
+// A private folder per test with fresh, empty databases of the program.
+
+#include "shell/run_context.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace kivar::test {
+
+inline const QString kPassword = QStringLiteral("pluv");
+
+class TempInstallation {
+public:
+    TempInstallation();
+    QString dir() const { return home_; }
+    QString path(const QString& name) const;
+
+private:
+    QTemporaryDir root_;
+    QString home_;
+};
+
+} // namespace kivar::test
