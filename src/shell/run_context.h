@@ -4,6 +4,7 @@
 
 #include "shell/declaration_key.h"
 #include "store/data_session.h"
+#include "shell/form_launcher.h"
 #include "store/notifier.h"
 
 #include <QString>
@@ -24,6 +25,7 @@ struct RunContext {
     DataSession hostDb;
 
     Notifier* notifier = nullptr;
+    FormLauncher* launcher = nullptr;
 
     // The current declaration, written only by the declaration browser.
     DeclarationKey currentKey;

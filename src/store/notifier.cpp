@@ -47,3 +47,11 @@ Notifier* headlessNotifierFromEnvironment()
 }
 
 } // namespace kivar
+
+namespace kivar {
+namespace {
+Notifier* g_default = nullptr;
+}
+Notifier* defaultNotifier() { return g_default; }
+void setDefaultNotifier(Notifier* notifier) { g_default = notifier; }
+} // namespace kivar

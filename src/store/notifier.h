@@ -42,3 +42,9 @@ Notifier* headlessNotifierFromEnvironment();
 QString messageKindName(MessageKind kind);
 
 } // namespace kivar
+
+namespace kivar {
+// The notifier entry controls use for their own messages; set once by the program.
+Notifier* defaultNotifier();
+void setDefaultNotifier(Notifier* notifier);
+} // namespace kivar

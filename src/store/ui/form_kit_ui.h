@@ -1,0 +1,63 @@
+#pragma once
+// The FormKit operations that work on widgets. A control takes part when it
+// has the dynamic property "tag" (the tag grammar of store/tags.h); a bound
+// entry names its record field in the dynamic property "dataField".
+
+#include "store/data_session.h"
+#include "store/notifier.h"
+#include "store/record.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QListWidget>
+#include <QVariant>
+#include <QWidget>
+
+namespace kivar::FormKit {
+
+// Compiles the tags of every tagged descendant of `form` once; call in the
+// form's load before anything else touches the tagged controls.
+void InitForm(QWidget* form, int initialState);
+// Enabled and visible follow each control's ENABLED and VISIBLE lists for
+// `state` (a decimal text); controls without the key keep their setting.
+void ApplyState(QWidget* form, const QString& state, bool option1 = true, bool option2 = true);
+// False (after telling the user and focusing the entry) when an entry inside
+// `container` that is enabled in `state`, visible and not REQ=NO is empty.
+bool CheckRequired(QWidget* form, int state, const QString& container, bool report, Notifier& notifier);
+// Puts every tagged control inside the ";"-delimited containers to its DEF value.
+void ClearControls(QWidget* form, const QString& containers, bool flag = true);
+// Shows the record's fields in the controls whose DTA equals `dataSource`
+// (no DTA = empty name), inside `container` when one is named.
+void LoadControls(QWidget* form, const QString& dataSource, const Record& record, const QString& container = {});
+// The reverse: writes the controls' values into `record`.
+void StoreControls(QWidget* form, const QString& dataSource, Record& record, const QString& container = {});
+
+// The value of an entry control as the record takes it (empty → null), and back.
+QVariant controlValue(QWidget* control);
+void setControlValue(QWidget* control, const QVariant& value);
+bool isEmptyValue(QWidget* control);
+
+// One item per row: text from `textField`, item data from `dataField`.
+void FillList(DataSession& db, const QString& sql, QComboBox* combo, const QString& textField, bool clearFirst,
+              const QString& dataField, const QVariantList& params = {});
+void FillList(DataSession& db, const QString& sql, QListWidget* list, const QString& textField, bool clearFirst,
+              const QString& dataField, const QVariantList& params = {});
+// Index of the first item whose data (matchData) or text equals `value`; -1 when none.
+int FindItem(const QVariant& value, QComboBox* combo, bool matchData);
+int FindItem(const QVariant& value, QListWidget* list, bool matchData);
+
+// The number shown by a text box or label ("1.234,56"), or `fallback` when empty.
+QVariant NumberOf(QWidget* control, const QVariant& fallback);
+// Each button shows the picture (and caption tooltip) of its ACC code.
+void SetButtonPictures(const QList<QAbstractButton*>& buttons);
+QIcon actionIcon(const QString& code);
+QString actionCaption(const QString& code);
+void SetFocus(QWidget* control);
+// Updates the sort state for a click on a 1-based column: the same column
+// again flips the direction; positive means ascending.
+void SortColumn(int column, int& sortState);
+
+// The ACC code of a button's tag.
+QString actionOf(QObject* button);
+
+} // namespace kivar::FormKit
