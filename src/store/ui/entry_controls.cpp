@@ -230,7 +230,7 @@ std::optional<__int128> boundOf(const QVariant& v)
     const int t = v.userType();
     if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::Short)
         return __int128(v.toLongLong()) * Coefficient::unit();
-    if (t == QMetaType::QString)
+    if (t == QMetaType::QString && !v.toString().contains(QLatin1Char(',')))
         if (auto whole = Fixed<0>::parseLocal(v.toString())) return __int128(whole->raw()) * Coefficient::unit();
     if (auto d = FormKit::toDecimal(v)) return __int128(d->raw());
     return std::nullopt;
@@ -380,7 +380,7 @@ QString ValidatedField::numberText(const QVariant& v) const
     std::optional<Fixed<8>> d;
     std::optional<int64_t> whole;
     if (integral) whole = v.toLongLong();
-    else if (t == QMetaType::QString) {
+    else if (t == QMetaType::QString && !v.toString().contains(QLatin1Char(','))) {
         if (const auto w = Fixed<0>::parseLocal(v.toString())) whole = w->raw();
     }
     if (!whole) d = FormKit::toDecimal(v);
