@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -21,8 +22,10 @@ void type(QWidget* w, const QString& text)
     }
 }
 
+// Leaves the entry as Tab does; a shown entry checks what it holds.
 void leave(QWidget* w)
 {
+    if (!w->isVisible()) w->show();
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &out);
 }
@@ -352,6 +355,27 @@ TEST_F(YearFieldTest, RefusedEntryTakesTheFocusBack)
     ASSERT_EQ(notifier.log.size(), 1);
     EXPECT_EQ(notifier.log[0].text, "El año debe estar entre 1992 y 2500.");
     EXPECT_TRUE(year->hasFocus());
+}
+
+TEST_F(YearFieldTest, GoingToCancelDoesNotCheck)
+{
+    QWidget form;
+    auto* layout = new QVBoxLayout(&form);
+    auto* year = new YearField(&form);
+    auto* cancel = new QPushButton("Cancelar", &form);
+    cancel->setProperty("tag", ";ACC=C;ENABLED=1;");
+    layout->addWidget(year);
+    layout->addWidget(cancel);
+    form.show();
+    form.activateWindow();
+    QApplication::processEvents();
+    year->setFocus();
+    year->setText("1800");
+    cancel->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(notifier.log.isEmpty());
+    EXPECT_TRUE(cancel->hasFocus());
+    EXPECT_FALSE(year->value().has_value());  // the refused year never reads as a value
 }
 
 } // namespace
