@@ -15,12 +15,15 @@ using kivar::test::kPassword;
 namespace {
 Money m(const char* text) { return *Money::parsePlain(QString::fromLatin1(text)); }
 
+// The library of the build is the system folder's.
+void useBuiltLibrary() { qputenv("KIVAR_SYSDIR", KIVAR_BINARY_DIR); }
+
 // The routine itself, called straight from the library the program uses.
 int16_t routine(const QByteArray& a, const QByteArray& b, const QByteArray& c, const QByteArray& d)
 {
     QLibrary lib(verificationLibraryPath(systemDir()));
     auto fn = reinterpret_cast<kivar_verificar_fn>(lib.resolve("kivar_verificar"));
-    if (!fn) throw std::runtime_error("verification library not found: run under ctest (KIVAR_SYSDIR)");
+    if (!fn) throw std::runtime_error("verification library not found");
     return fn(a.constData(), b.constData(), c.constData(), d.constData());
 }
 } // namespace
@@ -39,6 +42,7 @@ TEST(NumeroVerificador, AmountsBecomeFifteenDigitTexts)
 
 TEST(NumeroVerificador, CallsTheLibraryWithTheFourTextsInOrder)
 {
+    useBuiltLibrary();
     const Money a = m("1234.5"), b = m("0"), c = m("-77.07"), d = m("100000");
     const int n = numeroVerificador(a, b, c, d);
     EXPECT_GE(n, 0);
@@ -51,6 +55,7 @@ TEST(NumeroVerificador, CallsTheLibraryWithTheFourTextsInOrder)
 
 TEST(NumeroVerificador, NegativeResultsWrapIntoTheUnsignedRange)
 {
+    useBuiltLibrary();
     // Find amounts whose routine result is negative and check the wrap.
     for (int cents = 1; cents < 200; ++cents) {
         const Money a = Money::fromRaw(cents);
