@@ -236,3 +236,28 @@ TEST(FormLauncher, OpensRegisteredFormsAndTellsAboutTheOthers)
     EXPECT_EQ(s.notifier.log.last().kind, MessageKind::Error);
     EXPECT_EQ(s.notifier.log.last().text, QStringLiteral("disco lleno"));
 }
+
+TEST(MainWindow, CalculatorMissingIsToldAndMouseClearsTheStatusText)
+{
+    Shell s;
+    MDI mdi(s.ctx);
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", "/nonexistent");
+    mdi.abrirCalculadora();
+    qputenv("PATH", path);
+    ASSERT_EQ(s.notifier.log.size(), 1);
+    EXPECT_EQ(s.notifier.log[0].kind, MessageKind::Error);
+    EXPECT_EQ(s.notifier.log[0].text, QStringLiteral("La calculadora de Windows no está disponible."));
+
+    struct StatusNotifier : ScriptedNotifier {
+        QList<QPair<QObject*, QString>> status;
+        void SetStatusText(QObject* form, const QString& text) override { status.append({form, text}); }
+    } statusNotifier;
+    s.ctx.notifier = &statusNotifier;
+    QMouseEvent move(QEvent::MouseMove, QPointF(10, 10), mdi.area()->viewport()->mapToGlobal(QPointF(10, 10)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(mdi.area()->viewport(), &move);
+    ASSERT_EQ(statusNotifier.status.size(), 1);
+    EXPECT_EQ(statusNotifier.status[0].first, &mdi);
+    EXPECT_TRUE(statusNotifier.status[0].second.isEmpty());
+}
