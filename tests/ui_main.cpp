@@ -4,6 +4,7 @@
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("KIVAR_SYSDIR")) qputenv("KIVAR_SYSDIR", QByteArray(KIVAR_BINARY_DIR));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -6,7 +6,7 @@
 #include "shell/run_context.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/mdi.h"
-#include "shell/ui/shell_notifier.h"
+#include "store/ui/qt_notifier.h"
 #include "store/notifier.h"
 
 #include <QApplication>
@@ -24,7 +24,7 @@ int main(int argc, char** argv)
     // KIVAR_NOTIFIER=stderr writes every message on standard error instead of
     // showing it, for runs without a user.
     std::unique_ptr<Notifier> notifier(headlessNotifierFromEnvironment());
-    if (!notifier) notifier = std::make_unique<ShellMessageNotifier>();
+    if (!notifier) notifier = std::make_unique<QtNotifier>();
     setDefaultNotifier(notifier.get());
 
     RunContext ctx;
