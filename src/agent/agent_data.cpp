@@ -114,4 +114,22 @@ void guardarFirmante(DataSession& appDb, const QString& cuit, const Record& valu
     tx.commit();
 }
 
+std::optional<AgentRefusal> guardarDatosAgente(DataSession& appDb, const QString& cuit, bool storeRegimes,
+                                               const QList<int>& retIds, const QList<int>& perIds,
+                                               const Record& signer)
+{
+    try {
+        Transaction tx(appDb);
+        if (storeRegimes) {
+            if (auto refusal = guardarRegimenes(appDb, cuit, retIds, perIds))
+                return AgentRefusal{MessageKind::Message, *refusal};
+        }
+        guardarFirmante(appDb, cuit, signer);
+        tx.commit();
+    } catch (const Error& e) {
+        return AgentRefusal{MessageKind::Error, e.description()};
+    }
+    return std::nullopt;
+}
+
 } // namespace kivar

@@ -4,6 +4,7 @@
 // (regsInscripto). The agent data form and kivar-batch both go through here.
 
 #include "store/data_session.h"
+#include "store/notifier.h"
 
 #include <QList>
 #include <QString>
@@ -67,5 +68,20 @@ std::optional<Record> cargarFirmante(DataSession& appDb, const QString& cuit);
 // the row when there is none. A field absent from `values` keeps its stored
 // value. A failure is thrown as DbError and changes nothing.
 void guardarFirmante(DataSession& appDb, const QString& cuit, const Record& values);
+
+// A refusal or failure with the kind of box it is shown in.
+struct AgentRefusal {
+    MessageKind kind;
+    QString text;
+    bool operator==(const AgentRefusal&) const = default;
+};
+
+// The accept of the agent data form as one unit: the registrations (when
+// `storeRegimes`, as guardarRegimenes) and then the signer (as
+// guardarFirmante). Either both are stored or nothing is; a regime refusal
+// comes back as a Message, a failure storing the signer as an Error.
+std::optional<AgentRefusal> guardarDatosAgente(DataSession& appDb, const QString& cuit, bool storeRegimes,
+                                               const QList<int>& retIds, const QList<int>& perIds,
+                                               const Record& signer);
 
 } // namespace kivar

@@ -136,3 +136,27 @@ TEST_F(AgentData, VerifiedSignerIsRefusedWhole_OrStoredWithTheCuitDigits)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AgentData, AcceptStoresRegimesAndSignerTogetherOrNeither)
+{
+    register_(1, true);
+    const Record signer{{"nomApe", "Ana Pérez"}, {"caracterDe", "Presidente"}, {"tipoDoc", kTipoDni}, {"nroDoc", "1"}};
+    ctx.appDb.Execute("CREATE TRIGGER boom BEFORE INSERT ON datosEmpresa "
+                      "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, true, {3}, {4}, signer),
+              (AgentRefusal{MessageKind::Error, "disco lleno"}));
+    EXPECT_EQ(registrations(), (Regs{{1, true}}));
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, true, {}, {}, signer),
+              (AgentRefusal{MessageKind::Message, AgentText::noRegime}));
+
+    ctx.appDb.Execute("DROP TRIGGER boom");
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, false, {}, {}, signer), std::nullopt);  // regimes untouched
+    EXPECT_EQ(registrations(), (Regs{{1, true}}));
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, true, {3}, {4}, signer), std::nullopt);
+    EXPECT_EQ(registrations(), (Regs{{3, true}, {4, false}}));
+    EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nomApe").toString(), "Ana Pérez");
+}
+
+} // namespace
