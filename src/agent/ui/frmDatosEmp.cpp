@@ -4,6 +4,7 @@
 #include "agent/document_type.h"
 #include "agent/ui/aplicar_tipo_doc.h"
 #include "presentation/regime_chooser.h"
+#include "shell/ui/shell_widgets.h"
 #include "store/ui/entry_controls.h"
 #include "store/ui/form_kit_ui.h"
 
@@ -174,6 +175,8 @@ bool frmDatosEmp::prepare(const QVariantMap&)
         FormKit::InitForm(this, 0);
         FormKit::SetButtonPictures(cmdMant_);
         setWindowTitle(AgentText::caption + QStringLiteral(" C.U.I.T. ") + ctx_.agentCuit);
+        setWindowIcon(programIcon());
+        centrarFormulario(this, 2, 3);
         {
             const QSignalBlocker block(cboTipoDoc_);
             FormKit::FillList(ctx_.systemDb, tipoDocumentoListSql(), cboTipoDoc_, QStringLiteral("descrip"), true,

@@ -2,6 +2,7 @@
 
 #include "presentation/regime_chooser.h"
 #include "presentation/ui/tree_pictures.h"
+#include "shell/ui/shell_widgets.h"
 #include "store/ui/form_kit_ui.h"
 
 #include <QEvent>
@@ -87,6 +88,7 @@ void frmRegs::prepare(const QVariantMap& args)
 {
     setWindowTitle(args.value(QStringLiteral("titulo")).toString());
     FormKit::SetButtonPictures({cmdSalir_});
+    centrarFormulario(this, 2, 2);
     armarArbol();
     refrescarInferior();
 }
