@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QMdiArea>
+#include <QScreen>
 #include <QMenuBar>
 #include <QProcess>
 #include <QStandardPaths>
@@ -146,7 +147,12 @@ int MDI::cargar(const QString& commandLine, bool interactive)
         ctx_.notify().ShowError(e.description());
     }
 
-    if (interactive && ctx_.launcher) ctx_.launcher->open(QStringLiteral("frmDatosEmp"), {});
+    if (interactive && ctx_.launcher) {
+        // The agent data form is a child window of this one: show the frame first.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+        showMaximized();
+        ctx_.launcher->open(QStringLiteral("frmDatosEmp"), {});
+    }
     return ExitCode::Ok;
 }
 
