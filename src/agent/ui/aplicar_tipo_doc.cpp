@@ -1,0 +1,45 @@
+#include "agent/ui/aplicar_tipo_doc.h"
+
+#include "agent/document_type.h"
+
+namespace kivar {
+
+namespace {
+void switchEntry(QWidget* entry, bool on, const QString& fieldName)
+{
+    entry->setEnabled(on);
+    entry->setVisible(on);
+    entry->setProperty("dataField", on ? fieldName : QString());
+}
+} // namespace
+
+void aplicarTipoDoc(DataSession& systemDb, QComboBox* combo, ValidatedField* plainEntry, CuitField* cuitEntry,
+                    QLabel* label, const QString& fieldName)
+{
+    plainEntry->setValue(QVariant());
+    cuitEntry->setValue(QString());
+    if (combo->currentIndex() < 0) {
+        switchEntry(plainEntry, false, fieldName);
+        switchEntry(cuitEntry, false, fieldName);
+        label->setEnabled(false);
+        return;
+    }
+    const std::optional<TipoDocumento> type = leerTipoDocumento(systemDb, combo->currentData().toInt());
+    if (!type)
+        throw DbError(DbErrorNumber::General,
+                      QStringLiteral("No se encontró el tipo de documento %1.").arg(combo->currentData().toString()));
+    label->setEnabled(true);
+    switchEntry(plainEntry, !type->controlCUIT, fieldName);
+    switchEntry(cuitEntry, type->controlCUIT, fieldName);
+    if (type->controlCUIT) {
+        cuitEntry->kinds = type->kinds;
+        return;
+    }
+    plainEntry->tipodatos = type->soloNumeros ? 2 : 1;
+    plainEntry->maxlength = type->largoMaximo;
+    plainEntry->nromax = type->largoMaximo > 0 ? QVariant(nroMaximo(type->largoMaximo)) : QVariant();
+    plainEntry->mascara = type->mascara;
+    if (type->largoMaximo > 0) plainEntry->setMaxLength(type->largoMaximo);
+}
+
+} // namespace kivar

@@ -1,0 +1,85 @@
+// kivar-batch agent verbs, run as the program is run: on an installation
+// folder, with the password from the environment.
+
+#include "agent/agent_data.h"
+#include "agent/agent_fixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace kivar;
+using namespace kivar::test;
+
+namespace {
+
+struct BatchAgent : AgentFixture {
+    QString out, err;
+
+    void SetUp() override
+    {
+        AgentFixture::SetUp();
+        const QString host = QDir(inst.dir()).filePath("../wexa.db");
+        DataSession::Create(host, kPassword, DatabaseKind::Host);
+        DataSession hostDb;
+        ASSERT_EQ(hostDb.Open(host, kPassword, false, false), 0);
+        hostDb.Insert("contribs", {{"cuit", kAgent}, {"descrip", "Agente SA"}, {"nContrib", 7}, {"tipoPersona", 2}});
+        // The batch run opens the application database exclusively.
+        ctx.appDb.Close();
+        ctx.systemDb.Close();
+    }
+
+    int run(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KIVAR_HOME", inst.dir());
+        env.insert("KIVAR_DB_PASSWORD", kPassword);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KIVAR_BINARY_DIR) + "/kivar-batch", args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        out = QString::fromUtf8(p.readAllStandardOutput());
+        err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    }
+
+    void reopen()
+    {
+        ASSERT_EQ(ctx.appDb.Open(inst.path("kivar.db"), kPassword, false, false), 0);
+    }
+};
+
+TEST_F(BatchAgent, RegimesAndSignerAreStoredAndShown)
+{
+    EXPECT_EQ(run({"agent-regimes", kAgent, "--ret", "1,12", "--per", "3"}), 0) << err.toStdString();
+    EXPECT_EQ(run({"agent-signer", kAgent, "--nombre", "Ana Pérez", "--caracter", "Presidente", "--tipo-doc",
+                   QString::number(kTipoDni), "--nro-doc", "12345678"}),
+              0)
+        << err.toStdString();
+    EXPECT_EQ(run({"agent-show", kAgent}), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains("nomApe\tAna Pérez\n"));
+    EXPECT_TRUE(out.contains("ret\t12\tRetenciones de escribanos\n"));
+    EXPECT_TRUE(out.contains("per\t3\tRégimen mixto\n"));
+    reopen();
+    EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{1, true}, {12, true}, {3, false}}));
+}
+
+TEST_F(BatchAgent, RefusalsPrintTheirMessageAndChangeNothing)
+{
+    EXPECT_EQ(run({"agent-regimes", kAgent, "--ret", "1"}), 0);
+    EXPECT_NE(run({"agent-regimes", kAgent}), 0);
+    EXPECT_TRUE(err.contains("MESSAGE " + AgentText::noRegime)) << err.toStdString();
+    EXPECT_NE(run({"agent-regimes", kAgent, "--per", "5,6"}), 0);
+    EXPECT_TRUE(err.contains(AgentText::bothBases)) << err.toStdString();
+    EXPECT_NE(run({"agent-signer", kAgent, "--nombre", "Ana", "--caracter", "Socia", "--tipo-doc",
+                   QString::number(kTipoCuit), "--nro-doc", "20123456787"}),
+              0);
+    EXPECT_TRUE(err.contains(AgentText::badDocument)) << err.toStdString();
+    EXPECT_NE(run({"agent-show", "20111111112"}), 0);
+    EXPECT_TRUE(err.contains("ERROR Imposible localizar los datos del contribuyente 20111111112")) << err.toStdString();
+    reopen();
+    EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{1, true}}));
+    EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent), std::nullopt);
+}
+
+} // namespace
