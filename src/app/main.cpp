@@ -1,7 +1,58 @@
+// kivar: the desktop program. The host system starts it with the agent's CUIT
+// as the whole command line.
+
+#include "shell/exit_codes.h"
+#include "shell/installation.h"
+#include "shell/run_context.h"
+#include "shell/ui/form_registry.h"
+#include "shell/ui/mdi.h"
+#include "shell/ui/shell_notifier.h"
+#include "store/notifier.h"
+
 #include <QApplication>
+#include <QTimer>
+#include <memory>
+
+using namespace kivar;
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("kivar"));
+    QApplication::setApplicationVersion(QStringLiteral(KIVAR_VERSION_STRING));
+
+    // KIVAR_NOTIFIER=stderr writes every message on standard error instead of
+    // showing it, for runs without a user.
+    std::unique_ptr<Notifier> notifier(headlessNotifierFromEnvironment());
+    if (!notifier) notifier = std::make_unique<ShellMessageNotifier>();
+    setDefaultNotifier(notifier.get());
+
+    RunContext ctx;
+    ctx.notifier = notifier.get();
+    ctx.installDir = installationDir();
+    ctx.password = databasePassword();
+
+    FormRegistry registry;
+    // ---------------------------------------------------------------------
+    // The forms of the other subsystems are registered here:
+    //   registerAgentForms(registry);
+    //   registerDeclarationForms(registry);
+    // ---------------------------------------------------------------------
+    QtFormLauncher launcher(ctx, registry);
+    ctx.launcher = &launcher;
+
+    // The agent's CUIT is the whole command line, exactly as given.
+    const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
+    // KIVAR_EXIT_AFTER_START=1 closes the program, through its normal
+    // shutdown, as soon as start-up has finished.
+    const bool exitAfterStart = qEnvironmentVariable("KIVAR_EXIT_AFTER_START") == QLatin1String("1");
+
+    MDI mdi(ctx);
+    QObject::connect(&mdi, &MDI::cerrado, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    const int rc = mdi.cargar(commandLine, !exitAfterStart);
+    if (rc != ExitCode::Ok) return rc;
+
+    mdi.showMaximized();
+    if (exitAfterStart) QTimer::singleShot(0, &mdi, &QWidget::close);
+    return app.exec();
 }

@@ -1,0 +1,196 @@
+#include "shell/ui/mdi.h"
+
+#include "shell/exit_codes.h"
+#include "shell/msg_ini.h"
+#include "shell/ui/frm_acerca_de.h"
+#include "shell/ui/frm_ayuda.h"
+#include "shell/ui/frm_cerrando.h"
+#include "shell/ui/frm_inicio_mensaje.h"
+#include "shell/ui/shell_widgets.h"
+#include "store/db_error.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace kivar {
+
+QString MDI::designedCaption() { return QStringLiteral("Agentes de Recaudación - Provincia de Tarsia"); }
+
+QStringList calculatorPrograms()
+{
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"), QStringLiteral("galculator"),
+            QStringLiteral("qalculate-gtk"), QStringLiteral("xcalc")};
+}
+
+MDI::MDI(RunContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx)
+{
+    setObjectName(QStringLiteral("MDI"));
+    setWindowTitle(designedCaption());
+    setWindowIcon(programIcon());
+
+    area_ = new QMdiArea(this);
+    area_->setObjectName(QStringLiteral("mdiArea"));
+    area_->setBackground(mainBackgroundColor());
+    area_->viewport()->setMouseTracking(true);
+    area_->viewport()->installEventFilter(this);
+    setCentralWidget(area_);
+
+    buildMenus();
+    buildStatusBar();
+}
+
+void MDI::buildMenus()
+{
+    QMenu* archivo = menuBar()->addMenu(QStringLiteral("&Archivo"));
+    archivo->setObjectName(QStringLiteral("mnuArchivo"));
+    mnuBienvenida_ = archivo->addAction(QStringLiteral("Pantalla de &bienvenida"));
+    mnuBienvenida_->setObjectName(QStringLiteral("mnuBienvenida"));
+    mnuBienvenida_->setCheckable(true);
+    mnuBienvenida_->setChecked(true);
+    connect(mnuBienvenida_, &QAction::triggered, this, &MDI::cambiarBienvenida);
+    archivo->addSeparator();
+    QAction* salir = archivo->addAction(QStringLiteral("&Salir"));
+    salir->setObjectName(QStringLiteral("mnuSalir"));
+    salir->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(salir, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* ver = menuBar()->addMenu(QStringLiteral("&Ver"));
+    ver->setObjectName(QStringLiteral("mnuVer"));
+    QAction* calc = ver->addAction(QStringLiteral("Calcula&dora"));
+    calc->setObjectName(QStringLiteral("mnuCalculadora"));
+    connect(calc, &QAction::triggered, this, &MDI::abrirCalculadora);
+
+    QMenu* ayuda = menuBar()->addMenu(QStringLiteral("Ay&uda"));
+    ayuda->setObjectName(QStringLiteral("mnuAyuda"));
+    QAction* contenido = ayuda->addAction(QStringLiteral("&Contenido"));
+    contenido->setObjectName(QStringLiteral("mnuContenido"));
+    connect(contenido, &QAction::triggered, this, &MDI::abrirContenido);
+    QAction* acerca = ayuda->addAction(QStringLiteral("Acerca &de..."));
+    acerca->setObjectName(QStringLiteral("mnuAcercaDe"));
+    connect(acerca, &QAction::triggered, this, &MDI::acercaDe);
+}
+
+void MDI::buildStatusBar()
+{
+    auto panel = [this](const QString& name, const QString& text, const QString& tip) {
+        auto* l = new QLabel(text, this);
+        l->setObjectName(name);
+        l->setToolTip(tip);
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Sunken);
+        l->setAlignment(Qt::AlignCenter);
+        statusBar()->addPermanentWidget(l);
+        return l;
+    };
+    panel(QStringLiteral("pnlKana"), QStringLiteral("KANA"), QString())->setEnabled(false);
+    panel(QStringLiteral("pnlIns"), QStringLiteral("INS"), QStringLiteral("Modo de inserción"));
+    lblHora_ = panel(QStringLiteral("pnlHora"), QString(), QStringLiteral("Hora actual"));
+    lblFecha_ = panel(QStringLiteral("pnlFecha"), QString(), QStringLiteral("Fecha de hoy"));
+    refreshClock();
+    auto* clock = new QTimer(this);
+    connect(clock, &QTimer::timeout, this, &MDI::refreshClock);
+    clock->start(1000);
+}
+
+void MDI::refreshClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    lblHora_->setText(now.toString(QStringLiteral("HH:mm")));
+    lblFecha_->setText(now.toString(QStringLiteral("dd/MM/yyyy")));
+}
+
+int MDI::cargar(const QString& commandLine, bool interactive)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    graboIcono(windowIcon(), ctx_.installDir);  // cosmetic: a failure changes nothing
+
+    int rc;
+    {
+        frmAcercaDe splash(ctx_, this);
+        connect(&splash, &frmAcercaDe::agenteCargado, this,
+                [this](const QString& name) { setWindowTitle(designedCaption() + QStringLiteral(" - ") + name); });
+        rc = splash.iniciar(commandLine);
+    }
+    if (rc != ExitCode::Ok) {
+        QApplication::restoreOverrideCursor();
+        return rc;
+    }
+
+    bool mostrar = false;
+    try {
+        mostrar = CMsgIni(ctx_.systemDb).Activo();
+    } catch (const Error& e) {
+        ctx_.notify().ShowError(e.description());
+    }
+    if (mostrar && interactive) {
+        frmInicioMensaje welcome(ctx_, this);
+        welcome.ejecutar();
+    }
+
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    QCoreApplication::processEvents();
+
+    try {
+        mnuBienvenida_->setChecked(bienvenidaActiva(ctx_.systemDb));
+    } catch (const Error& e) {
+        mnuBienvenida_->setChecked(false);
+        ctx_.notify().ShowError(e.description());
+    }
+
+    if (interactive && ctx_.launcher) ctx_.launcher->open(QStringLiteral("frmDatosEmp"), {});
+    return ExitCode::Ok;
+}
+
+void MDI::cambiarBienvenida(bool activo)
+{
+    try {
+        guardarBienvenidaActiva(ctx_.systemDb, activo);
+    } catch (const Error& e) {
+        ctx_.notify().ShowError(e.description());
+    }
+}
+
+void MDI::abrirCalculadora()
+{
+    for (const QString& program : calculatorPrograms()) {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (!path.isEmpty() && QProcess::startDetached(path, {})) return;
+    }
+    ctx_.notify().ShowError(QStringLiteral("La calculadora de Windows no está disponible."));
+}
+
+void MDI::abrirContenido() { abrirAyuda(ctx_.installDir, this); }
+
+void MDI::acercaDe()
+{
+    frmAcercaDe about(ctx_, this);
+    about.ejecutar();
+}
+
+void MDI::closeEvent(QCloseEvent* e)
+{
+    if (!shutdownDone_) {
+        shutdownDone_ = true;
+        frmCerrando closing(ctx_, this);
+        closing.ejecutar();
+        emit cerrado();
+    }
+    e->accept();
+}
+
+bool MDI::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == area_->viewport() && e->type() == QEvent::MouseMove) ctx_.notify().SetStatusText(this, QString());
+    return QMainWindow::eventFilter(watched, e);
+}
+
+} // namespace kivar
