@@ -30,8 +30,10 @@ QString Fixed<Scale>::toPlainString() const
     const unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(raw_)
                                        : static_cast<unsigned long long>(raw_);
     const unsigned long long u = static_cast<unsigned long long>(unit());
+    const QString sign = neg ? QStringLiteral("-") : QString();
+    if (Scale == 0) return sign + QString::number(mag);
     QString frac = QString::number(mag % u).rightJustified(Scale, QLatin1Char('0'));
-    return (neg ? QStringLiteral("-") : QString()) + QString::number(mag / u) + QLatin1Char('.') + frac;
+    return sign + QString::number(mag / u) + QLatin1Char('.') + frac;
 }
 
 namespace {
@@ -43,19 +45,29 @@ bool splitNumber(QString t, QChar decimalSep, QChar groupSep, bool& neg, QString
     neg = false;
     if (t.startsWith(QLatin1Char('-'))) { neg = true; t = t.mid(1).trimmed(); }
     else if (t.startsWith(QLatin1Char('+'))) t = t.mid(1).trimmed();
-    if (!groupSep.isNull()) t.remove(groupSep);
     const int dot = t.indexOf(decimalSep);
     whole = dot < 0 ? t : t.left(dot);
     frac = dot < 0 ? QString() : t.mid(dot + 1);
+    if (!groupSep.isNull() && whole.contains(groupSep)) {
+        // Grouping must fall on thousands: "1.234.567", never "12.34".
+        const QStringList groups = whole.split(groupSep);
+        if (groups.first().isEmpty() || groups.first().size() > 3) return false;
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups.at(i).size() != 3) return false;
+        whole = groups.join(QString());
+    }
     if (whole.isEmpty() && frac.isEmpty()) return false;
     for (QChar c : whole + frac)
-        if (!c.isDigit() || c.unicode() > '9') return false;
-    return whole.size() <= 17;
+        if (c.unicode() < '0' || c.unicode() > '9') return false;
+    while (whole.size() > 1 && whole.startsWith(QLatin1Char('0'))) whole.remove(0, 1);
+    return true;
 }
 
 template <int Scale>
 std::optional<Fixed<Scale>> build(bool neg, const QString& whole, QString frac, bool roundExtra)
 {
+    // 18 digits in all always fit an int64 (and leave room for rounding up).
+    if (whole.size() + Scale > 18) return std::nullopt;
     int64_t raw = whole.isEmpty() ? 0 : whole.toLongLong() * Fixed<Scale>::unit();
     bool roundUp = false;
     if (frac.size() > Scale) {

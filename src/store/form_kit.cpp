@@ -5,6 +5,9 @@
 #include <QStringConverter>
 #include <QStringList>
 
+#include <cmath>
+#include <string>
+
 namespace kivar::FormKit {
 
 namespace {
@@ -121,9 +124,17 @@ std::optional<Fixed<8>> toDecimal(const QVariant& value)
         || t == QMetaType::ULongLong)
         return Fixed<8>::fromInt(value.toLongLong());
     if (t == QMetaType::Bool) return Fixed<8>::fromInt(value.toBool() ? 1 : 0);
+    if (t == QMetaType::Double || t == QMetaType::Float) {
+        // A binary number at the edge of input: its decimal text, rounded to 8 places.
+        const double d = value.toDouble();
+        if (!std::isfinite(d)) return std::nullopt;
+        return Fixed<8>::parsePlain(QString::number(d, 'f', 8));
+    }
     const QString text = value.toString().trimmed();
     if (text.isEmpty()) return std::nullopt;
-    return Fixed<8>::parseLocal(text);
+    if (auto local = Fixed<8>::parseLocal(text)) return local;
+    // A machine-written number ("1234.5") that is not a valid local form.
+    return Fixed<8>::parsePlain(text);
 }
 
 namespace {
@@ -144,21 +155,25 @@ QString formatNumero(const QVariant& value, int length, int decimals)
     return digits;
 }
 
-bool inWindows1252(QChar c)
+bool inWindows1252(char32_t u)
 {
-    static const QString extra = QString::fromUtf8("€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ");
-    const ushort u = c.unicode();
+    static const std::u32string extra = U"€‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ";
     if (u >= 0x20 && u <= 0x7E) return true;
     if (u >= 0xA0 && u <= 0xFF) return true;
-    return extra.contains(c);
+    return extra.find(u) != std::u32string::npos;
 }
 
 QString formatTexto(const QVariant& value, int length)
 {
-    QString text = (value.isNull() || !value.isValid()) ? QString() : value.toString();
-    for (QChar& c : text)
-        if (!inWindows1252(c)) c = QLatin1Char('?');
-    return text.left(length).leftJustified(length, QLatin1Char(' '));
+    const QString text = (value.isNull() || !value.isValid()) ? QString() : value.toString();
+    // One output character per code point, so that a character outside the
+    // page (even one written with two UTF-16 units) takes one "?".
+    QString out;
+    for (char32_t u : text.toUcs4()) {
+        if (out.size() >= length) break;
+        out += inWindows1252(u) ? QString::fromUcs4(&u, 1) : QStringLiteral("?");
+    }
+    return out.leftJustified(length, QLatin1Char(' '));
 }
 
 QString formatFecha(const QVariant& value)

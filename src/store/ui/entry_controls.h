@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QVariant>
 
+#include <optional>
+
 namespace kivar {
 
 // 11-digit CUIT with its check digit and the accepted kinds.
@@ -20,9 +22,14 @@ public:
     explicit CuitField(QWidget* parent = nullptr);
     QString mensajeerr;           // shown when the entry is not a valid CUIT
     CuitKinds kinds;              // the four acceptance switches
-    QString value() const;        // 11 digits, or empty
+    QString value() const;        // 11 digits, or empty (also while the entry is not acceptable)
     void setValue(const QString& cuit);
     bool isAcceptable(const QString& text) const;
+    // Empty text when the entry is empty or acceptable; otherwise the message.
+    QString check(const QString& text) const;
+    // Checks the current entry as leaving it does: false after telling the
+    // user and taking the focus back.
+    bool commitEntry();
 protected:
     void focusOutEvent(QFocusEvent* e) override;
 };
@@ -36,11 +43,16 @@ public:
     QDate fechamin = QDate(1992, 1, 1);
     QDate fechamax;               // none when invalid
     QString mensajeerrmin, mensajeerrmax;
-    QDate value() const;          // invalid when empty
+    QDate value() const;          // invalid when empty or not acceptable
     void setValue(const QDate& date);
     // Empty text when valid; otherwise the message to show.
     QString check(const QString& text) const;
+    bool commitEntry();
+signals:
+    void gotFocus();
+    void lostFocus();
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 };
 
@@ -61,9 +73,19 @@ public:
     void configure(int tipodatos, const QString& mascara, int decimales, const QVariant& nromin,
                    const QVariant& nromax, int maxlength);
     QString check(const QString& text) const;
+    bool commitEntry();
+    // Whether a typed character can be part of the value (numbers only).
+    bool acceptsCharacter(QChar c) const;
+    // A value as this field shows it (mask applied to numbers).
+    QString numberText(const QVariant& value) const;
+signals:
+    void gotFocus();
 protected:
+    void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+private:
+    void applyConfiguration();
 };
 
 // A four-digit year between añomin and añomax.
@@ -73,8 +95,10 @@ public:
     explicit YearField(QWidget* parent = nullptr);
     int añomin = 1992, añomax = 2500;
     int estilo = 3, selector = 3;
-    std::optional<int> value() const;
+    std::optional<int> value() const;  // nullopt when empty or not acceptable
     void setValue(std::optional<int> year);
+    QString check(const QString& text) const;
+    bool commitEntry();
 signals:
     void lostFocus();
 protected:

@@ -15,16 +15,24 @@
 
 namespace kivar::FormKit {
 
-// Compiles the tags of every tagged descendant of `form` once; call in the
-// form's load before anything else touches the tagged controls.
+// Compiles the tags of every tagged descendant of `form` once (the table is
+// kept with the form; a tag changed later is compiled again) and applies
+// `initialState`. Call in the form's load before anything else touches the
+// tagged controls.
 void InitForm(QWidget* form, int initialState);
 // Enabled and visible follow each control's ENABLED and VISIBLE lists for
 // `state` (a decimal text); controls without the key keep their setting.
+// "Visible" is the control's own flag (setHidden), whatever its parents show.
+// The two options are accepted for the callers' sake and change nothing.
 void ApplyState(QWidget* form, const QString& state, bool option1 = true, bool option2 = true);
 // False (after telling the user and focusing the entry) when an entry inside
-// `container` that is enabled in `state`, visible and not REQ=NO is empty.
+// `container` (found by objectName) that is enabled in `state`, visible and
+// not REQ=NO is empty, or when such an entry still holds a value its control
+// refuses. Entries are checked in tab order.
 bool CheckRequired(QWidget* form, int state, const QString& container, bool report, Notifier& notifier);
-// Puts every tagged control inside the ";"-delimited containers to its DEF value.
+// Puts every tagged control inside the ";"-delimited containers to its DEF
+// value; a control without DEF (or with a bare DEF) is left alone. A combo
+// box's DEF is an item index ("-1": none selected) or an item text.
 void ClearControls(QWidget* form, const QString& containers, bool flag = true);
 // Shows the record's fields in the controls whose DTA equals `dataSource`
 // (no DTA = empty name), inside `container` when one is named.
@@ -46,9 +54,14 @@ void FillList(DataSession& db, const QString& sql, QListWidget* list, const QStr
 int FindItem(const QVariant& value, QComboBox* combo, bool matchData);
 int FindItem(const QVariant& value, QListWidget* list, bool matchData);
 
-// The number shown by a text box or label ("1.234,56"), or `fallback` when empty.
+// The number shown by a text box or label ("1.234,56"), or `fallback` when
+// empty or not a number: a Money when it has at most two decimals, else a
+// Coefficient; a ValidatedField gives its own value (qlonglong for whole
+// numbers). FormKit::toDecimal reads any of them.
 QVariant NumberOf(QWidget* control, const QVariant& fallback);
-// Each button shows the picture (and caption tooltip) of its ACC code.
+// Each button shows the picture of its ACC code (drawn in code). A button
+// without text shows the caption under the picture; the tooltip is the
+// caption unless the button has its own.
 void SetButtonPictures(const QList<QAbstractButton*>& buttons);
 QIcon actionIcon(const QString& code);
 QString actionCaption(const QString& code);
