@@ -1,5 +1,6 @@
 #include "declarations/declaration_entry.h"
 
+#include "shell/general.h"
 #include "store/form_kit.h"
 
 namespace kivar::declarations {
@@ -46,24 +47,6 @@ QStringList quincenasOfrecidas(int año, bool quincenal)
     return {};
 }
 
-bool soloCaracteres(const QString& text, const QString& allowed)
-{
-    for (const QChar c : text)
-        if (!allowed.contains(c)) return false;
-    return true;
-}
-
-QString validarMes(const QString& value)
-{
-    const QString t = value.trimmed();
-    if (t.isEmpty()) return {};
-    bool ok = false;
-    const double n = t.toDouble(&ok);  // any numeric text, compared as a number
-    if (!ok) return Text::mesDato;
-    if (n < 1 || n > 12) return Text::mesNumero;
-    return {};
-}
-
 const QStringList& columnasPosicion()
 {
     static const QStringList cols{"cuit", "año", "periodo", "secuencia", "quincena"};
@@ -105,8 +88,8 @@ AddResult agregoDDJJ(DataSession& appDb, const NewDeclaration& in)
             if (!in.hasta.isValid()) { out.refusal = message(Text::fechaHasta, "fchHasta"); return out; }
         }
 
-        const QString mesError = validarMes(in.mes);
-        if (!mesError.isEmpty()) { out.refusal = message(mesError, "cboPeriodo"); return out; }
+        const MonthCheck mes = kivar::validarMes(in.mes);
+        if (!mes.ok) { out.refusal = message(mes.message, "cboPeriodo"); return out; }
 
         // Ranges the entry controls keep; checked again for other callers.
         const auto secuencia = wholeNumber(in.secuencia);
@@ -128,7 +111,7 @@ AddResult agregoDDJJ(DataSession& appDb, const NewDeclaration& in)
             return out;
         }
 
-        out.key = {in.cuit, *año, wholeNumber(in.mes).value_or(int(in.mes.trimmed().toDouble())), *secuencia,
+        out.key = {in.cuit, *año, wholeNumber(in.mes).value_or(0), *secuencia,
                    quincena, in.nroReg, in.retencion};
         out.percibido = percibidoDe(appDb, in.nroReg);
 

@@ -28,11 +28,6 @@ PeriodKind periodKind(int año, bool quincenal);
 // The fortnight choices the combo offers, in order ("2", "1" and "0" before 2000).
 QStringList quincenasOfrecidas(int año, bool quincenal);
 
-// validarMes: empty when valid (1 to 12 or empty), otherwise the message.
-QString validarMes(const QString& value);
-// soloCaracteres: every character of `text` occurs in `allowed`.
-bool soloCaracteres(const QString& text, const QString& allowed);
-
 // What the user entered for a new declaration, as the controls show it.
 struct NewDeclaration {
     QString cuit;
