@@ -532,7 +532,7 @@ void frmListaDDJJ::aceptar()
 {
     Notifier& n = ctx_.notify();
     if (!FormKit::CheckRequired(this, estado_, QStringLiteral("fmeAux"), true, n)) return;
-    if (!FormKit::CheckRequired(this, estado_, QStringLiteral("fmeSemana"), true, n)) return;
+    if (!fmeSemana_->isHidden() && !FormKit::CheckRequired(this, estado_, QStringLiteral("fmeSemana"), true, n)) return;
 
     NewDeclaration d;
     d.cuit = ctx_.agentCuit;
