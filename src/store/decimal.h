@@ -45,7 +45,8 @@ public:
     QString toPlainString() const;
     // Parses the machine form ("-1234.5"); at most Scale decimals.
     static std::optional<Fixed> parsePlain(const QString& text);
-    // Parses the program's own form: "." thousands, "," decimals ("1.234,56").
+    // Parses the program's own form: "." thousands, "," decimals ("1.234,56");
+    // "." may only separate groups of three digits ("12.34" is refused).
     // Extra decimals are rounded half away from zero.
     static std::optional<Fixed> parseLocal(const QString& text);
 

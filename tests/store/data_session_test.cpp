@@ -1,6 +1,7 @@
 #include "shell/declaration_store.h"
 #include "store/data_session.h"
 #include "store/form_kit.h"
+#include "store/transaction.h"
 #include "support/temp_installation.h"
 
 #include <gtest/gtest.h>
@@ -57,6 +58,7 @@ TEST_F(AppDb, WrongPasswordIsRefusedAndSecondExclusiveOpenIsInUse)
 
 TEST_F(AppDb, MoneySumsAreExactOverManyRows)
 {
+    Transaction tx(db);
     for (int i = 0; i < 1000; ++i) {
         Record r;
         kMay.writeTo(r);
@@ -64,6 +66,7 @@ TEST_F(AppDb, MoneySumsAreExactOverManyRows)
         r.setValue("importe", QVariant::fromValue(Money::fromRaw(10)));  // 0,10 each
         db.Insert("retenciones", r);
     }
+    tx.commit();
     EXPECT_EQ(FormKit::SumMoney(db, "retenciones", "importe", condicionDDJJ(kMay)), Money::fromInt(100));
     const Recordset rs = db.OpenRecordset("retenciones");
     EXPECT_EQ(rs.value(0, "importe").value<Money>(), Money::fromRaw(10));

@@ -11,12 +11,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+// The built-in resources live in a static library: register them once.
+static void registerResources() { Q_INIT_RESOURCE(kivar); }
+
 namespace kivar {
 
 QUrl frmAyuda::contentsUrl(const QString& installDir)
 {
     const QString file = QDir(installDir).filePath(QStringLiteral("help/index.html"));
     if (QFileInfo::exists(file)) return QUrl::fromLocalFile(file);
+    static const bool registered = (registerResources(), true);
+    Q_UNUSED(registered);
     return QUrl(QStringLiteral("qrc:/help/index.html"));
 }
 

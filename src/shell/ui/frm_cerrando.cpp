@@ -15,7 +15,6 @@ frmCerrando::frmCerrando(RunContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmCerrando"));
     setWindowTitle(applicationTitle());
-    setFixedSize(348, 44 + 24);
 
     auto* icon = new QLabel(this);
     icon->setObjectName(QStringLiteral("imgIcono"));
@@ -29,6 +28,7 @@ frmCerrando::frmCerrando(RunContext& ctx, QWidget* parent)
     grid->addWidget(icon, 0, 0, 2, 1);
     grid->addWidget(line1, 0, 1);
     grid->addWidget(line2, 1, 1);
+    grid->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog as large as its text
 }
 
 void frmCerrando::ejecutar()

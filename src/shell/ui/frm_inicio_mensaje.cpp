@@ -51,7 +51,7 @@ frmInicioMensaje::frmInicioMensaje(RunContext& ctx, QWidget* parent)
     QPalette blue = lblTitulo_->palette();
     blue.setColor(QPalette::WindowText, QColor(0x00, 0x00, 0x80));
     lblTitulo_->setPalette(blue);
-    lblSombra_->setGeometry(8 + 1, 8 + 1, textWidth, 40);
+    lblSombra_->setGeometry(8 + 2, 8 + 1, textWidth, 40);
     lblTitulo_->setGeometry(8, 8, textWidth, 40);
 
     for (int i = 0; i < 2; ++i) {

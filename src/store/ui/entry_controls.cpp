@@ -2,6 +2,10 @@
 
 #include "store/form_kit.h"
 #include "store/notifier.h"
+#include "store/ui/form_kit_ui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -49,6 +53,18 @@ void rejectEntry(QLineEdit* field, const QString& message)
 bool leavesEntry(const QFocusEvent* e)
 {
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+// Whether leaving the entry checks it: not while its form closes, and not
+// when the focus goes to a cancel or leave button (the form drops the entry).
+bool checksOnLeaving(const QWidget* field, const QFocusEvent* e)
+{
+    if (!leavesEntry(e) || !field->isVisible() || !field->window()->isVisible()) return false;
+    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget())) {
+        const QString code = FormKit::actionOf(button);
+        if (code == QLatin1String("C") || code == QLatin1String("S")) return false;
+    }
+    return true;
 }
 
 bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
@@ -119,7 +135,7 @@ bool CuitField::commitEntry()
 void CuitField::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (leavesEntry(e)) commitEntry();
+    if (checksOnLeaving(this, e)) commitEntry();
 }
 
 // ---------------------------------------------------------------- DateField
@@ -192,7 +208,7 @@ void DateField::focusInEvent(QFocusEvent* e)
 void DateField::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (leavesEntry(e) && commitEntry()) emit lostFocus();
+    if (checksOnLeaving(this, e) && commitEntry()) emit lostFocus();
 }
 
 // ----------------------------------------------------------- ValidatedField
@@ -230,7 +246,7 @@ std::optional<__int128> boundOf(const QVariant& v)
     const int t = v.userType();
     if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::Short)
         return __int128(v.toLongLong()) * Coefficient::unit();
-    if (t == QMetaType::QString)
+    if (t == QMetaType::QString && !v.toString().contains(QLatin1Char(',')))
         if (auto whole = Fixed<0>::parseLocal(v.toString())) return __int128(whole->raw()) * Coefficient::unit();
     if (auto d = FormKit::toDecimal(v)) return __int128(d->raw());
     return std::nullopt;
@@ -380,7 +396,7 @@ QString ValidatedField::numberText(const QVariant& v) const
     std::optional<Fixed<8>> d;
     std::optional<int64_t> whole;
     if (integral) whole = v.toLongLong();
-    else if (t == QMetaType::QString) {
+    else if (t == QMetaType::QString && !v.toString().contains(QLatin1Char(','))) {
         if (const auto w = Fixed<0>::parseLocal(v.toString())) whole = w->raw();
     }
     if (!whole) d = FormKit::toDecimal(v);
@@ -427,7 +443,7 @@ void ValidatedField::focusInEvent(QFocusEvent* e)
 void ValidatedField::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (leavesEntry(e)) commitEntry();
+    if (checksOnLeaving(this, e)) commitEntry();
 }
 
 void ValidatedField::keyPressEvent(QKeyEvent* e)
@@ -495,7 +511,7 @@ bool YearField::commitEntry()
 void YearField::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (leavesEntry(e) && commitEntry()) emit lostFocus();
+    if (checksOnLeaving(this, e) && commitEntry()) emit lostFocus();
 }
 
 // --------------------------------------------------------- CoefficientField

@@ -1,0 +1,55 @@
+// kivar-batch init DIR [--demo]: creates a new installation.
+
+#include "batch/verbs.h"
+#include "shell/installation.h"
+#include "shell/new_installation.h"
+#include "store/db_error.h"
+
+#include <QDir>
+#include <cstdio>
+
+namespace kivar::batch {
+
+namespace {
+
+int runInit(const QStringList& args)
+{
+    QString dir;
+    bool demo = false;
+    for (const QString& a : args) {
+        if (a == QLatin1String("--demo")) {
+            demo = true;
+        } else if (a.startsWith(QLatin1String("--")) || !dir.isEmpty()) {
+            std::fprintf(stderr, "kivar-batch init: argumento no válido: %s\n", qPrintable(a));
+            std::fprintf(stderr, "uso: kivar-batch init CARPETA [--demo]\n");
+            return 2;
+        } else {
+            dir = a;
+        }
+    }
+    if (dir.isEmpty()) {
+        std::fprintf(stderr, "uso: kivar-batch init CARPETA [--demo]\n");
+        return 2;
+    }
+    const QString password = databasePassword();
+    if (password.isEmpty()) {
+        std::fprintf(stderr, "kivar-batch init: falta la contraseña de las bases de datos; "
+                             "defina la variable de entorno KIVAR_DB_PASSWORD.\n");
+        return 2;
+    }
+    try {
+        createInstallation(dir, password, demo);
+    } catch (const Error& e) {
+        std::fprintf(stderr, "kivar-batch init: %s\n", qPrintable(e.description()));
+        return 1;
+    }
+    std::printf("Instalación creada en %s\n", qPrintable(QDir::toNativeSeparators(QDir(dir).absolutePath())));
+    return 0;
+}
+
+const VerbRegistration registration{
+    {QStringLiteral("init"), QStringLiteral("init CARPETA [--demo]   crea una instalación nueva"), runInit}};
+
+} // namespace
+
+} // namespace kivar::batch

@@ -1,0 +1,47 @@
+#pragma once
+// Reference data of a new installation, kept as readable CSV files (one file
+// per table, named after the table; first row = column names). Every value is
+// converted by the kind of its column: amounts and rates with "." as decimal
+// point, dates as yyyy-mm-dd, booleans 0/1. An empty field is NULL, except in
+// a text column, where it is the empty text.
+
+#include "store/db_error.h"
+#include "store/schema.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kivar {
+
+class DataSession;
+
+// A data file that cannot be read or holds a value its column does not take.
+// The description names the file, the line and, where it applies, the column.
+class DataFileError : public Error {
+public:
+    explicit DataFileError(const QString& description) : Error(0, description) {}
+};
+
+// Where the data files live: KIVAR_DATA_DIR when set, else
+// <executable dir>/../share/kivar/data when it exists, else the source tree's data/.
+QString referenceDataDir();
+
+struct CsvRecord {
+    int line = 0;  // line of the file where the record starts, from 1
+    QStringList fields;
+};
+
+// Reads a UTF-8, comma-separated file with double-quote quoting (a quoted
+// field may hold commas, line breaks and doubled quotes). Blank lines are skipped.
+QList<CsvRecord> readCsvFile(const QString& path);
+
+// Inserts the rows of the CSV file at `path` into `table` of the open session;
+// returns the number of rows. Runs in the caller's transaction.
+int loadCsvIntoTable(DataSession& session, const QString& table, const QString& path);
+
+// Loads <dir>/<table>.csv for every table of `kind`, all in one transaction:
+// either every table is loaded or nothing is. Every table needs its file.
+void loadReferenceData(DataSession& session, DatabaseKind kind, const QString& dir);
+
+} // namespace kivar
