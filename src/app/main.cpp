@@ -1,6 +1,7 @@
 // kivar: the desktop program. The host system starts it with the agent's CUIT
 // as the whole command line.
 
+#include "agent/ui/register_agent_forms.h"
 #include "shell/exit_codes.h"
 #include "shell/installation.h"
 #include "shell/run_context.h"
@@ -33,9 +34,9 @@ int main(int argc, char** argv)
     ctx.password = databasePassword();
 
     FormRegistry registry;
+    registerAgentForms(registry);
     // ---------------------------------------------------------------------
     // The forms of the other subsystems are registered here:
-    //   registerAgentForms(registry);
     //   registerDeclarationForms(registry);
     // ---------------------------------------------------------------------
     QtFormLauncher launcher(ctx, registry);

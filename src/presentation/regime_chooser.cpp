@@ -9,10 +9,12 @@ QList<RegisteredRegime> regimenesInscriptos(DataSession& appDb, const QString& c
     const QString sql = retention
         ? QStringLiteral("SELECT Regimenes.idReg AS idReg, Regimenes.descrip AS descrip FROM Regimenes "
                          "INNER JOIN regsInscripto ON Regimenes.idReg = regsInscripto.idReg "
-                         "WHERE regsInscripto.cuit=? AND Regimenes.ret<>0 AND regsInscripto.retencion<>0")
+                         "WHERE regsInscripto.cuit=? AND Regimenes.ret<>0 AND regsInscripto.retencion<>0 "
+                         "ORDER BY Regimenes.idReg")
         : QStringLiteral("SELECT Regimenes.idReg AS idReg, Regimenes.descrip AS descrip FROM Regimenes "
                          "INNER JOIN regsInscripto ON Regimenes.idReg = regsInscripto.idReg "
-                         "WHERE regsInscripto.cuit=? AND Regimenes.per<>0 AND regsInscripto.retencion=0");
+                         "WHERE regsInscripto.cuit=? AND Regimenes.per<>0 AND regsInscripto.retencion=0 "
+                         "ORDER BY Regimenes.idReg");
     const Recordset rs = appDb.OpenRecordset(sql, {cuit});
     QList<RegisteredRegime> out;
     for (int i = 0; i < rs.recordCount(); ++i)

@@ -30,7 +30,8 @@ struct RegisteredRegime {
 
 // The regimes of the agent's registrations of one kind: Regimenes joined with
 // regsInscripto on idReg, for `cuit`, with Regimenes.ret and retencion true
-// (retention) or Regimenes.per true and retencion false (perception).
+// (retention) or Regimenes.per true and retencion false (perception), in
+// idReg order.
 QList<RegisteredRegime> regimenesInscriptos(DataSession& appDb, const QString& cuit, bool retention);
 
 // Which work of a regime already holds data.

@@ -41,7 +41,7 @@ struct AgentFixture : ::testing::Test {
                                               {"soloNumeros", true}, {"largoMaximo", 11}, {"mascara", ""}});
         ctx.systemDb.Insert("tipoDocumento", {{"idTipoDoc", kTipoDni}, {"descrip", "DNI"}, {"controlCUIT", false},
                                               {"nacPF", false}, {"nacPJ", false}, {"extPF", false}, {"extPJ", false},
-                                              {"soloNumeros", true}, {"largoMaximo", 8}, {"mascara", ""}});
+                                              {"soloNumeros", true}, {"largoMaximo", 8}, {"mascara", "99999999"}});
         ASSERT_EQ(ctx.appDb.Open(inst.path("kivar.db"), kPassword, true, false), 0);
         ctx.appDb.LinkTable(inst.path("Sistema.db"), "Regimenes");
         ctx.agentCuit = kAgent;

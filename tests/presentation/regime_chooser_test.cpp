@@ -17,9 +17,8 @@ TEST_F(RegimeChooser, RegistrationsAreListedByKind)
     register_(2, false);
     register_(1, true, "20111111112");
     register_(2, true);  // a perception-only regime registered as retention does not show
-    Regimes ret = regimenesInscriptos(ctx.appDb, kAgent, true);
-    Regimes per = regimenesInscriptos(ctx.appDb, kAgent, false);
-    std::sort(per.begin(), per.end(), [](auto& a, auto& b) { return a.idReg < b.idReg; });
+    const Regimes ret = regimenesInscriptos(ctx.appDb, kAgent, true);
+    const Regimes per = regimenesInscriptos(ctx.appDb, kAgent, false);
     EXPECT_EQ(ret, (Regimes{{3, "Régimen mixto"}}));
     EXPECT_EQ(per, (Regimes{{2, "Percepciones especiales"}, {3, "Régimen mixto"}}));
 }

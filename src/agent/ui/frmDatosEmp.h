@@ -1,0 +1,74 @@
+#pragma once
+// "Datos generales": who signs the agent's declarations and the regimes in
+// which the agent is registered, with the way on to the regime chooser.
+
+#include "shell/run_context.h"
+
+#include <QDialog>
+#include <QList>
+
+class QAbstractButton;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+class QTabWidget;
+
+namespace kivar {
+
+class CuitField;
+class ValidatedField;
+
+class frmDatosEmp : public QDialog {
+    Q_OBJECT
+public:
+    explicit frmDatosEmp(RunContext& ctx, QWidget* parent = nullptr);
+
+    // The load; false when it failed (the error has been shown).
+    bool prepare(const QVariantMap& args = {});
+    // prepare + modal show; a failed load closes the form at once.
+    QVariantMap ejecutar(const QVariantMap& args = {});
+
+    int state() const { return state_; }
+    bool cambioRegs() const { return cambioRegs_; }
+
+    // The button array's click: dispatches on the button's action code.
+    void cmdMantClick(QAbstractButton* button);
+    // "&Liquidaciones": stores a changed choice of regimes, then opens the chooser.
+    void cmdDepositoClick();
+
+private:
+    void buildControls();
+    void tipoDocChanged();
+    bool cargarDatos();
+    void checkRegistered(QListWidget* list, bool retention);
+    QList<int> checkedIds(QListWidget* list) const;
+    void aceptar();
+    void setState(int state);
+
+    RunContext& ctx_;
+    int state_ = 0;
+    bool cambioRegs_ = false;
+    bool loading_ = false;
+
+    QTabWidget* ssDatos_ = nullptr;
+    QListWidget* lstAgRet_ = nullptr;
+    QListWidget* lstAgPer_ = nullptr;
+    QFrame* fmeDatFir_ = nullptr;
+    ValidatedField* txtNombre_ = nullptr;
+    ValidatedField* txtCaracter_ = nullptr;
+    QComboBox* cboTipoDoc_ = nullptr;
+    QLabel* lblNroDoc_ = nullptr;
+    ValidatedField* txtNroDoc_ = nullptr;
+    CuitField* txtDocCUIT_ = nullptr;
+    QGroupBox* fmeImportante_ = nullptr;
+    QLabel* lblImportante_ = nullptr;
+    QGroupBox* fmeDatos_ = nullptr;
+    QPushButton* cmdDeposito_ = nullptr;
+    QList<QAbstractButton*> cmdMant_;
+};
+
+} // namespace kivar
