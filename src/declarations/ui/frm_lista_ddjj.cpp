@@ -3,8 +3,8 @@
 #include "declarations/declaration_entry.h"
 #include "declarations/declaration_list.h"
 #include "declarations/declaration_tree.h"
-#include "declarations/ui/tree_pictures.h"
 #include "shell/declaration_store.h"
+#include "presentation/ui/tree_pictures.h"
 #include "shell/general.h"
 #include "store/form_kit.h"
 #include "store/ui/entry_controls.h"
@@ -30,8 +30,7 @@ using namespace kivar::declarations;
 
 namespace {
 
-constexpr int kKeyRole = Qt::UserRole;
-constexpr int kPictureRole = Qt::UserRole + 1;
+constexpr int kKeyRole = kNodeKeyRole;
 
 void tagged(QWidget* w, const char* name, const QString& tag, const QString& field = {})
 {
@@ -40,11 +39,7 @@ void tagged(QWidget* w, const char* name, const QString& tag, const QString& fie
     if (!field.isEmpty()) w->setProperty("dataField", field);
 }
 
-void setPicture(QTreeWidgetItem* node, const QString& name)
-{
-    node->setIcon(0, treePicture(name));
-    node->setData(0, kPictureRole, name);
-}
+void setPicture(QTreeWidgetItem* node, const QString& name) { setNodePicture(node, name); }
 
 // An empty combo that gets items must still show no selection.
 void addItemsUnselected(QComboBox* combo, const QStringList& items)
