@@ -256,3 +256,27 @@ TEST_F(Browser, CopyFormCopiesToATypedSequence)
     EXPECT_TRUE(result.value("copiaExitosa").toBool());
     EXPECT_EQ(result.value("sentenciaPos").toMap().value("secuencia").toInt(), 15);
 }
+
+TEST_F(Browser, DeclarationOf1999ShowsItsWeekAndOnlyTheLiquidationNode)
+{
+    addRow("ddjj", key(1999, 3, 0, 0, kMensual, true),
+           {{"semana", 2}, {"desde", QDate(1999, 3, 8)}, {"hasta", QDate(1999, 3, 14)}, {"percibido", false}, {"genero", false}});
+    open(kMensual, "ret");
+    EXPECT_FALSE(find<QWidget>("fmeSemana")->isHidden());
+    EXPECT_EQ(find<QComboBox>("cboSemana")->currentText(), "2");
+    EXPECT_EQ(find<DateField>("fchDesde")->value(), QDate(1999, 3, 8));
+    auto* quincena = find<QComboBox>("cboQuincena");
+    EXPECT_FALSE(quincena->isHidden());
+    EXPECT_EQ(quincena->count(), 3);
+    EXPECT_EQ(quincena->currentText(), "0");
+    EXPECT_EQ(find<QTableWidget>("grdDatos")->item(0, 3)->text(), "0");
+    auto* root = node("main");
+    ASSERT_TRUE(root);
+    ASSERT_EQ(root->childCount(), 1);
+    EXPECT_EQ(root->child(0)->data(0, Qt::UserRole).toString(), "liqImpR1");
+
+    emit find<QTreeWidget>("tvwDatos")->itemDoubleClicked(root->child(0), 0);
+    ASSERT_EQ(launcher.requests.size(), 1);
+    EXPECT_EQ(launcher.requests[0].form, "frmLiqImpQ1");
+    EXPECT_EQ(launcher.requests[0].args.value("tipoLiq").toString(), "3");
+}
