@@ -2,6 +2,7 @@
 // as the whole command line.
 
 #include "agent/ui/register_agent_forms.h"
+#include "declarations/ui/register_declaration_forms.h"
 #include "shell/exit_codes.h"
 #include "shell/installation.h"
 #include "shell/run_context.h"
@@ -35,9 +36,9 @@ int main(int argc, char** argv)
 
     FormRegistry registry;
     registerAgentForms(registry);
+    registerDeclarationForms(registry);
     // ---------------------------------------------------------------------
     // The forms of the other subsystems are registered here:
-    //   registerDeclarationForms(registry);
     // ---------------------------------------------------------------------
     QtFormLauncher launcher(ctx, registry);
     ctx.launcher = &launcher;

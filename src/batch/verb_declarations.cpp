@@ -1,0 +1,257 @@
+// kivar-batch verbs for declarations: add, list, copy, delete and delete a
+// branch, through the same core functions as the declaration browser.
+
+#include "batch/verbs.h"
+#include "declarations/declaration_copy.h"
+#include "declarations/declaration_entry.h"
+#include "declarations/declaration_list.h"
+#include "declarations/declaration_tree.h"
+#include "shell/batch_session.h"
+#include "shell/declaration_store.h"
+#include "store/form_kit.h"
+
+#include <QMap>
+#include <QSet>
+#include <cstdio>
+
+namespace kivar::batch {
+
+namespace {
+
+using namespace kivar::declarations;
+
+constexpr int kRefused = 1;
+constexpr int kUsage = 2;
+
+const char* kAddUsage =
+    "ddjj-add CUIT --reg N --kind ret|per --year Y --month M [--seq S] [--quincena Q] "
+    "[--semana W --desde dd/mm/yyyy --hasta dd/mm/yyyy]";
+const char* kListUsage = "ddjj-list CUIT --reg N --kind ret|per";
+const char* kCopyUsage =
+    "ddjj-copy CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --to SEQ [--sin-detalle]";
+const char* kDeleteUsage = "ddjj-delete CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q]";
+const char* kBranchUsage =
+    "ddjj-delete-branch CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --node KEY";
+
+const QString kNotFound = QStringLiteral("No se encontró la declaración jurada.");
+
+struct Invocation {
+    QString cuit;
+    QMap<QString, QString> options;
+    QSet<QString> flags;
+};
+
+// CUIT, then "--name value" pairs and the bare `flags`; nullopt otherwise.
+std::optional<Invocation> parse(const QStringList& args, const QStringList& known, const QStringList& required,
+                                const QStringList& flags = {})
+{
+    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) return std::nullopt;
+    Invocation inv{args.first(), {}, {}};
+    for (int i = 1; i < args.size(); ++i) {
+        const QString arg = args.at(i);
+        if (!arg.startsWith(QLatin1String("--"))) return std::nullopt;
+        const QString name = arg.mid(2);
+        if (flags.contains(name)) {
+            inv.flags.insert(name);
+            continue;
+        }
+        if (!known.contains(name) || i + 1 >= args.size() || inv.options.contains(name)) return std::nullopt;
+        inv.options.insert(name, args.at(++i));
+    }
+    for (const auto& r : required)
+        if (!inv.options.contains(r)) return std::nullopt;
+    const QString kind = inv.options.value("kind");
+    if (kind != QLatin1String("ret") && kind != QLatin1String("per")) return std::nullopt;
+    return inv;
+}
+
+std::optional<int> number(const QString& text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+Notifier& notifier()
+{
+    static StderrNotifier fallback(false);
+    Notifier* n = defaultNotifier();
+    return n ? *n : fallback;
+}
+
+int usageError(const char* usage)
+{
+    std::fprintf(stderr, "usage: kivar-batch %s\n", usage);
+    return kUsage;
+}
+
+void out(const QString& line)
+{
+    const QByteArray b = (line + QLatin1Char('\n')).toUtf8();
+    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
+}
+
+int refuse(const Refusal& r)
+{
+    tell(notifier(), r);
+    return kRefused;
+}
+
+int fail(MessageKind kind, const QString& text) { return refuse(Refusal{kind, text, {}}); }
+
+bool open(RunContext& ctx, const QString& cuit)
+{
+    ctx.notifier = &notifier();
+    if (auto failure = openInstallation(ctx, cuit)) {
+        reportFailure(*ctx.notifier, *failure);
+        return false;
+    }
+    return true;
+}
+
+// The declaration the options name; nullopt (after telling) when a number is bad.
+std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv)
+{
+    const auto reg = number(inv.options.value("reg"));
+    const auto año = number(inv.options.value("year"));
+    const auto mes = number(inv.options.value("month"));
+    const auto seq = number(inv.options.value("seq"));
+    const auto q = number(inv.options.value("quincena", "0"));
+    if (!reg || !año || !mes || !seq || !q) {
+        fail(MessageKind::Error, QStringLiteral("Régimen, año, mes, secuencia y quincena deben ser números."));
+        return std::nullopt;
+    }
+    return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg, esRetencion(inv.options.value("kind"))};
+}
+
+QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
+int runAdd(const QStringList& args)
+{
+    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena", "semana", "desde", "hasta"},
+                           {"reg", "kind", "year", "month"});
+    if (!inv) return usageError(kAddUsage);
+    const auto reg = number(inv->options.value("reg"));
+    if (!reg) return usageError(kAddUsage);
+    NewDeclaration d;
+    d.nroReg = *reg;
+    d.retencion = esRetencion(inv->options.value("kind"));
+    d.año = inv->options.value("year");
+    d.mes = inv->options.value("month");
+    d.secuencia = inv->options.value("seq", "0");
+    d.quincena = inv->options.value("quincena");
+    d.semana = inv->options.value("semana");
+    for (const auto* name : {"desde", "hasta"}) {
+        const QString text = inv->options.value(name);
+        if (text.isEmpty()) continue;
+        const QDate date = dayFirst(text);
+        if (!date.isValid())
+            return fail(MessageKind::Warning, QStringLiteral("La fecha %1 no es válida (dd/mm/aaaa).").arg(text));
+        (QLatin1String(name) == QLatin1String("desde") ? d.desde : d.hasta) = date;
+    }
+
+    RunContext ctx;
+    if (!open(ctx, inv->cuit)) return kRefused;
+    d.cuit = ctx.agentCuit;
+    const AddResult r = agregoDDJJ(ctx.appDb, d);
+    if (r.refusal) return refuse(*r.refusal);
+    out(QStringLiteral("Declaración agregada: %1/%2 secuencia %3 quincena %4 %5")
+            .arg(r.key.periodo).arg(r.key.año).arg(r.key.secuencia).arg(r.key.quincena)
+            .arg(r.percibido ? QStringLiteral("percibido") : QStringLiteral("devengado")));
+    return 0;
+}
+
+int runList(const QStringList& args)
+{
+    const auto inv = parse(args, {"reg", "kind"}, {"reg", "kind"});
+    if (!inv) return usageError(kListUsage);
+    const auto reg = number(inv->options.value("reg"));
+    if (!reg) return usageError(kListUsage);
+    RunContext ctx;
+    if (!open(ctx, inv->cuit)) return kRefused;
+    try {
+        const Recordset rs = consultoDDJJ(ctx.appDb, ctx.agentCuit, *reg, esRetencion(inv->options.value("kind")),
+                                          ordenInicial());
+        out(QStringLiteral("Año\tPeríodo\tSecuencia\tQuincena\tGenerada"));
+        for (int i = 0; i < rs.recordCount(); ++i)
+            out(QStringList{rs.value(i, "año").toString(), rs.value(i, "periodo").toString(),
+                            rs.value(i, "secuencia").toString(), rs.value(i, "formatoQuincena").toString(),
+                            rs.value(i, "formatoGenero").toString()}
+                    .join(QLatin1Char('\t')));
+    } catch (const Error& e) {
+        return fail(MessageKind::Error, e.description());
+    }
+    return 0;
+}
+
+int runCopy(const QStringList& args)
+{
+    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena", "to"},
+                           {"reg", "kind", "year", "month", "seq", "to"}, {"sin-detalle"});
+    if (!inv) return usageError(kCopyUsage);
+    RunContext ctx;
+    if (!open(ctx, inv->cuit)) return kRefused;
+    const auto origen = declarationOf(ctx, *inv);
+    if (!origen) return kRefused;
+    const CopyResult r = copioDDJJ(ctx.appDb, *origen, inv->options.value("to"), !inv->flags.contains("sin-detalle"));
+    if (r.refusal) return refuse(*r.refusal);
+    out(Text::copiaExito);
+    return 0;
+}
+
+int runDelete(const QStringList& args)
+{
+    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena"},
+                           {"reg", "kind", "year", "month", "seq"});
+    if (!inv) return usageError(kDeleteUsage);
+    RunContext ctx;
+    if (!open(ctx, inv->cuit)) return kRefused;
+    const auto key = declarationOf(ctx, *inv);
+    if (!key) return kRefused;
+    try {
+        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kNotFound);
+        eliminarDDJJ(ctx.appDb, *key);
+    } catch (const Error& e) {
+        return fail(MessageKind::Error, e.description());
+    }
+    out(QStringLiteral("Declaración eliminada."));
+    return 0;
+}
+
+int runDeleteBranch(const QStringList& args)
+{
+    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena", "node"},
+                           {"reg", "kind", "year", "month", "seq", "node"});
+    if (!inv) return usageError(kBranchUsage);
+    RunContext ctx;
+    if (!open(ctx, inv->cuit)) return kRefused;
+    const auto key = declarationOf(ctx, *inv);
+    if (!key) return kRefused;
+    // Only the nodes the declaration's tree shows can be deleted.
+    QString node;
+    QStringList shown{raizArbol().key};
+    for (const auto& n : nodosDDJJ(key->año, key->retencion, key->quincena)) shown << n.key;
+    for (const auto& k : shown)
+        if (k.compare(inv->options.value("node"), Qt::CaseInsensitive) == 0) node = k;
+    if (node.isEmpty())
+        return fail(MessageKind::Error, QStringLiteral("La declaración no tiene la rama %1; ramas: %2.")
+                                            .arg(inv->options.value("node"), shown.join(", ")));
+    try {
+        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kNotFound);
+        eliminoRama(ctx.appDb, *key, hojasDeRama(node, *key));
+    } catch (const Error& e) {
+        return fail(MessageKind::Error, e.description());
+    }
+    out(QStringLiteral("Rama %1 eliminada.").arg(node));
+    return 0;
+}
+
+const VerbRegistration addVerb({"ddjj-add", kAddUsage, runAdd});
+const VerbRegistration listVerb({"ddjj-list", kListUsage, runList});
+const VerbRegistration copyVerb({"ddjj-copy", kCopyUsage, runCopy});
+const VerbRegistration deleteVerb({"ddjj-delete", kDeleteUsage, runDelete});
+const VerbRegistration branchVerb({"ddjj-delete-branch", kBranchUsage, runDeleteBranch});
+
+} // namespace
+
+} // namespace kivar::batch

@@ -1,0 +1,59 @@
+#pragma once
+// The messages and fixed texts of the declaration browser and the copy form.
+
+#include "store/notifier.h"
+
+#include <QString>
+#include <optional>
+
+namespace kivar::declarations {
+
+namespace Text {
+inline const QString yaExiste = QStringLiteral("La declaración jurada ya existe.");
+inline const QString fechaDesde = QStringLiteral("Debe ingresar fecha desde.");
+inline const QString fechaHasta = QStringLiteral("Debe ingresar fecha hasta.");
+inline const QString mesNumero = QStringLiteral("El número ingresado no es un mes válido.");
+inline const QString mesDato = QStringLiteral("El dato ingresado no es un mes válido.");
+inline const QString faltaAño = QStringLiteral("Debe ingresar el año.");
+inline const QString faltaMes = QStringLiteral("Debe ingresar el mes.");
+inline const QString faltaQuincena = QStringLiteral("Debe seleccionar la quincena.");
+inline const QString faltaSecuencia = QStringLiteral("Debe seleccionar el tipo de declaración.");
+inline const QString faltaNroRec = QStringLiteral("Debe ingresar el número de rectificativa (10 a 99).");
+inline const QString faltaSemana = QStringLiteral("Debe seleccionar la semana.");
+inline const QString añoFueraDeRango = QStringLiteral("El año debe estar entre 1992 y 2500.");
+inline const QString secuenciaFueraDeRango = QStringLiteral("La secuencia debe estar entre 0 y 99.");
+inline const QString quincenaInvalida = QStringLiteral("La quincena elegida no corresponde al período.");
+inline const QString semanaInvalida = QStringLiteral("La semana debe estar entre 0 y 5.");
+
+inline const QString confirmoEliminar = QStringLiteral("Está seguro de eliminar la Declaración Jurada actual?");
+inline const QString confirmoEliminarRama = QStringLiteral("Está usted seguro de eliminar la información contenida en ")
+                                            + QStringLiteral("la rama dependiente del objeto seleccionado?");
+inline const QString noImplementada = QStringLiteral("Función no implementada aún");
+
+inline const QString percepcionesNegativas = QStringLiteral(
+    "Si el total de percepciones es menor que cero. El total de pagos a cuenta debe ser igual cero.");
+inline const QString pagosMayoresPercepciones = QStringLiteral(
+    "El total de pagos a cuenta debe ser menor o igual al total de percepciones.");
+inline const QString pagosMayoresRetenciones = QStringLiteral(
+    "El total de pagos a cuenta debe ser menor o igual al total de retenciones.");
+
+inline const QString destinoExiste = QStringLiteral("La declaración jurada destino ya existe. Si usted desea sobreescribirla por ")
+                                     + QStringLiteral("favor primero elimine la misma a través de las opciones del formulario anterior.");
+inline const QString faltaDestino = QStringLiteral("Debe elegir la secuencia de la declaración jurada destino.");
+inline const QString destinoFueraDeRango = QStringLiteral("La secuencia destino debe estar entre 1 y 99.");
+inline const QString origenNoExiste = QStringLiteral("No se encontró la declaración jurada de origen.");
+inline const QString copiaEstado = QStringLiteral("Se realizó correctamente la copia de la declaración jurada");
+inline const QString copiaExito = QStringLiteral("La copia se realizó con éxito.");
+} // namespace Text
+
+// A refused action: how to tell the user, what, and which field gets the focus.
+struct Refusal {
+    MessageKind kind = MessageKind::Warning;
+    QString text;
+    QString field;  // the control's name, empty when none
+};
+
+// Shows the refusal through `notifier` with the given focus control.
+void tell(Notifier& notifier, const Refusal& refusal, QObject* focus = nullptr);
+
+} // namespace kivar::declarations

@@ -1,0 +1,173 @@
+#include "declarations/declaration_tree.h"
+
+#include "store/form_kit.h"
+#include "store/transaction.h"
+
+namespace kivar::declarations {
+
+namespace {
+
+bool is(const QString& key, const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
+
+QString periodoAño(const DeclarationKey& d) { return QString::number(d.periodo) + "-" + QString::number(d.año); }
+
+// Rows of the declaration's month from day 16 on (dates are kept as yyyy-MM-dd).
+Condition segundaQuincena(const DeclarationKey& d, const QString& dateField)
+{
+    const QDate from(d.año, d.periodo, 16);
+    const QDate to(d.año, d.periodo, from.daysInMonth());
+    return {dateField + QStringLiteral(">=? and ") + dateField + QStringLiteral("<=?"), {from, to}};
+}
+
+} // namespace
+
+NodoArbol raizArbol() { return {"main", "Declaracion Jurada seleccionada"}; }
+
+QList<NodoArbol> nodosDDJJ(int año, bool retencion, int quincena)
+{
+    QList<NodoArbol> out;
+    if (año >= 2000) {
+        if (retencion) {
+            if (quincena == 0 || quincena == 2) out << NodoArbol{"ret", "Detalle de retenciones efectuadas"};
+            out << NodoArbol{"pagCuentas", "Pagos a cuenta"}
+                << NodoArbol{"liqImpR2", QStringLiteral("Liquidación de retenciones a depositar")};
+        } else {
+            if (quincena == 0 || quincena == 2) out << NodoArbol{"per", "Detalle de percepciones efectuadas"};
+            out << NodoArbol{"pagCuentas", "Pagos a cuenta"}
+                << NodoArbol{"liqImpP2", QStringLiteral("Liquidación de percepciones a depositar")};
+        }
+    } else if (retencion) {
+        out << NodoArbol{"liqImpR1", QStringLiteral("Liquidación de retenciones a depositar")};
+    } else {
+        out << NodoArbol{"liqImpP1", QStringLiteral("Liquidación de percepciones a depositar")};
+    }
+    return out;
+}
+
+QString tablaDeNodo(const QString& key, int quincena)
+{
+    if (key == "ret") return "retenciones";
+    if (key == "per") return "percepciones";
+    if (key == "pagCuentas") return "pagCuentas";
+    if (key == "liqImpR1" || key == "liqImpP1") return "liqImpuesto";
+    if (key == "liqImpR2" || key == "liqImpP2") return quincena == 2 ? "liqImpuestoQ2" : "liqImpuesto";
+    return {};
+}
+
+QString imagenNodo(DataSession& appDb, const QString& key, const DeclarationKey& decl)
+{
+    const QString table = tablaDeNodo(key, decl.quincena);
+    if (table.isEmpty()) return {};
+    return FormKit::Exists(appDb, table, condicionDDJJ(decl)) ? QStringLiteral("lleno") : QStringLiteral("vacio");
+}
+
+QStringList tablasDeHoja(const QString& key, int quincena)
+{
+    if (is(key, "liqImpR1") || is(key, "liqImpP1")) return {"liqImpuesto"};
+    if (is(key, "liqImpR2") || is(key, "liqImpP2")) return {quincena == 2 ? "liqImpuestoQ2" : "liqImpuesto"};
+    if (is(key, "pagCuentas")) return {"pagCuentas"};
+    if (is(key, "ret")) return {"retenciones", "totalesRet"};
+    if (is(key, "per")) return {"percepciones", "totalesPer"};
+    return {};
+}
+
+QStringList hojasDeRama(const QString& nodeKey, const DeclarationKey& decl)
+{
+    if (nodeKey != raizArbol().key) return {nodeKey};
+    QStringList keys;
+    for (const auto& n : nodosDDJJ(decl.año, decl.retencion, decl.quincena)) keys << n.key;
+    return keys;
+}
+
+void eliminoRama(DataSession& appDb, const DeclarationKey& decl, const QStringList& leafKeys)
+{
+    const Condition where = condicionDDJJ(decl);
+    Transaction tx(appDb);
+    for (const auto& leaf : leafKeys)
+        for (const auto& table : tablasDeHoja(leaf, decl.quincena))
+            appDb.Execute(QStringLiteral("DELETE FROM \"%1\"%2").arg(table, where.whereClause()), where.params);
+    tx.commit();
+}
+
+TotalesLiquidacion totalesLiquidacion(DataSession& appDb, const DeclarationKey& decl)
+{
+    TotalesLiquidacion t;
+    if (decl.quincena == 1) return t;  // the first fortnight liquidates without totals
+    const Condition where = condicionDDJJ(decl);
+    const QString table = decl.retencion ? QStringLiteral("retenciones") : QStringLiteral("percepciones");
+    const QString dateField = decl.retencion ? QStringLiteral("fechaRet") : QStringLiteral("fechaPer");
+    const Condition detail = decl.quincena == 2 ? (where && segundaQuincena(decl, dateField)) : where;
+    t.pagos = FormKit::SumMoney(appDb, QStringLiteral("pagCuentas"), QStringLiteral("importe"), where);
+    t.detalle = FormKit::SumMoney(appDb, table, QStringLiteral("importe"), detail);
+    if (!decl.retencion) {
+        const QVariant comp = FormKit::Lookup(appDb, QStringLiteral("totalesPer"), QStringLiteral("compensacion"), where,
+                                              QVariant::fromValue(Money()));
+        if (comp.userType() == qMetaTypeId<Money>()) t.detalle -= comp.value<Money>();
+    }
+    return t;
+}
+
+AperturaNodo abroNodo(DataSession& appDb, const QString& nodeKey, const QString& nodeText, const DeclarationKey& d)
+{
+    AperturaNodo out;
+    const QString cuit = d.cuit;
+    if (nodeKey == "liqImpR1" || nodeKey == "liqImpP1") {
+        out.form = "frmLiqImpQ1";
+        out.args = {{"tipoLiq", "3"},
+                    {"parTitulo", QStringLiteral("Liquidación final         ") + "  C.U.I.T. " + cuit + QString(31, ' ')
+                                      + periodoAño(d)}};
+        return out;
+    }
+    if (nodeKey == "liqImpP2" || nodeKey == "liqImpR2") {
+        const bool ret = nodeKey == "liqImpR2";
+        const TotalesLiquidacion t = totalesLiquidacion(appDb, d);
+        const Money zero;
+        if (ret) {
+            if (t.detalle >= zero && t.detalle < t.pagos) {
+                out.refusal = Refusal{MessageKind::Error, Text::pagosMayoresRetenciones, {}};
+                return out;
+            }
+        } else {
+            if (t.detalle < zero && t.pagos != zero) {
+                out.refusal = Refusal{MessageKind::Message, Text::percepcionesNegativas, {}};
+                return out;
+            }
+            if (t.detalle >= zero && t.detalle < t.pagos) {
+                out.refusal = Refusal{MessageKind::Error, Text::pagosMayoresPercepciones, {}};
+                return out;
+            }
+        }
+        const QString gap = ret ? QStringLiteral("     ") : QStringLiteral("    ");
+        if (d.quincena == 2) {
+            out.form = "frmLiqImpQ2";
+            out.args = {{"tipoLiq", "2"}, {"parTitulo", QStringLiteral("Liquidación final") + gap + "C.U.I.T. " + cuit}};
+        } else if (d.quincena == 0) {
+            out.form = "frmLiqImpQ1";
+            out.args = {{"tipoLiq", "2"},
+                        {"parTitulo", QStringLiteral("Liquidación final mensuales") + gap + "C.U.I.T. " + cuit
+                                          + QString(ret ? 11 : 12, ' ') + periodoAño(d)}};
+        } else {
+            out.form = "frmLiqImpQ1";
+            out.args = {{"tipoLiq", "1"},
+                        {"parTitulo", QStringLiteral("Liquidación final para primera quincena") + gap + "C.U.I.T. " + cuit}};
+        }
+        return out;
+    }
+    if (nodeKey == "pagCuentas") {
+        out.form = "frmPCuentas";
+        out.args = {{"p_titulo", QStringLiteral("Pagos a cuenta     C.U.I.T. ") + cuit}, {"p_permitoEditar", true}};
+        return out;
+    }
+    if (nodeKey == "ret" || nodeKey == "per") {
+        out.form = nodeKey == "ret" ? "frmRet" : "frmPer";
+        const QString sep = nodeKey == "ret" ? QStringLiteral("   C.U.I.T. ") : QStringLiteral("  ") + "  C.U.I.T. ";
+        out.args = {{"p_titulo", nodeText + sep + cuit + "   " + periodoAño(d)},
+                    {"esMensual", d.quincena == 0},
+                    {"p_permitoEditar", true}};
+        return out;
+    }
+    out.refusal = Refusal{MessageKind::Message, Text::noImplementada, {}};
+    return out;
+}
+
+} // namespace kivar::declarations

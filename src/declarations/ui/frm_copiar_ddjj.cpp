@@ -1,0 +1,255 @@
+#include "declarations/ui/frm_copiar_ddjj.h"
+
+#include "declarations/declaration_copy.h"
+#include "store/form_kit.h"
+#include "store/ui/entry_controls.h"
+#include "store/ui/form_kit_ui.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace kivar {
+
+using namespace kivar::declarations;
+
+frmCopiarDDJJ::frmCopiarDDJJ(RunContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+{
+    build();
+    FormKit::InitForm(this, 0);
+    FormKit::SetButtonPictures(QList<QAbstractButton*>(cmdMant_.begin(), cmdMant_.end()));
+}
+
+QLabel* frmCopiarDDJJ::value(const char* name, const QString& caption, QWidget* parent, QLabel** captionOut)
+{
+    auto* v = new QLabel(parent);
+    v->setObjectName(QString::fromUtf8(name));
+    v->setFrameShape(QFrame::Panel);
+    v->setFrameShadow(QFrame::Sunken);
+    v->setMinimumWidth(60);
+    auto* c = new QLabel(caption, parent);
+    c->setObjectName(QStringLiteral("lblCap") + QString::fromUtf8(name).mid(3));
+    c->setBuddy(v);
+    if (captionOut) *captionOut = c;
+    return v;
+}
+
+void frmCopiarDDJJ::build()
+{
+    setObjectName("frmCopiarDDJJ");
+    setModal(true);
+
+    struct Row { const char* origin; const char* dest; const char* caption; int group; };  // 0 always, 1 week, 2 fortnight
+    const Row rows[] = {
+        {"lblPeriodo", "lblperiodoD", "Período", 0}, {"lblAño", "lblAñoD", "Año", 0},
+        {"lblQuincena", "lblQuincenaD", "Quincena", 2}, {"lblSemana", "lblSemanaD", "Semana", 1},
+        {"lblDesde", "lblDesdeD", "Desde", 1}, {"lblHasta", "lblHastaD", "Hasta", 1},
+    };
+    auto* fmeOrigen = new QGroupBox(QStringLiteral("Origen"), this);
+    fmeOrigen->setObjectName("fmeOrigen");
+    auto* fmeDestino = new QGroupBox(QStringLiteral("Destino"), this);
+    fmeDestino->setObjectName("fmeDestino");
+    auto* og = new QGridLayout(fmeOrigen);
+    auto* dg = new QGridLayout(fmeDestino);
+    int r = 0;
+    for (const auto& row : rows) {
+        QLabel *oc = nullptr, *dc = nullptr;
+        QLabel* o = value(row.origin, QString::fromUtf8(row.caption), fmeOrigen, &oc);
+        QLabel* d = value(row.dest, QString::fromUtf8(row.caption), fmeDestino, &dc);
+        og->addWidget(oc, r, 0);
+        og->addWidget(o, r, 1);
+        dg->addWidget(dc, r, 0);
+        dg->addWidget(d, r, 1);
+        auto& group = row.group == 1 ? weekWidgets_ : fortnightWidgets_;
+        if (row.group != 0) group << oc << o << dc << d;
+        ++r;
+    }
+    QLabel* secCap = nullptr;
+    QLabel* lblSecuencia = value("lblSecuencia", QStringLiteral("Tipo"), fmeOrigen, &secCap);
+    og->addWidget(secCap, r, 0);
+    og->addWidget(lblSecuencia, r, 1);
+    QLabel* nroCap = nullptr;
+    QLabel* lblNroSec = value("lblNroSec", QStringLiteral("Nº"), fmeOrigen, &nroCap);
+    og->addWidget(nroCap, r + 1, 0);
+    og->addWidget(lblNroSec, r + 1, 1);
+    numberWidgets_ << nroCap << lblNroSec;
+
+    cboSecuencia_ = new QComboBox(fmeDestino);
+    cboSecuencia_->setObjectName("cboSecuencia");
+    auto* lblTipo = new QLabel(QStringLiteral("&Tipo"), fmeDestino);
+    lblTipo->setObjectName("lblTipoD");
+    lblTipo->setBuddy(cboSecuencia_);
+    connect(cboSecuencia_, &QComboBox::currentIndexChanged, this, [this] { cboSecuenciaClick(); });
+    txtNroSec_ = new ValidatedField(fmeDestino);
+    txtNroSec_->setObjectName("txtNroSec");
+    txtNroSec_->configure(2, QString(), 0, 10, 99, 2);
+    lblInfoRec_ = new QLabel(QStringLiteral("Nº"), fmeDestino);
+    lblInfoRec_->setObjectName("lblInfoRec");
+    lblInfoRec_->setBuddy(txtNroSec_);
+    txtNroSec_->hide();
+    lblInfoRec_->hide();
+    dg->addWidget(lblTipo, r, 0);
+    dg->addWidget(cboSecuencia_, r, 1);
+    dg->addWidget(lblInfoRec_, r + 1, 0);
+    dg->addWidget(txtNroSec_, r + 1, 1);
+
+    chkPerRet_ = new QCheckBox(
+        QStringLiteral("Incluir en la copia la información de retenciones o percepciones y pagos a cuenta"), this);
+    chkPerRet_->setObjectName("chkPerRet");
+    chkPerRet_->setProperty("tag", ";ENABLED=0;");
+    chkPerRet_->setChecked(true);
+
+    auto* buttons = new QHBoxLayout;
+    struct B { const char* caption; const char* tip; const char* tag; };
+    const B defs[] = {{"Aceptar", nullptr, ";ACC=O;ENABLED=0;VISIBLE=0;"},
+                      {"Cancelar", nullptr, ";ACC=C;;ENABLED=0;VISIBLE=0;"},
+                      {"Salir", "Salir", ";ACC=S;;ENABLED=1;VISIBLE=1;"}};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(QString::fromUtf8(defs[i].caption), this);
+        b->setObjectName(QStringLiteral("cmdMant(%1)").arg(i));
+        b->setProperty("tag", QString::fromUtf8(defs[i].tag));
+        if (defs[i].tip) b->setToolTip(QString::fromUtf8(defs[i].tip));
+        b->setAutoDefault(false);
+        connect(b, &QPushButton::clicked, this, [this, b] { accion(FormKit::actionOf(b)); });
+        buttons->addWidget(b);
+        cmdMant_ << b;
+    }
+    stbInfo_ = new QStatusBar(this);
+    stbInfo_->setObjectName("stbInfo");
+    stbInfo_->setSizeGripEnabled(false);
+
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(fmeOrigen);
+    frames->addWidget(fmeDestino);
+    auto* main = new QVBoxLayout(this);
+    main->addLayout(frames);
+    main->addWidget(chkPerRet_);
+    main->addLayout(buttons);
+    main->addWidget(stbInfo_);
+}
+
+bool frmCopiarDDJJ::prepare(const QVariantMap& args)
+{
+    try {
+        copiaExitosa_ = false;
+        sentenciaPos_.clear();
+        const DeclarationKey& d = ctx_.currentKey;
+        auto set = [this](const char* name, const QString& text) {
+            findChild<QLabel*>(QString::fromUtf8(name))->setText(text);
+        };
+        set("lblPeriodo", QString::number(d.periodo));
+        set("lblperiodoD", QString::number(d.periodo));
+        set("lblAño", QString::number(d.año));
+        set("lblAñoD", QString::number(d.año));
+
+        FormKit::FillList(ctx_.systemDb, QStringLiteral("select * from secuencias where codigo<>0 order by codigo "),
+                          cboSecuencia_, "descrip", true, "codigo");
+        // The origin's sequence as the browser names it.
+        const Recordset seqs = ctx_.systemDb.OpenRecordset(QStringLiteral("select * from secuencias order by codigo"));
+        QString descrip;
+        if (d.secuencia < 10) {
+            for (int i = 0; i < seqs.recordCount(); ++i)
+                if (seqs.value(i, "codigo").toInt() == d.secuencia) descrip = seqs.value(i, "descrip").toString();
+        } else if (!seqs.isEmpty()) {
+            descrip = seqs.value(seqs.recordCount() - 1, "descrip").toString();
+        }
+        set("lblSecuencia", descrip);
+        set("lblNroSec", d.secuencia < 10 ? QString() : QString::number(d.secuencia));
+        for (QWidget* w : numberWidgets_) w->setVisible(d.secuencia >= 10);
+
+        set("lblQuincena", QString::number(d.quincena));
+        set("lblQuincenaD", QString::number(d.quincena));
+
+        for (const char* n : {"lblSemana", "lblDesde", "lblHasta", "lblSemanaD", "lblDesdeD", "lblHastaD"}) set(n, {});
+        if (d.año < 2000) {
+            const Condition where = condicionDDJJ(d);
+            const Recordset row = ctx_.appDb.OpenRecordset(
+                QStringLiteral("SELECT semana, desde, hasta FROM ddjj") + where.whereClause(), where.params);
+            if (!row.isEmpty()) {
+                const QVariant semana = row.value(0, "semana");
+                const QDate desde = row.value(0, "desde").toDate();
+                const QDate hasta = row.value(0, "hasta").toDate();
+                if (!semana.isNull()) set("lblSemana", QString::number(semana.toInt()));
+                if (desde.isValid()) set("lblDesde", desde.toString("dd/MM/yyyy"));
+                if (hasta.isValid()) set("lblHasta", hasta.toString("dd/MM/yyyy"));
+                set("lblSemanaD", findChild<QLabel*>("lblSemana")->text());
+                set("lblDesdeD", findChild<QLabel*>("lblDesde")->text());
+                set("lblHastaD", findChild<QLabel*>("lblHasta")->text());
+            }
+        }
+        for (QWidget* w : weekWidgets_) w->setVisible(d.año < 2000);
+        for (QWidget* w : fortnightWidgets_) w->setVisible(ctx_.currentPercibido || d.año < 2000);
+
+        estado_ = 0;
+        FormKit::ApplyState(this, QStringLiteral("0"));
+        setWindowTitle(args.value("parTitulo").toString());
+        return true;
+    } catch (const Error& e) {
+        ctx_.notify().ShowError(e.description());
+        return false;
+    }
+}
+
+QVariantMap frmCopiarDDJJ::ejecutar(const QVariantMap& args)
+{
+    if (prepare(args)) exec();
+    return resultado();
+}
+
+QVariantMap frmCopiarDDJJ::resultado() const
+{
+    return {{"copiaExitosa", copiaExitosa_}, {"sentenciaPos", sentenciaPos_}};
+}
+
+void frmCopiarDDJJ::cboSecuenciaClick()
+{
+    const int i = cboSecuencia_->currentIndex();
+    if (i >= 0 && i == cboSecuencia_->count() - 1) {
+        txtNroSec_->clear();
+        txtNroSec_->show();
+        lblInfoRec_->show();
+        return;
+    }
+    txtNroSec_->hide();
+    lblInfoRec_->hide();
+    if (i < 0) txtNroSec_->clear();
+    else txtNroSec_->setText(cboSecuencia_->itemData(i).toString());
+}
+
+void frmCopiarDDJJ::accion(const QString& code)
+{
+    if (code == QLatin1String("O")) aceptar();
+    else if (code == QLatin1String("C") || code == QLatin1String("S")) done(QDialog::Rejected);
+}
+
+void frmCopiarDDJJ::aceptar()
+{
+    Notifier& n = ctx_.notify();
+    if (!FormKit::CheckRequired(this, estado_, QStringLiteral("fmeDestino"), true, n)) return;
+    const CopyResult r = copioDDJJ(ctx_.appDb, ctx_.currentKey, txtNroSec_->text(), chkPerRet_->isChecked());
+    if (r.refusal) {
+        QWidget* focus = r.refusal->field.isEmpty() ? nullptr : findChild<QWidget*>(r.refusal->field);
+        if (focus && focus->isHidden()) focus = cboSecuencia_;
+        tell(n, *r.refusal, focus);
+        if (focus) FormKit::SetFocus(focus);
+        return;
+    }
+    QApplication::beep();
+    copiaExitosa_ = true;
+    sentenciaPos_.clear();
+    for (int i = 0; i < r.sentenciaPos.count(); ++i) sentenciaPos_.insert(r.sentenciaPos.name(i), r.sentenciaPos.value(i));
+    stbInfo_->showMessage(Text::copiaEstado);
+    estado_ = 1;
+    FormKit::ApplyState(this, QStringLiteral("1"));
+    n.ShowMessage(Text::copiaExito, cmdMant_[2]);
+    FormKit::SetFocus(cmdMant_[2]);
+}
+
+} // namespace kivar

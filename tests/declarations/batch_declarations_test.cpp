@@ -1,0 +1,95 @@
+// kivar-batch declaration verbs, run as the program is run: on an
+// installation folder, with the password from the environment.
+
+#include "declarations/declaration_fixture.h"
+#include "declarations/declaration_texts.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QProcessEnvironment>
+
+using namespace kivar;
+using namespace kivar::test;
+
+namespace {
+
+struct BatchDeclarations : ::testing::Test, DeclarationFixture {
+    QString out, err;
+
+    void SetUp() override
+    {
+        const QString host = QDir(inst.dir()).filePath("../wexa.db");
+        DataSession::Create(host, kPassword, DatabaseKind::Host);
+        DataSession hostDb;
+        ASSERT_EQ(hostDb.Open(host, kPassword, false, false), 0);
+        hostDb.Insert("contribs", {{"cuit", kCuit}, {"descrip", "Agente SA"}, {"nContrib", 7}, {"tipoPersona", 2}});
+        ctx.appDb.Close();  // the batch run opens it exclusively
+        ctx.systemDb.Close();
+    }
+
+    int run(const QStringList& args)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KIVAR_HOME", inst.dir());
+        env.insert("KIVAR_DB_PASSWORD", kPassword);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(KIVAR_BINARY_DIR) + "/kivar-batch", args);
+        EXPECT_TRUE(p.waitForFinished(30000));
+        out = QString::fromUtf8(p.readAllStandardOutput());
+        err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitCode();
+    }
+    QStringList base(const QString& verb, const char* kind = "ret")
+    {
+        return {verb, kCuit, "--reg", QString::number(kQuincenal), "--kind", kind, "--year", "2001", "--month", "5"};
+    }
+    int countAll(const QString& table)
+    {
+        DataSession db;
+        EXPECT_EQ(db.Open(inst.path("kivar.db"), kPassword, false, false), 0);
+        return FormKit::Count(db, table, {});
+    }
+};
+
+} // namespace
+
+TEST_F(BatchDeclarations, AddListCopyAndDeleteRunTheBrowserRules)
+{
+    EXPECT_EQ(run(base("ddjj-add") + QStringList{"--quincena", "2"}), 0) << err.toStdString();
+    EXPECT_EQ(run(base("ddjj-add") + QStringList{"--quincena", "2"}), 1);
+    EXPECT_EQ(err.trimmed(), "WARNING " + declarations::Text::yaExiste);
+    EXPECT_EQ(run(base("ddjj-add") + QStringList{"--quincena", "0"}), 1);
+    EXPECT_TRUE(err.startsWith("WARNING ")) << err.toStdString();
+
+    EXPECT_EQ(run(base("ddjj-copy") + QStringList{"--seq", "0", "--quincena", "2", "--to", "12", "--sin-detalle"}), 0)
+        << err.toStdString();
+    EXPECT_EQ(run(base("ddjj-copy") + QStringList{"--seq", "0", "--quincena", "2", "--to", "12"}), 1);
+    EXPECT_EQ(err.trimmed(), "WARNING " + declarations::Text::destinoExiste);
+
+    EXPECT_EQ(run({"ddjj-list", kCuit, "--reg", QString::number(kQuincenal), "--kind", "ret"}), 0);
+    EXPECT_EQ(out, QStringLiteral("Año\tPeríodo\tSecuencia\tQuincena\tGenerada\n2001\t5\t0\t2\tNo\n2001\t5\t12\t2\tNo\n"));
+
+    EXPECT_EQ(run(base("ddjj-delete-branch") + QStringList{"--seq", "0", "--quincena", "2", "--node", "liqImpP2"}), 1);
+    EXPECT_TRUE(err.startsWith("ERROR ")) << err.toStdString();
+    EXPECT_EQ(run(base("ddjj-delete-branch") + QStringList{"--seq", "0", "--quincena", "2", "--node", "main"}), 0)
+        << err.toStdString();
+
+    EXPECT_EQ(run(base("ddjj-delete") + QStringList{"--seq", "12", "--quincena", "2"}), 0) << err.toStdString();
+    EXPECT_EQ(countAll("ddjj"), 1);
+    EXPECT_EQ(run(base("ddjj-delete") + QStringList{"--seq", "12", "--quincena", "2"}), 1);
+    EXPECT_TRUE(err.startsWith("ERROR ")) << err.toStdString();
+}
+
+TEST_F(BatchDeclarations, WeekBefore2000AndBadArguments)
+{
+    QStringList args{"ddjj-add", kCuit, "--reg", QString::number(kMensual), "--kind", "per", "--year", "1999",
+                     "--month", "4", "--quincena", "1", "--semana", "2"};
+    EXPECT_EQ(run(args), 1);
+    EXPECT_EQ(err.trimmed(), "MESSAGE " + declarations::Text::fechaDesde);
+    EXPECT_EQ(run(args + QStringList{"--desde", "05/04/1999", "--hasta", "11/04/1999"}), 0) << err.toStdString();
+    EXPECT_EQ(run(args + QStringList{"--desde", "31/02/1999", "--hasta", "11/04/1999"}), 1);
+    EXPECT_EQ(run({"ddjj-add", kCuit, "--reg", "3", "--kind", "otro", "--year", "2001", "--month", "1"}), 2);
+    EXPECT_EQ(run({"ddjj-list", kCuit}), 2);
+    EXPECT_EQ(countAll("ddjj"), 1);
+}

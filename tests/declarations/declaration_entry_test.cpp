@@ -1,0 +1,166 @@
+#include "declarations/declaration_entry.h"
+#include "declarations/declaration_list.h"
+#include "declarations/declaration_fixture.h"
+
+using namespace kivar;
+using namespace kivar::declarations;
+using namespace kivar::test;
+
+namespace {
+
+struct Entry : ::testing::Test, DeclarationFixture {
+    NewDeclaration entry(int nroReg, const QString& año, const QString& mes, const QString& secuencia,
+                         const QString& quincena = {}, bool retencion = true)
+    {
+        NewDeclaration d;
+        d.cuit = kCuit;
+        d.nroReg = nroReg;
+        d.retencion = retencion;
+        d.año = año;
+        d.mes = mes;
+        d.secuencia = secuencia;
+        d.quincena = quincena;
+        return d;
+    }
+    Recordset stored() { return ctx.appDb.OpenRecordset("SELECT * FROM ddjj ORDER BY rowid"); }
+};
+
+} // namespace
+
+TEST_F(Entry, WeekBefore2000NeedsBothDatesButWeekZeroNeedsNone)
+{
+    NewDeclaration d = entry(kMensual, "1999", "5", "0", "2");
+    d.semana = "2";
+    AddResult r = agregoDDJJ(ctx.appDb, d);
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(r.refusal->text, Text::fechaDesde);
+    EXPECT_EQ(r.refusal->kind, MessageKind::Message);
+    EXPECT_EQ(r.refusal->field, "fchDesde");
+
+    d.desde = QDate(1999, 5, 9);
+    r = agregoDDJJ(ctx.appDb, d);
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(r.refusal->text, Text::fechaHasta);
+
+    d.hasta = QDate(1999, 5, 15);
+    r = agregoDDJJ(ctx.appDb, d);
+    ASSERT_FALSE(r.refusal) << r.refusal->text.toStdString();
+    const Recordset rs = stored();
+    EXPECT_EQ(rs.value(0, "semana").toInt(), 2);
+    EXPECT_EQ(rs.value(0, "quincena").toInt(), 2);
+    EXPECT_EQ(rs.value(0, "desde").toDate(), QDate(1999, 5, 9));
+    EXPECT_FALSE(rs.value(0, "percibido").toBool());  // a monthly regime is on accrual basis
+
+    NewDeclaration zero = entry(kMensual, "1999", "6", "0", "0");
+    zero.semana = "0";
+    r = agregoDDJJ(ctx.appDb, zero);
+    EXPECT_FALSE(r.refusal);
+    // Before 2000 the week itself must be chosen.
+    NewDeclaration none = entry(kMensual, "1999", "7", "0", "0");
+    r = agregoDDJJ(ctx.appDb, none);
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(r.refusal->text, Text::faltaSemana);
+}
+
+TEST_F(Entry, FortnightAndBasisFollowTheRegime)
+{
+    // A monthly regime from 2000 on ignores a fortnight choice.
+    AddResult r = agregoDDJJ(ctx.appDb, entry(kMensual, "2001", "5", "0", "2"));
+    ASSERT_FALSE(r.refusal);
+    EXPECT_EQ(r.key.quincena, 0);
+    EXPECT_FALSE(r.percibido);
+
+    r = agregoDDJJ(ctx.appDb, entry(kQuincenal, "2001", "5", "0", "2"));
+    ASSERT_FALSE(r.refusal);
+    EXPECT_EQ(r.key.quincena, 2);
+    EXPECT_TRUE(r.percibido);
+
+    // A regime that is not in Regimenes is taken as cash basis.
+    r = agregoDDJJ(ctx.appDb, entry(99, "2001", "5", "0"));
+    ASSERT_FALSE(r.refusal);
+    EXPECT_TRUE(r.percibido);
+    EXPECT_EQ(r.key.quincena, 0);
+
+    const Recordset rs = stored();
+    ASSERT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.value(0, "quincena").toInt(), 0);
+    EXPECT_FALSE(rs.value(0, "percibido").toBool());
+    EXPECT_EQ(rs.value(1, "quincena").toInt(), 2);
+    EXPECT_TRUE(rs.value(1, "percibido").toBool());
+    EXPECT_FALSE(rs.value(1, "genero").toBool());
+
+    // A fortnightly regime needs its fortnight, and 0 is not one from 2000 on.
+    r = agregoDDJJ(ctx.appDb, entry(kQuincenal, "2001", "6", "0"));
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(r.refusal->field, "cboQuincena");
+    r = agregoDDJJ(ctx.appDb, entry(kQuincenal, "2001", "6", "0", "0"));
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(r.refusal->text, Text::quincenaInvalida);
+}
+
+TEST_F(Entry, ChecksComeInOrderAndDuplicateIsRefused)
+{
+    struct Case {
+        const char* año; const char* mes; const char* secuencia;
+        QString text;
+    };
+    const Case cases[] = {
+        {"", "5", "0", Text::faltaAño},
+        {"2001", "", "0", Text::faltaMes},
+        {"2001", "5", "", Text::faltaSecuencia},
+        {"2001", "13", "0", Text::mesNumero},
+        {"2001", "0", "0", Text::mesNumero},
+        {"2001", "ab", "0", Text::mesDato},
+        {"1991", "5", "0", Text::añoFueraDeRango},
+        {"2001", "5", "100", Text::secuenciaFueraDeRango},
+    };
+    for (const auto& c : cases) {
+        const AddResult r = agregoDDJJ(ctx.appDb, entry(kMensual, c.año, c.mes, c.secuencia));
+        ASSERT_TRUE(r.refusal) << c.año << "/" << c.mes;
+        EXPECT_EQ(r.refusal->text, c.text) << c.año << "/" << c.mes;
+    }
+    EXPECT_EQ(stored().recordCount(), 0);
+
+    ASSERT_FALSE(agregoDDJJ(ctx.appDb, entry(kMensual, "2001", "12", "15")).refusal);
+    const AddResult again = agregoDDJJ(ctx.appDb, entry(kMensual, "2001", "12", "15"));
+    ASSERT_TRUE(again.refusal);
+    EXPECT_EQ(again.refusal->kind, MessageKind::Warning);
+    EXPECT_EQ(again.refusal->text, Text::yaExiste);
+    // The same period as a perception declaration is another declaration.
+    EXPECT_FALSE(agregoDDJJ(ctx.appDb, entry(kMensual, "2001", "12", "15", {}, false)).refusal);
+    EXPECT_EQ(stored().recordCount(), 2);
+}
+
+TEST_F(Entry, ListShowsFormatsAndSortsByTheClickedColumn)
+{
+    addDeclaration(key(2001, 5, 0, 0, kMensual, true), false, true);
+    addDeclaration(key(2001, 3, 1, 0, kMensual, true));
+    addDeclaration(key(1999, 7, 0, 1, kMensual, true));
+    addDeclaration(key(2002, 1, 0, 2, kQuincenal, true), true);
+    addDeclaration(key(2002, 1, 0, 0, kMensual, false));  // another kind
+
+    Recordset rs = consultoDDJJ(ctx.appDb, kCuit, kMensual, true, ordenInicial());
+    ASSERT_EQ(rs.recordCount(), 3);
+    EXPECT_EQ(rs.value(0, "año").toInt(), 1999);
+    EXPECT_EQ(rs.value(0, "formatoQuincena").toString(), "1");
+    EXPECT_EQ(rs.value(1, "periodo").toInt(), 3);
+    EXPECT_EQ(rs.value(1, "formatoQuincena").toString(), " ");
+    EXPECT_EQ(rs.value(2, "formatoGenero").toString(), "Si");
+    EXPECT_EQ(rs.value(1, "formatoGenero").toString(), "No");
+
+    rs = consultoDDJJ(ctx.appDb, kCuit, kQuincenal, true, ordenInicial());
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0, "formatoQuincena").toString(), "2");
+
+    EXPECT_EQ(ordenPorColumna(1, 1), "año ASC,periodo,secuencia,genero");
+    EXPECT_EQ(ordenPorColumna(2, -1), "periodo DESC,año,secuencia,genero");
+    EXPECT_EQ(ordenPorColumna(3, 1), "secuencia ASC,año,periodo,genero");
+    EXPECT_EQ(ordenPorColumna(5, -1), "genero DESC,año,periodo,secuencia");
+    EXPECT_FALSE(ordenPorColumna(4, 1));
+
+    rs = consultoDDJJ(ctx.appDb, kCuit, kMensual, true, *ordenPorColumna(1, -1));
+    EXPECT_EQ(rs.value(0, "año").toInt(), 2001);
+    EXPECT_EQ(rs.value(0, "periodo").toInt(), 3);
+    EXPECT_EQ(rs.value(2, "año").toInt(), 1999);
+    EXPECT_THROW(consultoDDJJ(ctx.appDb, kCuit, kMensual, true, "año; DROP TABLE ddjj"), Error);
+}
