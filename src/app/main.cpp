@@ -35,11 +35,9 @@ int main(int argc, char** argv)
     ctx.password = databasePassword();
 
     FormRegistry registry;
+    // Every form the program can open, by its name.
     registerAgentForms(registry);
     registerDeclarationForms(registry);
-    // ---------------------------------------------------------------------
-    // The forms of the other subsystems are registered here:
-    // ---------------------------------------------------------------------
     QtFormLauncher launcher(ctx, registry);
     ctx.launcher = &launcher;
 
