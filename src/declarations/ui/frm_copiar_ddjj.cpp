@@ -126,8 +126,9 @@ void frmCopiarDDJJ::build()
     stbInfo_->setSizeGripEnabled(false);
 
     auto* frames = new QHBoxLayout;
-    frames->addWidget(fmeOrigen);
-    frames->addWidget(fmeDestino);
+    // Both frames keep the same width whatever the destination shows.
+    frames->addWidget(fmeOrigen, 1);
+    frames->addWidget(fmeDestino, 1);
     auto* main = new QVBoxLayout(this);
     main->addLayout(frames);
     main->addWidget(chkPerRet_);

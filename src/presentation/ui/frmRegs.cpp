@@ -81,7 +81,7 @@ frmRegs::frmRegs(RunContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     }
     connect(tvwDatos_, &QTreeWidget::itemSelectionChanged, this, &frmRegs::refrescarInferior);
     connect(tvwDatos_, &QTreeWidget::itemClicked, this, &frmRegs::refrescarInferior);
-    resize(420, 460);
+    resize(560, 460);
 }
 
 void frmRegs::prepare(const QVariantMap& args)

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 
 namespace kivar {
@@ -19,6 +20,7 @@ void focusAfter(QObject* focus)
 void show(QWidget* owner, QMessageBox::Icon icon, const QString& message, QObject* focus)
 {
     QMessageBox box(icon, QtNotifier::programTitle(), message, QMessageBox::Ok, owner);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
     box.exec();
     focusAfter(focus);
 }
@@ -41,6 +43,8 @@ void QtNotifier::ShowMessage(const QString& m, QObject* focus) { show(owner(), Q
 bool QtNotifier::Confirm(const QString& message, const QString& title)
 {
     QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No, owner());
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(QMessageBox::No);
     box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
