@@ -2,6 +2,7 @@
 
 #include "agent/agent_data.h"
 #include "agent/document_type.h"
+#include "batch/batch_support.h"
 #include "batch/verbs.h"
 #include "shell/batch_session.h"
 #include "store/notifier.h"
@@ -12,29 +13,6 @@
 namespace kivar::batch {
 
 namespace {
-
-constexpr int kRefused = 1;
-constexpr int kUsage = 2;
-
-// CUIT followed by "--name value" pairs; nullopt on anything else.
-struct Invocation {
-    QString cuit;
-    QMap<QString, QString> options;
-};
-
-std::optional<Invocation> parse(const QStringList& args, const QStringList& known)
-{
-    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) return std::nullopt;
-    Invocation inv{args.first(), {}};
-    for (int i = 1; i < args.size(); i += 2) {
-        const QString name = args.at(i);
-        if (!name.startsWith(QLatin1String("--")) || !known.contains(name.mid(2)) || i + 1 >= args.size()
-            || inv.options.contains(name.mid(2)))
-            return std::nullopt;
-        inv.options.insert(name.mid(2), args.at(i + 1));
-    }
-    return inv;
-}
 
 // "1,3" → {1, 3}; an empty text → {}; nullopt when an item is not a number.
 std::optional<QList<int>> parseIds(const QString& text)
@@ -49,29 +27,7 @@ std::optional<QList<int>> parseIds(const QString& text)
     return ids;
 }
 
-Notifier& notifier()
-{
-    static StderrNotifier fallback(false);
-    Notifier* n = defaultNotifier();
-    return n ? *n : fallback;
-}
-
-int usageError(const char* usage)
-{
-    std::fprintf(stderr, "usage: kivar-batch %s\n", usage);
-    return kUsage;
-}
-
 // Opens the installation for `cuit`; false (after telling why) when refused.
-bool open(RunContext& ctx, const QString& cuit)
-{
-    ctx.notifier = &notifier();
-    if (auto failure = openInstallation(ctx, cuit)) {
-        reportFailure(*ctx.notifier, *failure);
-        return false;
-    }
-    return true;
-}
 
 const char* kSignerUsage = "agent-signer CUIT --nombre N --caracter C --tipo-doc ID --nro-doc X";
 const char* kRegimesUsage = "agent-regimes CUIT [--ret ID,ID...] [--per ID,ID...]";

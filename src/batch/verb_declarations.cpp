@@ -1,6 +1,7 @@
 // kivar-batch verbs for declarations: add, list, copy, delete and delete a
 // branch, through the same core functions as the declaration browser.
 
+#include "batch/batch_support.h"
 #include "batch/verbs.h"
 #include "declarations/declaration_copy.h"
 #include "declarations/declaration_entry.h"
@@ -20,9 +21,6 @@ namespace {
 
 using namespace kivar::declarations;
 
-constexpr int kRefused = 1;
-constexpr int kUsage = 2;
-
 const char* kAddUsage =
     "ddjj-add CUIT --reg N --kind ret|per --year Y --month M [--seq S] [--quincena Q] "
     "[--semana W --desde dd/mm/yyyy --hasta dd/mm/yyyy]";
@@ -35,60 +33,15 @@ const char* kBranchUsage =
 
 const QString kNotFound = QStringLiteral("No se encontró la declaración jurada.");
 
-struct Invocation {
-    QString cuit;
-    QMap<QString, QString> options;
-    QSet<QString> flags;
-};
-
-// CUIT, then "--name value" pairs and the bare `flags`; nullopt otherwise.
-std::optional<Invocation> parse(const QStringList& args, const QStringList& known, const QStringList& required,
-                                const QStringList& flags = {})
+// The shared parse, with the kind checked too.
+std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
+                                    const QStringList& flags = {})
 {
-    if (args.isEmpty() || args.first().startsWith(QLatin1String("--"))) return std::nullopt;
-    Invocation inv{args.first(), {}, {}};
-    for (int i = 1; i < args.size(); ++i) {
-        const QString arg = args.at(i);
-        if (!arg.startsWith(QLatin1String("--"))) return std::nullopt;
-        const QString name = arg.mid(2);
-        if (flags.contains(name)) {
-            inv.flags.insert(name);
-            continue;
-        }
-        if (!known.contains(name) || i + 1 >= args.size() || inv.options.contains(name)) return std::nullopt;
-        inv.options.insert(name, args.at(++i));
-    }
-    for (const auto& r : required)
-        if (!inv.options.contains(r)) return std::nullopt;
-    const QString kind = inv.options.value("kind");
+    auto inv = parse(args, known, required, flags);
+    if (!inv) return std::nullopt;
+    const QString kind = inv->options.value("kind");
     if (kind != QLatin1String("ret") && kind != QLatin1String("per")) return std::nullopt;
     return inv;
-}
-
-std::optional<int> number(const QString& text)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-Notifier& notifier()
-{
-    static StderrNotifier fallback(false);
-    Notifier* n = defaultNotifier();
-    return n ? *n : fallback;
-}
-
-int usageError(const char* usage)
-{
-    std::fprintf(stderr, "usage: kivar-batch %s\n", usage);
-    return kUsage;
-}
-
-void out(const QString& line)
-{
-    const QByteArray b = (line + QLatin1Char('\n')).toUtf8();
-    std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
 }
 
 int refuse(const Refusal& r)
@@ -98,16 +51,6 @@ int refuse(const Refusal& r)
 }
 
 int fail(MessageKind kind, const QString& text) { return refuse(Refusal{kind, text, {}}); }
-
-bool open(RunContext& ctx, const QString& cuit)
-{
-    ctx.notifier = &notifier();
-    if (auto failure = openInstallation(ctx, cuit)) {
-        reportFailure(*ctx.notifier, *failure);
-        return false;
-    }
-    return true;
-}
 
 // The declaration the options name; nullopt (after telling) when a number is bad.
 std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv)
@@ -128,7 +71,7 @@ QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), Q
 
 int runAdd(const QStringList& args)
 {
-    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena", "semana", "desde", "hasta"},
+    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "semana", "desde", "hasta"},
                            {"reg", "kind", "year", "month"});
     if (!inv) return usageError(kAddUsage);
     const auto reg = number(inv->options.value("reg"));
@@ -163,7 +106,7 @@ int runAdd(const QStringList& args)
 
 int runList(const QStringList& args)
 {
-    const auto inv = parse(args, {"reg", "kind"}, {"reg", "kind"});
+    const auto inv = parseVerb(args, {"reg", "kind"}, {"reg", "kind"});
     if (!inv) return usageError(kListUsage);
     const auto reg = number(inv->options.value("reg"));
     if (!reg) return usageError(kListUsage);
@@ -186,7 +129,7 @@ int runList(const QStringList& args)
 
 int runCopy(const QStringList& args)
 {
-    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena", "to"},
+    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "to"},
                            {"reg", "kind", "year", "month", "seq", "to"}, {"sin-detalle"});
     if (!inv) return usageError(kCopyUsage);
     RunContext ctx;
@@ -201,7 +144,7 @@ int runCopy(const QStringList& args)
 
 int runDelete(const QStringList& args)
 {
-    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena"},
+    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena"},
                            {"reg", "kind", "year", "month", "seq"});
     if (!inv) return usageError(kDeleteUsage);
     RunContext ctx;
@@ -220,7 +163,7 @@ int runDelete(const QStringList& args)
 
 int runDeleteBranch(const QStringList& args)
 {
-    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena", "node"},
+    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "node"},
                            {"reg", "kind", "year", "month", "seq", "node"});
     if (!inv) return usageError(kBranchUsage);
     RunContext ctx;

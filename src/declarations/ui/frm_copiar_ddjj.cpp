@@ -1,4 +1,5 @@
 #include "declarations/ui/frm_copiar_ddjj.h"
+#include "declarations/ui/sequence_choice.h"
 
 #include "declarations/declaration_copy.h"
 #include "store/form_kit.h"
@@ -209,20 +210,7 @@ QVariantMap frmCopiarDDJJ::resultado() const
     return {{"copiaExitosa", copiaExitosa_}, {"sentenciaPos", sentenciaPos_}};
 }
 
-void frmCopiarDDJJ::cboSecuenciaClick()
-{
-    const int i = cboSecuencia_->currentIndex();
-    if (i >= 0 && i == cboSecuencia_->count() - 1) {
-        txtNroSec_->clear();
-        txtNroSec_->show();
-        lblInfoRec_->show();
-        return;
-    }
-    txtNroSec_->hide();
-    lblInfoRec_->hide();
-    if (i < 0) txtNroSec_->clear();
-    else txtNroSec_->setText(cboSecuencia_->itemData(i).toString());
-}
+void frmCopiarDDJJ::cboSecuenciaClick() { aplicarSecuencia(cboSecuencia_, txtNroSec_, lblInfoRec_); }
 
 void frmCopiarDDJJ::accion(const QString& code)
 {

@@ -1,4 +1,5 @@
 #include "declarations/ui/frm_lista_ddjj.h"
+#include "declarations/ui/sequence_choice.h"
 
 #include "declarations/declaration_entry.h"
 #include "declarations/declaration_list.h"
@@ -401,20 +402,7 @@ void frmListaDDJJ::controloAño()
     }
 }
 
-void frmListaDDJJ::cboSecuenciaClick()
-{
-    const int i = cboSecuencia_->currentIndex();
-    if (i >= 0 && i == cboSecuencia_->count() - 1) {
-        txtNroRec_->clear();
-        txtNroRec_->show();
-        lblInfoRec_->show();
-        return;
-    }
-    txtNroRec_->hide();
-    lblInfoRec_->hide();
-    if (i < 0) txtNroRec_->clear();
-    else txtNroRec_->setText(cboSecuencia_->itemData(i).toString());
-}
+void frmListaDDJJ::cboSecuenciaClick() { aplicarSecuencia(cboSecuencia_, txtNroRec_, lblInfoRec_); }
 
 void frmListaDDJJ::cboPeriodoChange(const QString& text)
 {
