@@ -2,6 +2,7 @@
 // folder, with the password from the environment.
 
 #include "agent/agent_data.h"
+#include "support/run_program.h"
 #include "agent/agent_fixture.h"
 
 #include <QDir>
@@ -31,16 +32,11 @@ struct BatchAgent : AgentFixture {
 
     int run(const QStringList& args)
     {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("KIVAR_HOME", inst.dir());
-        env.insert("KIVAR_DB_PASSWORD", kPassword);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KIVAR_BINARY_DIR) + "/kivar-batch", args);
-        EXPECT_TRUE(p.waitForFinished(30000));
-        out = QString::fromUtf8(p.readAllStandardOutput());
-        err = QString::fromUtf8(p.readAllStandardError());
-        return p.exitCode();
+        const ProgramRun r = runProgram("kivar-batch", args, installationEnvironment(inst.dir(), kPassword));
+        EXPECT_GE(r.exitCode, 0) << "kivar-batch did not end normally";
+        out = r.out;
+        err = r.err;
+        return r.exitCode;
     }
 
     void reopen()

@@ -1,4 +1,5 @@
 #include "shell/installation.h"
+#include "support/run_program.h"
 #include "shell/new_installation.h"
 #include "shell/reference_data.h"
 #include "store/cuit.h"
@@ -18,6 +19,7 @@
 
 using namespace kivar;
 using kivar::test::kPassword;
+using namespace kivar::test;
 
 namespace {
 
@@ -375,16 +377,12 @@ TEST(ReferenceDataCsv, ReadsQuotingAndRejectsMalformedFiles)
 TEST_F(NewInstallation, BatchVerbExitCodes)
 {
     auto run = [&](const QStringList& args, bool withPassword, QString* err = nullptr) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove("KIVAR_DB_PASSWORD");
-        if (withPassword) env.insert("KIVAR_DB_PASSWORD", kPassword);
+        QProcessEnvironment env = installationEnvironment({}, kPassword);
+        if (!withPassword) env.remove("KIVAR_DB_PASSWORD");
         env.insert("KIVAR_DATA_DIR", sourceData());
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(KIVAR_BINARY_DIR "/kivar-batch"), QStringList{"init"} + args);
-        EXPECT_TRUE(p.waitForFinished(60000));
-        if (err) *err = QString::fromLocal8Bit(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        const ProgramRun r = runProgram("kivar-batch", QStringList{"init"} + args, env);
+        if (err) *err = r.err;
+        return r.exitCode;
     };
     QString err;
     EXPECT_EQ(run({home, "--demo"}, false, &err), 2);

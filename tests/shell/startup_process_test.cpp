@@ -3,6 +3,7 @@
 #include "shell/exit_codes.h"
 #include "shell/startup.h"
 #include "shell_fixture.h"
+#include "support/run_program.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -21,39 +22,23 @@ struct KivarRun {
     QString last() const { return lines.isEmpty() ? QString() : lines.last(); }
 };
 
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "kivar_core_tests";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
-}
-
 KivarRun runKivar(const QString& home, const QStringList& args, bool exitAfterStart = false)
 {
-    ensureApplication();
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = installationEnvironment(home, kPassword);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KIVAR_NOTIFIER", "stderr");
-    env.insert("KIVAR_DB_PASSWORD", kPassword);
-    env.insert("KIVAR_HOME", home);
-    env.insert("KIVAR_SYSDIR", KIVAR_BINARY_DIR);
     if (exitAfterStart) env.insert("KIVAR_EXIT_AFTER_START", "1");
     else env.remove("KIVAR_EXIT_AFTER_START");
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KIVAR_BINARY_DIR "/kivar"), args);
+    const ProgramRun run = runProgram("kivar", args, env, 30000);
     KivarRun r;
-    if (!p.waitForFinished(30000)) {
-        p.kill();
-        p.waitForFinished();
+    if (run.exitCode == -1) {
         ADD_FAILURE() << "kivar did not end";
         return r;
     }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.exitCode = run.exitCode;
     // Only the notifier's lines: Qt may add its own diagnostics.
     static const QRegularExpression message(QStringLiteral("^(ERROR|WARNING|MESSAGE|CONFIRM) "));
-    for (const QString& line : QString::fromUtf8(p.readAllStandardError()).split('\n', Qt::SkipEmptyParts))
+    for (const QString& line : run.err.split('\n', Qt::SkipEmptyParts))
         if (message.match(line).hasMatch()) r.lines << line;
     return r;
 }

@@ -147,23 +147,11 @@ void frmDatosEmp::buildControls()
 
     auto* buttons = new QVBoxLayout;
     root->addLayout(buttons);
-    const struct {
-        const char* caption;
-        const char* tag;
-    } specs[] = {
-        {"Modificar", ";ACC=M;ENABLED=0;VISIBLE=0;"},
-        {"Aceptar", ";ACC=O;ENABLED=1;VISIBLE=1;"},
-        {"Cancelar", ";ACC=C;ENABLED=1;VISIBLE=1;"},
-    };
-    for (const auto& s : specs) {
-        auto* b = new QPushButton(QString::fromUtf8(s.caption), this);
-        b->setObjectName(QStringLiteral("cmdMant(%1)").arg(cmdMant_.size()));
-        b->setProperty("tag", QString::fromLatin1(s.tag));
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, b] { cmdMantClick(b); });
-        cmdMant_.append(b);
-    }
+    cmdMant_ = FormKit::CreateButtonArray(this, buttons,
+                                          {{"Modificar", nullptr, ";ACC=M;ENABLED=0;VISIBLE=0;"},
+                                           {"Aceptar", nullptr, ";ACC=O;ENABLED=1;VISIBLE=1;"},
+                                           {"Cancelar", nullptr, ";ACC=C;ENABLED=1;VISIBLE=1;"}},
+                                          [this](QPushButton* b) { cmdMantClick(b); });
     buttons->addStretch(1);
     resize(594, 320);
 }

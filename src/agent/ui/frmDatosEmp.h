@@ -68,7 +68,7 @@ private:
     QLabel* lblImportante_ = nullptr;
     QGroupBox* fmeDatos_ = nullptr;
     QPushButton* cmdDeposito_ = nullptr;
-    QList<QAbstractButton*> cmdMant_;
+    QList<QPushButton*> cmdMant_;
 };
 
 } // namespace kivar

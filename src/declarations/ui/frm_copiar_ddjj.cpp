@@ -25,7 +25,7 @@ frmCopiarDDJJ::frmCopiarDDJJ(RunContext& ctx, QWidget* parent) : QDialog(parent)
 {
     build();
     FormKit::InitForm(this, 0);
-    FormKit::SetButtonPictures(QList<QAbstractButton*>(cmdMant_.begin(), cmdMant_.end()));
+    FormKit::SetButtonPictures(cmdMant_);
 }
 
 QLabel* frmCopiarDDJJ::value(const char* name, const QString& caption, QWidget* parent, QLabel** captionOut)
@@ -108,20 +108,11 @@ void frmCopiarDDJJ::build()
     chkPerRet_->setChecked(true);
 
     auto* buttons = new QHBoxLayout;
-    struct B { const char* caption; const char* tip; const char* tag; };
-    const B defs[] = {{"Aceptar", nullptr, ";ACC=O;ENABLED=0;VISIBLE=0;"},
-                      {"Cancelar", nullptr, ";ACC=C;;ENABLED=0;VISIBLE=0;"},
-                      {"Salir", "Salir", ";ACC=S;;ENABLED=1;VISIBLE=1;"}};
-    for (int i = 0; i < 3; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(defs[i].caption), this);
-        b->setObjectName(QStringLiteral("cmdMant(%1)").arg(i));
-        b->setProperty("tag", QString::fromUtf8(defs[i].tag));
-        if (defs[i].tip) b->setToolTip(QString::fromUtf8(defs[i].tip));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, b] { accion(FormKit::actionOf(b)); });
-        buttons->addWidget(b);
-        cmdMant_ << b;
-    }
+    cmdMant_ = FormKit::CreateButtonArray(this, buttons,
+                                          {{"Aceptar", nullptr, ";ACC=O;ENABLED=0;VISIBLE=0;"},
+                                           {"Cancelar", nullptr, ";ACC=C;;ENABLED=0;VISIBLE=0;"},
+                                           {"Salir", "Salir", ";ACC=S;;ENABLED=1;VISIBLE=1;"}},
+                                          [this](QPushButton* b) { accion(FormKit::actionOf(b)); });
     stbInfo_ = new QStatusBar(this);
     stbInfo_->setObjectName("stbInfo");
     stbInfo_->setSizeGripEnabled(false);

@@ -57,7 +57,7 @@ frmListaDDJJ::frmListaDDJJ(RunContext& ctx, QWidget* parent) : QDialog(parent), 
     build();
     // Form load: tags, button pictures, the weeks.
     FormKit::InitForm(this, 4);
-    FormKit::SetButtonPictures(QList<QAbstractButton*>(cmdMant_.begin(), cmdMant_.end()));
+    FormKit::SetButtonPictures(cmdMant_);
     cmdMant_[3]->setEnabled(false);
     cmdMant_[4]->hide();
     cmdMant_[5]->hide();
@@ -185,8 +185,7 @@ void frmListaDDJJ::build()
     auto* picMant = new QWidget(this);
     picMant->setObjectName("picMant");
     auto* buttons = new QHBoxLayout(picMant);
-    struct B { const char* caption; const char* tip; const char* tag; };
-    const B defs[] = {
+    const QList<FormKit::ButtonDef> defs = {
         {"Agregar", nullptr, ";ACC=A;ENABLED=!4;VISIBLE=!4;"},
         {"Imp", "Imprimir el papel de trabajo", ";ACC=I;ENABLED=6;VISIBLE=6;"},
         {"Eliminar", nullptr, ";ACC=E;ENABLED=6;VISIBLE=6;"},
@@ -196,16 +195,8 @@ void frmListaDDJJ::build()
         {"Salir", "Salir", ";ACC=S;ENABLED=!7;VISIBLE=!7;"},
         {"Copiar DDJJ", "Copiar declaración jurada", ";ACC=R;ENABLED=6;VISIBLE=6;"},
     };
-    for (int i = 0; i < 8; ++i) {
-        auto* b = new QPushButton(QString::fromUtf8(defs[i].caption), picMant);
-        b->setObjectName(QStringLiteral("cmdMant(%1)").arg(i));
-        b->setProperty("tag", QString::fromUtf8(defs[i].tag));
-        if (defs[i].tip) b->setToolTip(QString::fromUtf8(defs[i].tip));
-        b->setAutoDefault(false);
-        connect(b, &QPushButton::clicked, this, [this, b] { accion(FormKit::actionOf(b)); });
-        buttons->addWidget(b);
-        cmdMant_ << b;
-    }
+    cmdMant_ = FormKit::CreateButtonArray(picMant, buttons, defs,
+                                          [this](QPushButton* b) { accion(FormKit::actionOf(b)); });
 
     stbDDJJ_ = new QStatusBar(this);
     stbDDJJ_->setObjectName("stbDDJJ");

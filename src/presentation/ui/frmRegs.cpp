@@ -87,7 +87,7 @@ frmRegs::frmRegs(RunContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
 void frmRegs::prepare(const QVariantMap& args)
 {
     setWindowTitle(args.value(QStringLiteral("titulo")).toString());
-    FormKit::SetButtonPictures({cmdSalir_});
+    FormKit::SetButtonPictures(QList<QAbstractButton*>{cmdSalir_});
     centrarFormulario(this, 2, 2);
     armarArbol();
     refrescarInferior();

@@ -553,3 +553,24 @@ QString actionOf(QObject* button)
 }
 
 } // namespace kivar::FormKit
+
+namespace kivar::FormKit {
+
+QList<QPushButton*> CreateButtonArray(QWidget* parent, QBoxLayout* layout, const QList<ButtonDef>& defs,
+                                      const std::function<void(QPushButton*)>& onClick, int first)
+{
+    QList<QPushButton*> out;
+    for (const ButtonDef& d : defs) {
+        auto* b = new QPushButton(QString::fromUtf8(d.caption), parent);
+        b->setObjectName(QStringLiteral("cmdMant(%1)").arg(first + out.size()));
+        b->setProperty("tag", QString::fromUtf8(d.tag));
+        if (d.toolTip) b->setToolTip(QString::fromUtf8(d.toolTip));
+        b->setAutoDefault(false);
+        QObject::connect(b, &QPushButton::clicked, parent, [b, onClick] { onClick(b); });
+        layout->addWidget(b);
+        out << b;
+    }
+    return out;
+}
+
+} // namespace kivar::FormKit

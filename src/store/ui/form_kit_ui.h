@@ -74,3 +74,28 @@ void SortColumn(int column, int& sortState);
 QString actionOf(QObject* button);
 
 } // namespace kivar::FormKit
+
+#include <QBoxLayout>
+#include <QPushButton>
+#include <functional>
+
+namespace kivar::FormKit {
+
+// One button of a form's action array: its caption, tooltip (may be null) and tag.
+struct ButtonDef {
+    const char* caption;
+    const char* toolTip;
+    const char* tag;
+};
+
+inline void SetButtonPictures(const QList<QPushButton*>& buttons)
+{
+    SetButtonPictures(QList<QAbstractButton*>(buttons.begin(), buttons.end()));
+}
+
+// Creates the button array "cmdMant(first)", "cmdMant(first+1)", ... in
+// `layout`; a click calls `onClick` with the button.
+QList<QPushButton*> CreateButtonArray(QWidget* parent, QBoxLayout* layout, const QList<ButtonDef>& defs,
+                                      const std::function<void(QPushButton*)>& onClick, int first = 0);
+
+} // namespace kivar::FormKit

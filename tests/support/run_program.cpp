@@ -1,0 +1,39 @@
+#include "support/run_program.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+namespace kivar::test {
+
+QProcessEnvironment installationEnvironment(const QString& home, const QString& password)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!home.isEmpty()) env.insert("KIVAR_HOME", home);
+    env.insert("KIVAR_DB_PASSWORD", password);
+    env.insert("KIVAR_SYSDIR", KIVAR_BINARY_DIR);
+    return env;
+}
+
+ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs)
+{
+    static int argc = 1;
+    static char name[] = "kivar_tests";
+    static char* argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(KIVAR_BINARY_DIR "/") + program, args);
+    ProgramRun r;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
+    r.out = QString::fromUtf8(p.readAllStandardOutput());
+    r.err = QString::fromUtf8(p.readAllStandardError());
+    return r;
+}
+
+} // namespace kivar::test

@@ -1,0 +1,22 @@
+#pragma once
+// Runs one of the project's programs as a user would, and collects what it said.
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+namespace kivar::test {
+
+struct ProgramRun {
+    int exitCode = -1;  // -2 when it crashed, -1 when it did not end in time
+    QString out, err;
+};
+
+// The environment a program of an installation runs with: its folder and
+// the database password (an empty home leaves KIVAR_HOME out).
+QProcessEnvironment installationEnvironment(const QString& home, const QString& password);
+// Runs `program` (a name in the build folder, e.g. "kivar-batch").
+ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                      int timeoutMs = 60000);
+
+} // namespace kivar::test
