@@ -91,6 +91,21 @@ QVariant MaxValue(DataSession& db, const QString& field, const QString& table, c
     return v.isNull() ? fallback : DataSession::fromStorage(v, findColumn(table, field));
 }
 
+QString SortClause(int sortState, const QStringList& fields)
+{
+    const int column = sortState < 0 ? -sortState : sortState;
+    if (column < 1 || column > fields.size() || fields.at(column - 1).isEmpty()) return {};
+    return quoted(fields.at(column - 1)) + (sortState > 0 ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
+}
+
+bool DeleteCurrent(DataSession& db, const QString& table, const Condition& where, Notifier& notifier,
+                   const QString& question)
+{
+    if (where.isEmpty() || !notifier.Confirm(question, QStringLiteral("ATENCION !!!"))) return false;
+    db.Execute(QStringLiteral("DELETE FROM %1%2").arg(quoted(table), where.whereClause()), where.params);
+    return db.changes() > 0;
+}
+
 Record PositionKey(const Recordset& rs, const QStringList& columns)
 {
     Record key;

@@ -5,6 +5,7 @@
 #include "store/condition.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
+#include "store/notifier.h"
 
 #include <QDate>
 #include <QVariant>
@@ -27,6 +28,14 @@ QVariant Sum(DataSession& db, const QString& table, const QString& field, const 
 Money SumMoney(DataSession& db, const QString& table, const QString& field, const Condition& where);
 QVariant MaxValue(DataSession& db, const QString& field, const QString& table, const QVariant& fallback,
                   const Condition& where);
+
+// The order clause for a grid's sort state: the field of column |state|
+// (1-based), ascending when the state is positive; empty for 0 or no field.
+QString SortClause(int sortState, const QStringList& fields);
+// Asks `question` (title "ATENCION !!!"); on yes deletes the rows of `table`
+// matching `where`. True when a row was deleted.
+bool DeleteCurrent(DataSession& db, const QString& table, const Condition& where, Notifier& notifier,
+                   const QString& question);
 
 // A criterion that finds a row again: its values for the given columns.
 Record PositionKey(const Recordset& rs, const QStringList& columns);

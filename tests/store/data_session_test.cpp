@@ -1,6 +1,7 @@
 #include "shell/declaration_store.h"
 #include "store/data_session.h"
 #include "store/form_kit.h"
+#include "store/scripted_notifier.h"
 #include "store/transaction.h"
 #include "support/temp_installation.h"
 
@@ -99,4 +100,34 @@ TEST_F(AppDb, DeleteFailingMidwayLeavesEveryTableAsItWas)
     eliminarDDJJ(db, kMay);
     for (const auto& t : {"ddjj", "retenciones", "pagCuentas", "totalesRet"})
         EXPECT_EQ(FormKit::Count(db, t, w), 0) << t;
+}
+
+TEST_F(AppDb, DeleteCurrentAsksFirstAndDeletesOnlyTheMatchingRow)
+{
+    addDeclaration(kMay);
+    DeclarationKey june = kMay;
+    june.periodo = 6;
+    addDeclaration(june);
+    ScriptedNotifier notifier;
+    notifier.answers = {false, true};
+    const QString question = "¿Eliminar?";
+    EXPECT_FALSE(FormKit::DeleteCurrent(db, "ddjj", condicionDDJJ(kMay), notifier, question));
+    EXPECT_EQ(FormKit::Count(db, "ddjj", {}), 2);
+    EXPECT_TRUE(FormKit::DeleteCurrent(db, "ddjj", condicionDDJJ(kMay), notifier, question));
+    EXPECT_EQ(FormKit::Count(db, "ddjj", {}), 1);
+    EXPECT_TRUE(FormKit::Exists(db, "ddjj", condicionDDJJ(june)));
+    EXPECT_EQ(notifier.lastTitle, "ATENCION !!!");
+    // Without a criterion nothing is asked and nothing deleted.
+    EXPECT_FALSE(FormKit::DeleteCurrent(db, "ddjj", {}, notifier, question));
+    EXPECT_EQ(FormKit::Count(db, "ddjj", {}), 1);
+}
+
+TEST(SortClause, ColumnAndDirectionFromTheSortState)
+{
+    const QStringList fields{"año", "periodo", "", "genero"};
+    EXPECT_EQ(FormKit::SortClause(1, fields), "\"año\" ASC");
+    EXPECT_EQ(FormKit::SortClause(-2, fields), "\"periodo\" DESC");
+    EXPECT_EQ(FormKit::SortClause(0, fields), "");
+    EXPECT_EQ(FormKit::SortClause(3, fields), "");
+    EXPECT_EQ(FormKit::SortClause(9, fields), "");
 }
