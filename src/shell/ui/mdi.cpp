@@ -132,6 +132,12 @@ int MDI::cargar(const QString& commandLine, bool interactive)
     } catch (const Error& e) {
         ctx_.notify().ShowError(e.description());
     }
+    if (interactive) {
+        // The frame is shown before the welcome window and the agent data
+        // form, which open over it.
+        if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
+        showMaximized();
+    }
     if (mostrar && interactive) {
         frmInicioMensaje welcome(ctx_, this);
         welcome.ejecutar();
@@ -148,9 +154,6 @@ int MDI::cargar(const QString& commandLine, bool interactive)
     }
 
     if (interactive && ctx_.launcher) {
-        // The agent data form is a child window of this one: show the frame first.
-        if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->availableGeometry());
-        showMaximized();
         ctx_.launcher->open(QStringLiteral("frmDatosEmp"), {});
     }
     return ExitCode::Ok;
