@@ -105,6 +105,42 @@ QVariant DataSession::fromStorage(const QVariant& raw, const ColumnDef* column)
 
 DataSession::~DataSession() { Close(); }
 
+DataSession::Lease::~Lease()
+{
+    if (!stmt) return;
+    if (cached) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    } else {
+        sqlite3_finalize(stmt);
+    }
+}
+
+sqlite3_stmt* DataSession::prepare(const QByteArray& sql, bool& cached)
+{
+    cached = false;
+    if (auto it = cache_.constFind(sql); it != cache_.constEnd()) {
+        cached = true;
+        return it.value();
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql.constData(), int(sql.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK) fail(rc);
+    const QByteArray verb = sql.trimmed().left(6).toUpper();
+    const bool reusable = verb == "INSERT" || verb == "UPDATE" || verb == "SELECT" || verb == "DELETE";
+    if (stmt && reusable && cache_.size() < 256) {
+        cache_.insert(sql, stmt);
+        cached = true;
+    }
+    return stmt;
+}
+
+void DataSession::clearCache()
+{
+    for (sqlite3_stmt* stmt : std::as_const(cache_)) sqlite3_finalize(stmt);
+    cache_.clear();
+}
+
 void DataSession::fail(int rc, const QString& context)
 {
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
@@ -214,6 +250,7 @@ void DataSession::Finish(bool)
 void DataSession::Close()
 {
     if (db_) {
+        clearCache();
         sqlite3_close_v2(db_);
         db_ = nullptr;
     }
@@ -253,11 +290,11 @@ void DataSession::bindAll(void* s, const QVariantList& params)
 void DataSession::Execute(const QString& sql, const QVariantList& params)
 {
     if (!db_) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
-    const QByteArray text = sql.toUtf8();
-    Statement st;
-    int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st.stmt, nullptr);
-    if (rc != SQLITE_OK) fail(rc);
-    if (!st.stmt) return;  // empty statement
+    bool cached = false;
+    sqlite3_stmt* prepared = prepare(sql.toUtf8(), cached);
+    if (!prepared) return;  // empty statement
+    const Lease st(prepared, cached);
+    int rc;
     bindAll(st.stmt, params);
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) fail(rc);
@@ -269,9 +306,11 @@ Recordset DataSession::OpenRecordset(const QString& sqlOrTable, const QVariantLi
     const QString trimmed = sqlOrTable.trimmed();
     const bool bareTable = !trimmed.contains(QLatin1Char(' '));
     const QByteArray text = (bareTable ? QStringLiteral("SELECT * FROM ") + quoted(trimmed) : trimmed).toUtf8();
-    Statement st;
-    int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &st.stmt, nullptr);
-    if (rc != SQLITE_OK) fail(rc);
+    bool cached = false;
+    sqlite3_stmt* prepared = prepare(text, cached);
+    if (!prepared) return {};
+    const Lease st(prepared, cached);
+    int rc;
     bindAll(st.stmt, params);
     const int n = sqlite3_column_count(st.stmt);
     QStringList columns;

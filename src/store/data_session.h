@@ -8,10 +8,12 @@
 #include "store/recordset.h"
 #include "store/schema.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariantList>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace kivar {
 
@@ -68,12 +70,29 @@ public:
 private:
     void checkPassword(const QString& schema, const QString& password);
     void bindAll(void* stmt, const QVariantList& params);
+
+    // A prepared statement for the time of one call: a cached one is reset
+    // for the next use, any other finalized.
+    struct Lease {
+        sqlite3_stmt* stmt = nullptr;
+        bool cached = false;
+        Lease() = default;
+        Lease(sqlite3_stmt* s, bool c) : stmt(s), cached(c) {}
+        Lease(const Lease&) = delete;
+        Lease& operator=(const Lease&) = delete;
+        ~Lease();
+    };
+    // Statements run again and again (the rows of an import, lookups) are
+    // prepared once and kept while the database is open.
+    sqlite3_stmt* prepare(const QByteArray& sql, bool& cached);
+    void clearCache();
     [[noreturn]] void fail(int rc, const QString& context = {});
 
     sqlite3* db_ = nullptr;
     QString path_;
     int lockFd_ = -1;
     int attachCount_ = 0;
+    QHash<QByteArray, sqlite3_stmt*> cache_;
     QString password_;  // kept only to check linked files; never shown
 };
 

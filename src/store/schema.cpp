@@ -16,11 +16,16 @@ QList<ColumnDef> keyColumns()
 }
 
 // A table that belongs to a declaration: the key columns first, then `rest`.
+// Its rows are found by the key through an index that starts with the key
+// columns: the key alone, or the longer indexes in `extra` (a separate key
+// index beside them would only slow every insert down).
 TableDef keyed(const QString& name, const QList<ColumnDef>& rest, QList<IndexDef> extra = {},
                bool uniqueKey = false)
 {
     TableDef t{name, keyColumns() + rest, {}};
-    t.indexes.append({declarationKeyColumns(), uniqueKey});
+    bool keyPrefixed = false;
+    for (const auto& ix : extra) keyPrefixed = keyPrefixed || ix.columns.mid(0, 7) == declarationKeyColumns();
+    if (!keyPrefixed || uniqueKey) t.indexes.append({declarationKeyColumns(), uniqueKey});
     t.indexes += extra;
     return t;
 }
