@@ -116,6 +116,8 @@ void frmListaDDJJ::build()
     tagged(cboPeriodo_, "cboPeriodo", ";ENABLED=8;DEF=;", "periodo");
     cboPeriodo_->setEditable(true);
     cboPeriodo_->setInsertPolicy(QComboBox::NoInsert);
+    // No inline completion: a typed "1" must stay 1, not become the item "12".
+    cboPeriodo_->setCompleter(nullptr);
     cboPeriodo_->lineEdit()->installEventFilter(this);
     connect(cboPeriodo_, &QComboBox::editTextChanged, this, [this](const QString& t) { cboPeriodoChange(t); });
     auto* lblMes = new QLabel(QStringLiteral("&Mes"), fmeAux_);

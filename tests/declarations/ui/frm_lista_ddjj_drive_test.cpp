@@ -7,7 +7,9 @@
 #include "declarations/ui/frm_lista_ddjj.h"
 #include "store/ui/entry_controls.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QHeaderView>
@@ -315,4 +317,37 @@ TEST_F(Drive, TypedSequenceMustBeFromTenOn)
     ASSERT_TRUE(notifier.log.isEmpty()) << notifier.texts().join(" | ").toStdString();
     EXPECT_EQ(ctx.currentKey, key(2001, 5, 12, 0, kMensual, false));
     EXPECT_EQ(nro->text(), "12");
+}
+
+TEST_F(Drive, TypedYearAndMonthAreWhatWasTyped)
+{
+    open(kMensual, "ret");
+    button(0)->click();
+    form->show();
+    form->activateWindow();
+    auto type = [](QWidget* w, const QString& keys) {
+        for (QChar c : keys) {
+            const int k = c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A');
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &press);
+            QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(w, &release);
+        }
+    };
+    auto* year = find<YearField>("txtAño");
+    year->setFocus();
+    QApplication::processEvents();
+    type(year, "1999");
+    EXPECT_EQ(year->value(), 1999) << year->text().toStdString();
+
+    auto* edit = combo("cboPeriodo")->lineEdit();
+    edit->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(find<QWidget>("fmeSemana")->isHidden());  // leaving the year showed the week
+    type(edit, "1");
+    EXPECT_EQ(edit->text(), "1");  // not completed to the item "12"
+    type(edit, "a");
+    EXPECT_EQ(edit->text(), "1");
+    type(edit, "05");
+    EXPECT_EQ(edit->text(), "10");
 }
