@@ -242,8 +242,7 @@ bool frmListaDDJJ::prepare(const QVariantMap& args)
         definoGrilla();
         orden_ = ordenInicial();
         estado_ = 4;
-        consultoDDJJ({});
-        return true;
+        return consultoDDJJ({});
     } catch (const Error& e) {
         ctx_.notify().ShowError(e.description());
         return false;
@@ -271,13 +270,15 @@ void frmListaDDJJ::definoGrilla()
     }
 }
 
-void frmListaDDJJ::consultoDDJJ(const Record& criterio)
+bool frmListaDDJJ::consultoDDJJ(const Record& criterio)
 {
+    bool read = true;
     try {
         rs_ = declarations::consultoDDJJ(ctx_.appDb, ctx_.agentCuit, nroReg_, esRetencion(kind_), orden_);
     } catch (const Error& e) {
         rs_ = Recordset();
         ctx_.notify().ShowError(e.description());
+        read = false;
     }
     rs_.moveFirst();
     if (!criterio.isEmpty()) FormKit::Reposition(rs_, criterio);
@@ -295,6 +296,7 @@ void frmListaDDJJ::consultoDDJJ(const Record& criterio)
     if (!rs_.isEmpty()) grdDatos_->setCurrentCell(rs_.position(), 0);
     filling_ = false;
     cambioEstado(rs_.isEmpty() ? 4 + 1 : 4 + 2);
+    return read;
 }
 
 void frmListaDDJJ::cambioEstado(int estado)

@@ -94,6 +94,16 @@ TEST_F(Drive, AddMonthlyFrom2000HasNoFortnight)
     EXPECT_EQ(column(3), QStringList{" "});
     EXPECT_EQ(column(4), QStringList{"No"});
     EXPECT_EQ(children(), QStringList({"ret", "pagCuentas", "liqImpR2"}));
+    EXPECT_EQ(node("main")->data(0, Qt::UserRole + 1).toString(), "abierta");  // the root opens expanded
+}
+
+TEST_F(Drive, AListThatCannotBeReadStopsTheOpening)
+{
+    ctx.appDb.Execute("DROP TABLE ddjj");
+    form = std::make_unique<frmListaDDJJ>(ctx);
+    EXPECT_FALSE(form->prepare({{"nroReg", QString::number(kMensual)}, {"descrip", "Régimen"}, {"retPer", "ret"}}));
+    ASSERT_EQ(notifier.log.size(), 1);
+    EXPECT_EQ(notifier.log[0].kind, MessageKind::Error);
 }
 
 TEST_F(Drive, AddFirstFortnightShowsNoDetailNode)
