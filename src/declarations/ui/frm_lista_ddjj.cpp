@@ -596,7 +596,9 @@ void frmListaDDJJ::copiar()
 
 void frmListaDDJJ::imprimir()
 {
-    ctx_.launcher->open(QStringLiteral("frmPapelTrabajo"), {});
+    // The work paper shows the week as the browser's week controls show it.
+    ctx_.launcher->open(QStringLiteral("frmPapelTrabajo"),
+                        {{"semana", cboSemana_->currentText()}, {"desde", fchDesde_->text()}, {"hasta", fchHasta_->text()}});
     activar();
 }
 

@@ -148,6 +148,10 @@ TEST_F(Drive, Add1999WithAWeekNeedsItsDates)
     EXPECT_EQ(rs.value(0, "hasta").toDate(), QDate(1999, 4, 11));
     EXPECT_EQ(combo("cboSemana")->currentText(), "2");
     EXPECT_EQ(children(), QStringList{"liqImpR1"});
+    button(1)->click();  // Imp: the work paper gets the week as shown
+    ASSERT_EQ(launcher.requests.size(), 1);
+    EXPECT_EQ(launcher.requests[0].args.value("desde").toString(), "05/04/1999");
+    EXPECT_EQ(launcher.requests[0].args.value("semana").toString(), "2");
 
     // Week 0 needs no dates.
     startAdd("1999", "5");
