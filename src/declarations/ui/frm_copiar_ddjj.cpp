@@ -213,6 +213,13 @@ void frmCopiarDDJJ::aceptar()
 {
     Notifier& n = ctx_.notify();
     if (!FormKit::CheckRequired(this, estado_, QStringLiteral("fmeDestino"), true, n)) return;
+    // A typed sequence must be one the number entry accepts (10 to 99).
+    const QString typed = txtNroSec_->text().trimmed();
+    if (!txtNroSec_->isHidden() && (typed.isEmpty() || !txtNroSec_->check(typed).isEmpty())) {
+        tell(n, Refusal{MessageKind::Warning, Text::faltaNroRec, {}}, txtNroSec_);
+        FormKit::SetFocus(txtNroSec_);
+        return;
+    }
     const CopyResult r = copioDDJJ(ctx_.appDb, ctx_.currentKey, txtNroSec_->text(), chkPerRet_->isChecked());
     if (r.refusal) {
         QWidget* focus = r.refusal->field.isEmpty() ? nullptr : findChild<QWidget*>(r.refusal->field);

@@ -116,6 +116,8 @@ void frmListaDDJJ::build()
     tagged(cboPeriodo_, "cboPeriodo", ";ENABLED=8;DEF=;", "periodo");
     cboPeriodo_->setEditable(true);
     cboPeriodo_->setInsertPolicy(QComboBox::NoInsert);
+    // No inline completion: a typed "1" must stay 1, not become the item "12".
+    cboPeriodo_->setCompleter(nullptr);
     cboPeriodo_->lineEdit()->installEventFilter(this);
     connect(cboPeriodo_, &QComboBox::editTextChanged, this, [this](const QString& t) { cboPeriodoChange(t); });
     auto* lblMes = new QLabel(QStringLiteral("&Mes"), fmeAux_);
@@ -240,8 +242,7 @@ bool frmListaDDJJ::prepare(const QVariantMap& args)
         definoGrilla();
         orden_ = ordenInicial();
         estado_ = 4;
-        consultoDDJJ({});
-        return true;
+        return consultoDDJJ({});
     } catch (const Error& e) {
         ctx_.notify().ShowError(e.description());
         return false;
@@ -269,13 +270,15 @@ void frmListaDDJJ::definoGrilla()
     }
 }
 
-void frmListaDDJJ::consultoDDJJ(const Record& criterio)
+bool frmListaDDJJ::consultoDDJJ(const Record& criterio)
 {
+    bool read = true;
     try {
         rs_ = declarations::consultoDDJJ(ctx_.appDb, ctx_.agentCuit, nroReg_, esRetencion(kind_), orden_);
     } catch (const Error& e) {
         rs_ = Recordset();
         ctx_.notify().ShowError(e.description());
+        read = false;
     }
     rs_.moveFirst();
     if (!criterio.isEmpty()) FormKit::Reposition(rs_, criterio);
@@ -293,6 +296,7 @@ void frmListaDDJJ::consultoDDJJ(const Record& criterio)
     if (!rs_.isEmpty()) grdDatos_->setCurrentCell(rs_.position(), 0);
     filling_ = false;
     cambioEstado(rs_.isEmpty() ? 4 + 1 : 4 + 2);
+    return read;
 }
 
 void frmListaDDJJ::cambioEstado(int estado)
@@ -592,7 +596,9 @@ void frmListaDDJJ::copiar()
 
 void frmListaDDJJ::imprimir()
 {
-    ctx_.launcher->open(QStringLiteral("frmPapelTrabajo"), {});
+    // The work paper shows the week as the browser's week controls show it.
+    ctx_.launcher->open(QStringLiteral("frmPapelTrabajo"),
+                        {{"semana", cboSemana_->currentText()}, {"desde", fchDesde_->text()}, {"hasta", fchHasta_->text()}});
     activar();
 }
 

@@ -37,7 +37,8 @@ public:
     const Recordset& lista() const { return rs_; }
     QString ordenActual() const { return orden_; }
 
-    void consultoDDJJ(const Record& criterio);
+    // False (after showing the error) when the list could not be read.
+    bool consultoDDJJ(const Record& criterio);
     void muestroDDJJ();
     void llenoArbol();
     void imagenNodo(QTreeWidgetItem* node);
