@@ -180,6 +180,22 @@ TEST_F(FrmDatosEmp, ACuitDocumentTypeSwapsInTheCuitEntry)
     EXPECT_EQ(child<CuitField>("txtDocCUIT")->value(), "20123456786");
 }
 
+TEST_F(FrmDatosEmp, ATypeWithoutLengthGivesTheNumberEntryItsFullWidthBack)
+{
+    ctx.systemDb.Insert("tipoDocumento", {{"idTipoDoc", 3}, {"descrip", "Pasaporte"}, {"controlCUIT", false},
+                                          {"nacPF", false}, {"nacPJ", false}, {"extPF", false}, {"extPJ", false},
+                                          {"soloNumeros", false}, {"largoMaximo", 0}, {"mascara", ""}});
+    open();
+    press("cmdMant(0)");
+    auto* plain = child<ValidatedField>("txtNroDoc");
+    selectType(kTipoDni);
+    EXPECT_EQ(plain->maxLength(), 8);
+    selectType(3);
+    EXPECT_EQ(plain->maxLength(), 15);
+    plain->setText("AB1234567890XY");
+    EXPECT_EQ(plain->text(), "AB1234567890XY");
+}
+
 TEST_F(FrmDatosEmp, LiquidacionesOpensTheChooserWithItsTitle)
 {
     storeSigner();
