@@ -195,6 +195,11 @@ QVariantMap frmDatosEmp::ejecutar(const QVariantMap& args)
     return {};
 }
 
+void frmDatosEmp::reject()
+{
+    if (isWindow()) QDialog::reject();
+}
+
 void frmDatosEmp::setState(int state)
 {
     state_ = state;

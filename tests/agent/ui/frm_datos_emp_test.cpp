@@ -1,7 +1,15 @@
 #include "agent/agent_data.h"
 #include "agent/agent_fixture.h"
 #include "agent/ui/frmDatosEmp.h"
+#include "agent/ui/register_agent_forms.h"
+#include "shell/ui/form_registry.h"
 #include "store/ui/entry_controls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -210,3 +218,25 @@ TEST_F(FrmDatosEmp, LiquidacionesOpensTheChooserWithItsTitle)
 }
 
 } // namespace
+
+TEST_F(FrmDatosEmp, InsideTheMainWindowEscapeDoesNotCloseTheForm)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    area->setObjectName("mdiArea");
+    main.setCentralWidget(area);
+    main.show();
+    FormRegistry registry;
+    registerAgentForms(registry);
+    (*registry.find("frmDatosEmp"))(ctx, {});
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    QPointer<QWidget> embedded = area->subWindowList().first()->widget();
+    ASSERT_NE(qobject_cast<frmDatosEmp*>(embedded.data()), nullptr);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(embedded, &escape);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(embedded.isNull());
+    EXPECT_TRUE(embedded->isVisible());
+}
