@@ -160,6 +160,7 @@ bool frmDatosEmp::prepare(const QVariantMap&)
 {
     try {
         ssDatos_->setCurrentIndex(0);
+        setProperty("helpContextId", kHelpContextFirstPage);  // no page change signal when already on page 0
         FormKit::InitForm(this, 0);
         FormKit::SetButtonPictures(cmdMant_);
         setWindowTitle(AgentText::caption + QStringLiteral(" C.U.I.T. ") + ctx_.agentCuit);

@@ -17,6 +17,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabWidget>
 
 using namespace kivar;
 using namespace kivar::test;
@@ -66,6 +67,9 @@ TEST_F(FrmDatosEmp, FirstStartAsksForTheSignerAndShowsLiquidacionesOnceStored)
 {
     open();
     EXPECT_EQ(form->windowTitle(), "Datos generales C.U.I.T. 30500010912");
+    EXPECT_EQ(form->property("helpContextId").toInt(), 21);
+    child<QTabWidget>("ssDatos")->setCurrentIndex(2);
+    EXPECT_EQ(form->property("helpContextId").toInt(), 23);
     EXPECT_FALSE(child("fmeImportante")->isHidden());
     EXPECT_EQ(child<QLabel>("lblImportante")->text(), AgentText::signerNote);
     EXPECT_TRUE(child("fmeDatos")->isHidden());
