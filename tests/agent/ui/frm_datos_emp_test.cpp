@@ -2,6 +2,8 @@
 #include "agent/agent_fixture.h"
 #include "agent/ui/frmDatosEmp.h"
 #include "agent/ui/register_agent_forms.h"
+#include "presentation/ui/frmRegs.h"
+#include "presentation/ui/tree_pictures.h"
 #include "shell/ui/form_registry.h"
 #include "store/ui/entry_controls.h"
 
@@ -10,6 +12,10 @@
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -243,4 +249,64 @@ TEST_F(FrmDatosEmp, InsideTheMainWindowEscapeDoesNotCloseTheForm)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(embedded.isNull());
     EXPECT_TRUE(embedded->isVisible());
+}
+
+// The way a user goes: real clicks and keys on the shown form, the entries
+// checked as they are left, and the chooser opened through the program's
+// launcher and left with its own button.
+TEST_F(FrmDatosEmp, AUserFillsInTheSignerAndGoesOnToTheChooser)
+{
+    struct DefaultNotifier {
+        Notifier* previous = defaultNotifier();
+        explicit DefaultNotifier(Notifier* n) { setDefaultNotifier(n); }
+        ~DefaultNotifier() { setDefaultNotifier(previous); }
+    } entryMessages(&notifier);
+    FormRegistry registry;
+    registerAgentForms(registry);
+    QtFormLauncher realLauncher(ctx, registry);
+    ctx.launcher = &realLauncher;
+    open();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    const auto click = [this](const char* name) {
+        auto* b = child<QPushButton>(name);
+        b->setFocus();  // the entry being left is checked
+        b->click();
+        QApplication::processEvents();
+    };
+    const auto type = [](QWidget* entry, const QString& text) {
+        entry->setFocus();
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(entry, &key);
+        }
+    };
+
+    click("cmdMant(0)");
+    setChecked("lstAgRet", 0, true);
+    child<QTabWidget>("ssDatos")->setCurrentIndex(2);
+    type(child("txtNombre"), "Ana Pérez");
+    type(child("txtCaracter"), "Presidente");
+    selectType(kTipoDni);
+    type(child("txtNroDoc"), "123456789");  // one digit too many: the entry keeps eight
+    click("cmdMant(1)");
+    EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
+    EXPECT_EQ(form->state(), 0);
+    ASSERT_TRUE(cargarFirmante(ctx.appDb, kAgent));
+    EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nroDoc").toString(), "12345678");
+    EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{1, true}}));
+
+    QStringList chooserKeys;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<frmRegs*>(QApplication::activeModalWidget());
+        if (!chooser) return;
+        for (QTreeWidgetItemIterator it(chooser->tvwDatos()); *it; ++it) chooserKeys << nodeKey(*it);
+        chooser->findChild<QPushButton*>("cmdMant(6)")->click();
+    });
+    ASSERT_TRUE(child("cmdDeposito")->isVisible());
+    click("cmdDeposito");
+    EXPECT_EQ(chooserKeys, (QStringList{"main", "agRet", "c1r"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(form->cambioRegs());
+    EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
 }
