@@ -44,6 +44,8 @@ void aplicarTipoDoc(DataSession& systemDb, QComboBox* combo, ValidatedField* pla
     label->setEnabled(true);
     switchEntry(plainEntry, !type->controlCUIT, fieldName);
     switchEntry(cuitEntry, type->controlCUIT, fieldName);
+    // The label names (and its shortcut reaches) the entry in use.
+    label->setBuddy(type->controlCUIT ? static_cast<QWidget*>(cuitEntry) : plainEntry);
     if (type->controlCUIT) {
         cuitEntry->kinds = type->kinds;
         return;

@@ -186,6 +186,10 @@ TEST_F(FrmDatosEmp, ACuitDocumentTypeSwapsInTheCuitEntry)
 
     child<ValidatedField>("txtNombre")->setText("Ana");
     child<ValidatedField>("txtCaracter")->setText("Socia");
+    press("cmdMant(1)");  // the CUIT entry is told by its label's name
+    EXPECT_EQ(notifier.texts(), QStringList{"Debe ingresar Número de documento."});
+    EXPECT_EQ(child<QLabel>("lblNroDoc")->buddy(), cuit);
+    notifier.clear();
     cuit->setText("20-12345678-6");
     setChecked("lstAgRet", 0, true);
     press("cmdMant(1)");
