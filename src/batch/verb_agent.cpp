@@ -27,8 +27,6 @@ std::optional<QList<int>> parseIds(const QString& text)
     return ids;
 }
 
-// Opens the installation for `cuit`; false (after telling why) when refused.
-
 const char* kSignerUsage = "agent-signer CUIT --nombre N --caracter C --tipo-doc ID --nro-doc X";
 const char* kRegimesUsage = "agent-regimes CUIT [--ret ID,ID...] [--per ID,ID...]";
 const char* kShowUsage = "agent-show CUIT";

@@ -11,11 +11,24 @@ void switchEntry(QWidget* entry, bool on, const QString& fieldName)
     entry->setVisible(on);
     entry->setProperty("dataField", on ? fieldName : QString());
 }
+
+// The length the entry was built with (the width of the stored field). It is
+// kept with the entry the first time a type is applied, so that a type
+// without a length of its own gives the entry back its full width.
+int designLength(QLineEdit* entry)
+{
+    static const char* const kProperty = "designMaxLength";
+    const QVariant kept = entry->property(kProperty);
+    if (kept.isValid()) return kept.toInt();
+    entry->setProperty(kProperty, entry->maxLength());
+    return entry->maxLength();
+}
 } // namespace
 
 void aplicarTipoDoc(DataSession& systemDb, QComboBox* combo, ValidatedField* plainEntry, CuitField* cuitEntry,
                     QLabel* label, const QString& fieldName)
 {
+    const int fullLength = designLength(plainEntry);
     plainEntry->setValue(QVariant());
     cuitEntry->setValue(QString());
     if (combo->currentIndex() < 0) {
@@ -31,6 +44,8 @@ void aplicarTipoDoc(DataSession& systemDb, QComboBox* combo, ValidatedField* pla
     label->setEnabled(true);
     switchEntry(plainEntry, !type->controlCUIT, fieldName);
     switchEntry(cuitEntry, type->controlCUIT, fieldName);
+    // The label names (and its shortcut reaches) the entry in use.
+    label->setBuddy(type->controlCUIT ? static_cast<QWidget*>(cuitEntry) : plainEntry);
     if (type->controlCUIT) {
         cuitEntry->kinds = type->kinds;
         return;
@@ -39,7 +54,7 @@ void aplicarTipoDoc(DataSession& systemDb, QComboBox* combo, ValidatedField* pla
     plainEntry->maxlength = type->largoMaximo;
     plainEntry->nromax = type->largoMaximo > 0 ? QVariant(nroMaximo(type->largoMaximo)) : QVariant();
     plainEntry->mascara = type->mascara;
-    if (type->largoMaximo > 0) plainEntry->setMaxLength(type->largoMaximo);
+    plainEntry->setMaxLength(type->largoMaximo > 0 ? qMin(type->largoMaximo, fullLength) : fullLength);
 }
 
 } // namespace kivar

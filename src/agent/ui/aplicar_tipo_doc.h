@@ -14,7 +14,8 @@ namespace kivar {
 // unbound and the label disabled. Otherwise the type is read from
 // tipoDocumento (systemDb): the CUIT entry is on and bound to `fieldName`
 // when the type asks for a CUIT, with its accepted kinds; else the plain
-// entry is, with the type's data kind, length, largest number and mask.
+// entry is, with the type's data kind, length, largest number and mask. The
+// label becomes the buddy of the entry that is on.
 // Throws DbError when the type cannot be read.
 void aplicarTipoDoc(DataSession& systemDb, QComboBox* combo, ValidatedField* plainEntry, CuitField* cuitEntry,
                     QLabel* label, const QString& fieldName);

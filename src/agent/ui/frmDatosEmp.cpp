@@ -160,6 +160,7 @@ bool frmDatosEmp::prepare(const QVariantMap&)
 {
     try {
         ssDatos_->setCurrentIndex(0);
+        setProperty("helpContextId", kHelpContextFirstPage);  // no page change signal when already on page 0
         FormKit::InitForm(this, 0);
         FormKit::SetButtonPictures(cmdMant_);
         setWindowTitle(AgentText::caption + QStringLiteral(" C.U.I.T. ") + ctx_.agentCuit);
@@ -193,6 +194,11 @@ QVariantMap frmDatosEmp::ejecutar(const QVariantMap& args)
     if (!prepare(args)) return {};
     exec();
     return {};
+}
+
+void frmDatosEmp::reject()
+{
+    if (isWindow()) QDialog::reject();
 }
 
 void frmDatosEmp::setState(int state)

@@ -40,6 +40,12 @@ public:
     // "&Liquidaciones": stores a changed choice of regimes, then opens the chooser.
     void cmdDepositoClick();
 
+protected:
+    // The form has no control box and no button to leave it: inside the main
+    // window it stays open until the program ends, so Escape is ignored
+    // there. Running on its own (no main window) Escape closes it.
+    void reject() override;
+
 private:
     void buildControls();
     void tipoDocChanged();

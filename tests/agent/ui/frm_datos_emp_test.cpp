@@ -1,7 +1,21 @@
 #include "agent/agent_data.h"
 #include "agent/agent_fixture.h"
 #include "agent/ui/frmDatosEmp.h"
+#include "agent/ui/register_agent_forms.h"
+#include "presentation/ui/frmRegs.h"
+#include "presentation/ui/tree_pictures.h"
+#include "shell/ui/form_registry.h"
 #include "store/ui/entry_controls.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QTreeWidget>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -9,6 +23,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QTabWidget>
 
 using namespace kivar;
 using namespace kivar::test;
@@ -58,6 +73,9 @@ TEST_F(FrmDatosEmp, FirstStartAsksForTheSignerAndShowsLiquidacionesOnceStored)
 {
     open();
     EXPECT_EQ(form->windowTitle(), "Datos generales C.U.I.T. 30500010912");
+    EXPECT_EQ(form->property("helpContextId").toInt(), 21);
+    child<QTabWidget>("ssDatos")->setCurrentIndex(2);
+    EXPECT_EQ(form->property("helpContextId").toInt(), 23);
     EXPECT_FALSE(child("fmeImportante")->isHidden());
     EXPECT_EQ(child<QLabel>("lblImportante")->text(), AgentText::signerNote);
     EXPECT_TRUE(child("fmeDatos")->isHidden());
@@ -168,6 +186,10 @@ TEST_F(FrmDatosEmp, ACuitDocumentTypeSwapsInTheCuitEntry)
 
     child<ValidatedField>("txtNombre")->setText("Ana");
     child<ValidatedField>("txtCaracter")->setText("Socia");
+    press("cmdMant(1)");  // the CUIT entry is told by its label's name
+    EXPECT_EQ(notifier.texts(), QStringList{"Debe ingresar Número de documento."});
+    EXPECT_EQ(child<QLabel>("lblNroDoc")->buddy(), cuit);
+    notifier.clear();
     cuit->setText("20-12345678-6");
     setChecked("lstAgRet", 0, true);
     press("cmdMant(1)");
@@ -178,6 +200,22 @@ TEST_F(FrmDatosEmp, ACuitDocumentTypeSwapsInTheCuitEntry)
     open();
     EXPECT_FALSE(child("txtDocCUIT")->isHidden());
     EXPECT_EQ(child<CuitField>("txtDocCUIT")->value(), "20123456786");
+}
+
+TEST_F(FrmDatosEmp, ATypeWithoutLengthGivesTheNumberEntryItsFullWidthBack)
+{
+    ctx.systemDb.Insert("tipoDocumento", {{"idTipoDoc", 3}, {"descrip", "Pasaporte"}, {"controlCUIT", false},
+                                          {"nacPF", false}, {"nacPJ", false}, {"extPF", false}, {"extPJ", false},
+                                          {"soloNumeros", false}, {"largoMaximo", 0}, {"mascara", ""}});
+    open();
+    press("cmdMant(0)");
+    auto* plain = child<ValidatedField>("txtNroDoc");
+    selectType(kTipoDni);
+    EXPECT_EQ(plain->maxLength(), 8);
+    selectType(3);
+    EXPECT_EQ(plain->maxLength(), 15);
+    plain->setText("AB1234567890XY");
+    EXPECT_EQ(plain->text(), "AB1234567890XY");
 }
 
 TEST_F(FrmDatosEmp, LiquidacionesOpensTheChooserWithItsTitle)
@@ -194,3 +232,85 @@ TEST_F(FrmDatosEmp, LiquidacionesOpensTheChooserWithItsTitle)
 }
 
 } // namespace
+
+TEST_F(FrmDatosEmp, InsideTheMainWindowEscapeDoesNotCloseTheForm)
+{
+    QMainWindow main;
+    auto* area = new QMdiArea(&main);
+    area->setObjectName("mdiArea");
+    main.setCentralWidget(area);
+    main.show();
+    FormRegistry registry;
+    registerAgentForms(registry);
+    (*registry.find("frmDatosEmp"))(ctx, {});
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    QPointer<QWidget> embedded = area->subWindowList().first()->widget();
+    ASSERT_NE(qobject_cast<frmDatosEmp*>(embedded.data()), nullptr);
+
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(embedded, &escape);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(embedded.isNull());
+    EXPECT_TRUE(embedded->isVisible());
+}
+
+// The way a user goes: real clicks and keys on the shown form, the entries
+// checked as they are left, and the chooser opened through the program's
+// launcher and left with its own button.
+TEST_F(FrmDatosEmp, AUserFillsInTheSignerAndGoesOnToTheChooser)
+{
+    struct DefaultNotifier {
+        Notifier* previous = defaultNotifier();
+        explicit DefaultNotifier(Notifier* n) { setDefaultNotifier(n); }
+        ~DefaultNotifier() { setDefaultNotifier(previous); }
+    } entryMessages(&notifier);
+    FormRegistry registry;
+    registerAgentForms(registry);
+    QtFormLauncher realLauncher(ctx, registry);
+    ctx.launcher = &realLauncher;
+    open();
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    const auto click = [this](const char* name) {
+        auto* b = child<QPushButton>(name);
+        b->setFocus();  // the entry being left is checked
+        b->click();
+        QApplication::processEvents();
+    };
+    const auto type = [](QWidget* entry, const QString& text) {
+        entry->setFocus();
+        for (QChar c : text) {
+            QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(entry, &key);
+        }
+    };
+
+    click("cmdMant(0)");
+    setChecked("lstAgRet", 0, true);
+    child<QTabWidget>("ssDatos")->setCurrentIndex(2);
+    type(child("txtNombre"), "Ana Pérez");
+    type(child("txtCaracter"), "Presidente");
+    selectType(kTipoDni);
+    type(child("txtNroDoc"), "123456789");  // one digit too many: the entry keeps eight
+    click("cmdMant(1)");
+    EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
+    EXPECT_EQ(form->state(), 0);
+    ASSERT_TRUE(cargarFirmante(ctx.appDb, kAgent));
+    EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nroDoc").toString(), "12345678");
+    EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{1, true}}));
+
+    QStringList chooserKeys;
+    QTimer::singleShot(0, [&] {
+        auto* chooser = qobject_cast<frmRegs*>(QApplication::activeModalWidget());
+        if (!chooser) return;
+        for (QTreeWidgetItemIterator it(chooser->tvwDatos()); *it; ++it) chooserKeys << nodeKey(*it);
+        chooser->findChild<QPushButton*>("cmdMant(6)")->click();
+    });
+    ASSERT_TRUE(child("cmdDeposito")->isVisible());
+    click("cmdDeposito");
+    EXPECT_EQ(chooserKeys, (QStringList{"main", "agRet", "c1r"}));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(form->cambioRegs());
+    EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
+}

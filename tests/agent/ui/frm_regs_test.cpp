@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -142,6 +143,45 @@ TEST_F(FrmRegs, AnAgentWithoutRegimesGetsTheRootOnly)
     register_(2, false);  // only perception
     open();
     EXPECT_EQ(keys(form->tvwDatos()), (QStringList{"main", "agPer", "c2p"}));
+}
+
+// A user's mouse: a click on a regime shows its work, a double-click on a
+// kind of work opens it.
+TEST_F(FrmRegs, MouseClicksChooseTheRegimeAndOpenItsWork)
+{
+    register_(12, true);
+    register_(4, false);
+    open();
+    form->show();
+    QApplication::processEvents();
+    const auto mouse = [](QTreeWidget* tree, QTreeWidgetItem* item, bool twice) {
+        ASSERT_NE(item, nullptr);
+        const QPoint at = tree->visualItemRect(item).center();
+        const auto send = [&](QEvent::Type type) {
+            QMouseEvent e(type, at, tree->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tree->viewport(), &e);
+        };
+        send(QEvent::MouseButtonPress);
+        send(QEvent::MouseButtonRelease);
+        if (!twice) return;
+        send(QEvent::MouseButtonDblClick);
+        send(QEvent::MouseButtonRelease);
+    };
+    mouse(form->tvwDatos(), node(form->tvwDatos(), "c4p"), false);
+    QTreeWidget* lower = form->tvwDatos2();
+    ASSERT_FALSE(lower->isHidden());
+    EXPECT_EQ(node(lower, "dep")->text(0), "Depósito de percepción");
+    mouse(lower, node(lower, "liqMul"), true);
+    ASSERT_EQ(launcher.requests.size(), 1);
+    EXPECT_EQ(launcher.requests.first().form, "frmLiqMulta");
+    EXPECT_EQ(launcher.requests.first().args.value("clave"), 4);
+
+    mouse(form->tvwDatos(), node(form->tvwDatos(), "agRet"), false);
+    EXPECT_TRUE(lower->isHidden());
+    mouse(form->tvwDatos(), node(form->tvwDatos(), "c12r"), true);
+    ASSERT_EQ(launcher.requests.size(), 2);
+    EXPECT_EQ(launcher.requests.last().args.value("retPer"), "ret");
 }
 
 TEST_F(FrmRegs, TheLowerTreeIsRebuiltAfterTheOpenedWorkReturns)
