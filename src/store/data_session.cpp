@@ -186,7 +186,9 @@ int DataSession::Open(const QString& path, const QString& password, bool exclusi
         // An instance lock beside the file: released by the system when the
         // process ends, whatever the way it ends.
         lockFd_ = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
-        if (lockFd_ < 0) return DbErrorNumber::InUseShared;
+        // No lock file (a folder without write access...): the file cannot be
+        // opened as asked, which is not the same as another instance holding it.
+        if (lockFd_ < 0) return DbErrorNumber::General;
         if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
             ::close(lockFd_);
             lockFd_ = -1;

@@ -1,6 +1,7 @@
 #include "store/form_kit.h"
 
 #include "store/cuit.h"
+#include "store/transaction.h"
 
 #include <QStringConverter>
 #include <QStringList>
@@ -102,8 +103,16 @@ bool DeleteCurrent(DataSession& db, const QString& table, const Condition& where
                    const QString& question)
 {
     if (where.isEmpty() || !notifier.Confirm(question, QStringLiteral("ATENCION !!!"))) return false;
+    // One record goes: a condition that names several rows deletes none of them.
+    Transaction tx(db);
     db.Execute(QStringLiteral("DELETE FROM %1%2").arg(quoted(table), where.whereClause()), where.params);
-    return db.changes() > 0;
+    const int deleted = db.changes();
+    if (deleted > 1)
+        throw Error(DbErrorNumber::General,
+                    QStringLiteral("No se eliminó nada: el registro a eliminar no se distingue de otros %1.")
+                        .arg(deleted - 1));
+    tx.commit();
+    return deleted == 1;
 }
 
 Record PositionKey(const Recordset& rs, const QStringList& columns)

@@ -32,8 +32,9 @@ QVariant MaxValue(DataSession& db, const QString& field, const QString& table, c
 // The order clause for a grid's sort state: the field of column |state|
 // (1-based), ascending when the state is positive; empty for 0 or no field.
 QString SortClause(int sortState, const QStringList& fields);
-// Asks `question` (title "ATENCION !!!"); on yes deletes the rows of `table`
-// matching `where`. True when a row was deleted.
+// Asks `question` (title "ATENCION !!!"); on yes deletes the one row of `table`
+// matching `where`. True when a row was deleted; a condition matching several
+// rows deletes nothing and throws Error.
 bool DeleteCurrent(DataSession& db, const QString& table, const Condition& where, Notifier& notifier,
                    const QString& question);
 

@@ -5,6 +5,8 @@
 #include "store/transaction.h"
 #include "support/temp_installation.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace kivar;
@@ -55,6 +57,18 @@ TEST_F(AppDb, WrongPasswordIsRefusedAndSecondExclusiveOpenIsInUse)
     EXPECT_EQ(other.Open(inst.path("kivar.db"), "otra", false, false), DbErrorNumber::BadPassword);
     EXPECT_EQ(other.Open(inst.path("nada.db"), kPassword, false, false), DbErrorNumber::NotFound);
     EXPECT_EQ(other.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+}
+
+TEST_F(AppDb, ExclusiveOpenWithoutItsLockIsNotReportedAsInUse)
+{
+    db.Close();
+    QFile::remove(inst.path("kivar.db.lock"));
+    ASSERT_TRUE(QDir(inst.dir()).mkdir("kivar.db.lock"));  // the lock file cannot be made
+    DataSession other;
+    const int rc = other.Open(inst.path("kivar.db"), kPassword, true, false);
+    EXPECT_NE(rc, 0);
+    EXPECT_NE(rc, DbErrorNumber::InUse);
+    EXPECT_NE(rc, DbErrorNumber::InUseShared);
 }
 
 TEST_F(AppDb, MoneySumsAreExactOverManyRows)
@@ -120,6 +134,10 @@ TEST_F(AppDb, DeleteCurrentAsksFirstAndDeletesOnlyTheMatchingRow)
     // Without a criterion nothing is asked and nothing deleted.
     EXPECT_FALSE(FormKit::DeleteCurrent(db, "ddjj", {}, notifier, question));
     EXPECT_EQ(FormKit::Count(db, "ddjj", {}), 1);
+    // A criterion that does not single out one row deletes none.
+    addDeclaration(kMay);
+    EXPECT_THROW(FormKit::DeleteCurrent(db, "ddjj", {"cuit=?", {kMay.cuit}}, notifier, question), Error);
+    EXPECT_EQ(FormKit::Count(db, "ddjj", {}), 2);
 }
 
 TEST(SortClause, ColumnAndDirectionFromTheSortState)

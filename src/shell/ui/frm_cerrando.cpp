@@ -31,10 +31,16 @@ frmCerrando::frmCerrando(RunContext& ctx, QWidget* parent)
     grid->setSizeConstraint(QLayout::SetFixedSize);  // a fixed dialog as large as its text
 }
 
+void frmCerrando::prepare()
+{
+    adjustSize();  // the fixed size comes from the text; centre what will be shown
+    centrarFormulario(this, 2, 2);
+}
+
 void frmCerrando::ejecutar()
 {
     setWindowModality(Qt::ApplicationModal);
-    centrarFormulario(this, 2, 2);
+    prepare();
     QTimer::singleShot(0, this, &frmCerrando::cerrar);
     exec();
 }

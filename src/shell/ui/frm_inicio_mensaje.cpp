@@ -123,6 +123,8 @@ void frmInicioMensaje::continuar()
     accept();
 }
 
+void frmInicioMensaje::reject() { continuar(); }
+
 void frmInicioMensaje::ayuda()
 {
     abrirAyuda(ctx_.installDir, this);

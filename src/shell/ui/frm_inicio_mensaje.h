@@ -31,6 +31,9 @@ public:
     QPushButton* cmdContinuar() const { return cmdContinuar_; }
     QPushButton* cmdAyuda() const { return cmdAyuda_; }
 
+    // The window has no control box: Escape leaves it as the continue button does.
+    void reject() override;
+
 private:
     void continuar();
     void ayuda();

@@ -476,6 +476,14 @@ YearField::YearField(QWidget* parent) : QLineEdit(parent)
     }));
 }
 
+void YearField::keyPressEvent(QKeyEvent* e)
+{
+    // A blank default (one space) reads as empty: what is typed replaces it.
+    const QString typed = e->text();
+    if (typed.size() == 1 && typed.at(0).isPrint() && !text().isEmpty() && text().trimmed().isEmpty()) clear();
+    QLineEdit::keyPressEvent(e);
+}
+
 QString YearField::check(const QString& text) const
 {
     const QString t = text.trimmed();

@@ -103,6 +103,7 @@ signals:
     void lostFocus();
 protected:
     void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 };
 
 // A coefficient with eight decimals.

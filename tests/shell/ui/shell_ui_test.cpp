@@ -5,6 +5,7 @@
 #include "shell/ui/form_registry.h"
 #include "shell/ui/frm_acerca_de.h"
 #include "shell/ui/frm_ayuda.h"
+#include "shell/ui/frm_cerrando.h"
 #include "shell/ui/frm_inicio_mensaje.h"
 #include "shell/ui/mdi.h"
 #include "store/scripted_notifier.h"
@@ -189,6 +190,35 @@ TEST(MainWindow, WelcomeWindowShowsTheMessageAndCanBeTurnedOff)
     }
     EXPECT_FALSE(CMsgIni(s.ctx.systemDb).Activo());
     EXPECT_TRUE(s.notifier.log.isEmpty());
+
+    // Escape leaves the window as the continue button does, keeping the tick.
+    guardarBienvenidaActiva(s.ctx.systemDb, true);
+    {
+        frmInicioMensaje welcome(s.ctx);
+        welcome.prepare();
+        welcome.show();
+        welcome.chkNoMostrar()->setChecked(true);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(&welcome, &escape);
+        EXPECT_FALSE(welcome.isVisible());
+    }
+    EXPECT_FALSE(CMsgIni(s.ctx.systemDb).Activo());
+}
+
+TEST(MainWindow, ClosingFormIsCentredAndCannotBeCancelled)
+{
+    Shell s;
+    frmCerrando closing(s.ctx);
+    closing.prepare();
+    const QRect screen = closing.screen()->geometry();
+    const QSize size = closing.frameSize();
+    EXPECT_LT(size.width(), 600) << "centred before its size was known";
+    EXPECT_EQ(closing.pos(), QPoint(screen.x() + (screen.width() - size.width()) / 2,
+                                    screen.y() + (screen.height() - size.height()) / 2));
+    closing.show();
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&closing, &escape);
+    EXPECT_TRUE(closing.isVisible());
 }
 
 TEST(MainWindow, HelpShowsTheProgramsPages)

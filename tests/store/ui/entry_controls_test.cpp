@@ -335,6 +335,16 @@ TEST_F(YearFieldTest, FourDigitsWithinRange)
     EXPECT_EQ(f.text(), "2001");
 }
 
+TEST_F(YearFieldTest, TypingIntoABlankDefaultGivesTheYear)
+{
+    // A year entry cleared to its default of one blank takes a typed year.
+    YearField f;
+    f.setText(" ");
+    type(&f, "2001");
+    EXPECT_EQ(f.text(), "2001");
+    EXPECT_EQ(f.value(), 2001);
+}
+
 TEST_F(YearFieldTest, RefusedEntryTakesTheFocusBack)
 {
     QWidget form;
