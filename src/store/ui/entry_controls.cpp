@@ -419,7 +419,9 @@ bool ValidatedField::commitEntry()
         rejectEntry(this, problem);
         return false;
     }
-    if (tipodatos == 2 || tipodatos == 3) {
+    // Numbers are shown again with their mask. Digits under a mask that is no
+    // number format (a document number such as "01234567") stay as typed.
+    if (tipodatos == 3 || (tipodatos == 2 && isNumberMask(mascara))) {
         const QVariant v = value();
         if (v.isValid()) setValue(v);  // shown with the mask
         else if (!text().isEmpty()) clear();

@@ -169,6 +169,22 @@ TEST_F(ValidatedFieldTest, SetValueFormatsAndRunTimeChangesApply)
     EXPECT_EQ(f.text(), "0007");
 }
 
+TEST_F(ValidatedFieldTest, DigitsUnderAMaskThatIsNoNumberFormatKeepTheirLeadingZeros)
+{
+    ValidatedField f;
+    f.configure(2, "99999999", 0, {}, 99999999, 8);
+    type(&f, "01234567");
+    leave(&f);
+    EXPECT_EQ(f.text(), "01234567");
+    EXPECT_TRUE(notifier.log.isEmpty());
+
+    f.configure(2, "0000", 0, {}, 9999, 4);
+    f.clear();
+    type(&f, "12");
+    leave(&f);
+    EXPECT_EQ(f.text(), "0012");  // a number mask still applies
+}
+
 TEST_F(ValidatedFieldTest, CoefficientFieldKeepsEightDecimals)
 {
     CoefficientField f;
