@@ -1,7 +1,7 @@
 // The declaration browser driven as a user drives it: typing, choosing,
 // leaving the year, and the buttons.
 
-#include "declarations/declaration_fixture.h"
+#include "declarations/ui/browser_fixture.h"
 #include "declarations/declaration_texts.h"
 #include "declarations/ui/frm_copiar_ddjj.h"
 #include "declarations/ui/frm_lista_ddjj.h"
@@ -23,17 +23,7 @@ using namespace kivar::test;
 
 namespace {
 
-struct Drive : ::testing::Test, DeclarationFixture {
-    std::unique_ptr<frmListaDDJJ> form;
-
-    void open(int nroReg, const QString& kind)
-    {
-        form = std::make_unique<frmListaDDJJ>(ctx);
-        ASSERT_TRUE(form->prepare({{"nroReg", QString::number(nroReg)}, {"descrip", "Régimen"}, {"retPer", kind}}))
-            << notifier.last().toStdString();
-    }
-    template <typename T> T* find(const QString& name) { return form->findChild<T*>(name); }
-    QPushButton* button(int i) { return find<QPushButton>(QStringLiteral("cmdMant(%1)").arg(i)); }
+struct Drive : BrowserFixture {
     QComboBox* combo(const char* name) { return find<QComboBox>(QString::fromUtf8(name)); }
     void pick(const char* name, const QString& text)
     {
@@ -55,12 +45,6 @@ struct Drive : ::testing::Test, DeclarationFixture {
         typeYear(year);
         combo("cboPeriodo")->lineEdit()->setText(month);
         combo("cboSecuencia")->setCurrentIndex(0);
-    }
-    QTreeWidgetItem* node(const QString& key)
-    {
-        for (QTreeWidgetItemIterator it(find<QTreeWidget>("tvwDatos")); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == key) return *it;
-        return nullptr;
     }
     QStringList children()
     {

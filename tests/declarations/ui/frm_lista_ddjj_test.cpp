@@ -1,4 +1,4 @@
-#include "declarations/declaration_fixture.h"
+#include "declarations/ui/browser_fixture.h"
 #include "declarations/declaration_texts.h"
 #include "declarations/ui/frm_copiar_ddjj.h"
 #include "declarations/ui/frm_lista_ddjj.h"
@@ -16,30 +16,13 @@ using namespace kivar::test;
 
 namespace {
 
-struct Browser : ::testing::Test, DeclarationFixture {
-    std::unique_ptr<frmListaDDJJ> form;
-
-    void open(int nroReg, const QString& kind)
-    {
-        form = std::make_unique<frmListaDDJJ>(ctx);
-        ASSERT_TRUE(form->prepare({{"nroReg", QString::number(nroReg)}, {"descrip", "Régimen"}, {"retPer", kind}}))
-            << notifier.last().toStdString();
-    }
-    template <typename T> T* find(const QString& name) { return form->findChild<T*>(name); }
-    QPushButton* button(int i) { return find<QPushButton>(QStringLiteral("cmdMant(%1)").arg(i)); }
+struct Browser : BrowserFixture {
     QStringList usable()
     {
         QStringList out;
         for (int i = 0; i < 8; ++i)
             if (!button(i)->isHidden() && button(i)->isEnabled()) out << button(i)->text();
         return out;
-    }
-    QTreeWidgetItem* node(const QString& key)
-    {
-        auto* tree = find<QTreeWidget>("tvwDatos");
-        for (QTreeWidgetItemIterator it(tree); *it; ++it)
-            if ((*it)->data(0, Qt::UserRole).toString() == key) return *it;
-        return nullptr;
     }
     int currentSequence() { return form->lista().value("secuencia").toInt(); }
 };
