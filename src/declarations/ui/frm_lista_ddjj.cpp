@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -218,7 +219,7 @@ void frmListaDDJJ::build()
     main->addLayout(middle, 1);
     main->addWidget(picMant);
     main->addWidget(stbDDJJ_);
-    resize(720, 420);
+    resize(820, 420);
 }
 
 bool frmListaDDJJ::prepare(const QVariantMap& args)
@@ -268,6 +269,9 @@ void frmListaDDJJ::definoGrilla()
         grdDatos_->setColumnWidth(i, cols[i].width / 15 + 12);  // twips to pixels, with room for the header
         grdDatos_->setColumnHidden(i, false);
     }
+    // The grid is never narrower than its columns.
+    grdDatos_->setMinimumWidth(grdDatos_->horizontalHeader()->length() + 2 * grdDatos_->frameWidth()
+                               + grdDatos_->verticalScrollBar()->sizeHint().width());
 }
 
 bool frmListaDDJJ::consultoDDJJ(const Record& criterio)

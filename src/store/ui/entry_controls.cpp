@@ -143,6 +143,8 @@ void CuitField::focusOutEvent(QFocusEvent* e)
 DateField::DateField(QWidget* parent) : QLineEdit(parent)
 {
     setMaxLength(10);
+    // Wide enough for a whole date wherever a layout places it.
+    setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
     setValidator(new RuleValidator(this, [this](const QString& t) {
         const QChar sep = separador.isEmpty() ? QLatin1Char('/') : separador.at(0);
         for (QChar c : t)
