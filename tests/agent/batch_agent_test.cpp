@@ -16,15 +16,12 @@ namespace {
 
 struct BatchAgent : AgentFixture {
     QString out, err;
+    BatchRunner batch;
 
     void SetUp() override
     {
         AgentFixture::SetUp();
-        const QString host = QDir(inst.dir()).filePath("../wexa.db");
-        DataSession::Create(host, kPassword, DatabaseKind::Host);
-        DataSession hostDb;
-        ASSERT_EQ(hostDb.Open(host, kPassword, false, false), 0);
-        hostDb.Insert("contribs", {{"cuit", kAgent}, {"descrip", "Agente SA"}, {"nContrib", 7}, {"tipoPersona", 2}});
+        createHostWithAgent(inst.dir(), kAgent);
         // The batch run opens the application database exclusively.
         ctx.appDb.Close();
         ctx.systemDb.Close();
@@ -32,11 +29,10 @@ struct BatchAgent : AgentFixture {
 
     int run(const QStringList& args)
     {
-        const ProgramRun r = runProgram("kivar-batch", args, installationEnvironment(inst.dir(), kPassword));
-        EXPECT_GE(r.exitCode, 0) << "kivar-batch did not end normally";
-        out = r.out;
-        err = r.err;
-        return r.exitCode;
+        const int rc = batch.run(inst.dir(), args);
+        out = batch.out;
+        err = batch.err;
+        return rc;
     }
 
     void reopen()

@@ -16,25 +16,22 @@ namespace {
 
 struct BatchDeclarations : ::testing::Test, DeclarationFixture {
     QString out, err;
+    BatchRunner batch;
 
     void SetUp() override
     {
-        const QString host = QDir(inst.dir()).filePath("../wexa.db");
-        DataSession::Create(host, kPassword, DatabaseKind::Host);
-        DataSession hostDb;
-        ASSERT_EQ(hostDb.Open(host, kPassword, false, false), 0);
-        hostDb.Insert("contribs", {{"cuit", kCuit}, {"descrip", "Agente SA"}, {"nContrib", 7}, {"tipoPersona", 2}});
-        ctx.appDb.Close();  // the batch run opens it exclusively
+        createHostWithAgent(inst.dir(), kCuit);
+        // The batch run opens the application database exclusively.
+        ctx.appDb.Close();
         ctx.systemDb.Close();
     }
 
     int run(const QStringList& args)
     {
-        const ProgramRun r = runProgram("kivar-batch", args, installationEnvironment(inst.dir(), kPassword));
-        EXPECT_GE(r.exitCode, 0) << "kivar-batch did not end normally";
-        out = r.out;
-        err = r.err;
-        return r.exitCode;
+        const int rc = batch.run(inst.dir(), args);
+        out = batch.out;
+        err = batch.err;
+        return rc;
     }
     QStringList base(const QString& verb, const char* kind = "ret")
     {

@@ -37,3 +37,31 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QPr
 }
 
 } // namespace kivar::test
+
+#include "store/data_session.h"
+#include "support/temp_installation.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace kivar::test {
+
+void createHostWithAgent(const QString& home, const QString& cuit)
+{
+    const QString host = QDir(home).filePath("../wexa.db");
+    DataSession::Create(host, kPassword, DatabaseKind::Host);
+    DataSession hostDb;
+    ASSERT_EQ(hostDb.Open(host, kPassword, false, false), 0);
+    hostDb.Insert("contribs", {{"cuit", cuit}, {"descrip", "Agente SA"}, {"nContrib", 7}, {"tipoPersona", 2}});
+}
+
+int BatchRunner::run(const QString& home, const QStringList& args)
+{
+    const ProgramRun r = runProgram("kivar-batch", args, installationEnvironment(home, kPassword));
+    EXPECT_GE(r.exitCode, 0) << "kivar-batch did not end normally";
+    out = r.out;
+    err = r.err;
+    return r.exitCode;
+}
+
+} // namespace kivar::test

@@ -20,3 +20,16 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QPr
                       int timeoutMs = 60000);
 
 } // namespace kivar::test
+
+namespace kivar::test {
+
+// Creates the host database beside the installation `home` with one taxpayer.
+void createHostWithAgent(const QString& home, const QString& cuit);
+
+// kivar-batch run on an installation, as a script runs it; keeps what it printed.
+struct BatchRunner {
+    QString out, err;
+    int run(const QString& home, const QStringList& args);
+};
+
+} // namespace kivar::test
