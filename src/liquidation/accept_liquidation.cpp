@@ -25,9 +25,16 @@ bool coeficienteValido(DataSession& systemDb, const EntradaVentana& e)
     return coeficienteInteres(systemDb, *e.vencimiento, *e.deposito, k, false);
 }
 
-std::optional<Coefficient> coeficienteAGuardar(const EntradaVentana& e)
+// The stored form of a window's dates and coefficient (the shown one, to eight decimals).
+LiqGuardada filaDe(const EntradaVentana& e)
 {
-    return e.coeficiente ? std::optional<Coefficient>(e.coeficiente->redondeado()) : std::nullopt;
+    LiqGuardada row;
+    row.fchVenc = e.vencimiento;
+    row.fchDep = e.deposito;
+    row.vencManual = e.vencManual;
+    row.coefManual = e.coefManual;
+    if (e.coeficiente) row.coefInteres = e.coeficiente->redondeado();
+    return row;
 }
 
 std::optional<Refusal> guardar(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& row)
@@ -117,12 +124,7 @@ std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& syste
     const Liquidacion l = liquidacionVentana(systemDb, tipo, montos, e);
     if (!cabeEnDoceCaracteres(l.aDepositar)) return message(Text::largoTotal);
 
-    LiqGuardada row;
-    row.fchVenc = e.vencimiento;
-    row.fchDep = e.deposito;
-    row.vencManual = e.vencManual;
-    row.coefManual = e.coefManual;
-    row.coefInteres = coeficienteAGuardar(e);
+    LiqGuardada row = filaDe(e);
     row.totRetPer = e.total;
     row.pagCuentas = e.pagos;
     return guardar(appDb, key, row);
@@ -148,18 +150,14 @@ std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& sys
                         + liquidacionVentana(systemDb, TipoLiq::SegundaQuincena, montos, q2).aDepositar;
     if (!cabeEnDoceCaracteres(total)) return message(Text::largoTotalQ2);
 
-    LiqGuardada row;
-    row.fchVenc = q2.vencimiento;
-    row.fchDep = q2.deposito;
-    row.vencManual = q2.vencManual;
-    row.coefManual = q2.coefManual;
-    row.coefInteres = coeficienteAGuardar(q2);
-    row.fchVencQ1 = q1.vencimiento;
-    row.fchDepQ1 = q1.deposito;
+    LiqGuardada row = filaDe(q2);
+    const LiqGuardada first = filaDe(q1);
+    row.fchVencQ1 = first.fchVenc;
+    row.fchDepQ1 = first.fchDep;
     // One flag for both due dates: typing either one makes both typed.
     row.vencManualQ1 = row.vencManual = q2.vencManual || q1.vencManual;
-    row.coefManualQ1 = q1.coefManual;
-    row.coefInteresQ1 = coeficienteAGuardar(q1);
+    row.coefManualQ1 = first.coefManual;
+    row.coefInteresQ1 = first.coefInteres;
     return guardar(appDb, key, row);
 }
 

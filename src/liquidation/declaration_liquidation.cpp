@@ -41,6 +41,26 @@ Coeficiente coeficienteGuardado(DataSession& systemDb, const std::optional<QDate
     return k;
 }
 
+namespace {
+
+Liquidacion liquidacionGuardada(DataSession& systemDb, Money total, Money pagos, const std::optional<QDate>& venc,
+                                const std::optional<QDate>& dep, bool vencManual, bool coefManual,
+                                const std::optional<Coefficient>& typed)
+{
+    Liquidacion l;
+    l.total = total;
+    l.pagos = pagos;
+    l.vencimiento = venc;
+    l.deposito = dep;
+    l.vencManual = vencManual;
+    l.coefManual = coefManual;
+    l.coeficiente = coeficienteGuardado(systemDb, venc, dep, coefManual, typed);
+    liquidar(systemDb, l);
+    return l;
+}
+
+} // namespace
+
 LiquidacionDeclaracion liquidacionDeclaracion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
 {
     const LiqGuardada g = leerLiquidacion(appDb, key);
@@ -49,28 +69,13 @@ LiquidacionDeclaracion liquidacionDeclaracion(DataSession& appDb, DataSession& s
     r.tipo = tipoLiquidacion(key);
     r.guardada = g.existe;
 
-    Liquidacion& l = r.liquidacion;
-    l.total = m.total;
-    l.pagos = m.pagos;
-    l.vencimiento = g.fchVenc;
-    l.deposito = g.fchDep;
-    l.vencManual = g.vencManual;
-    l.coefManual = g.coefManual;
-    l.coeficiente = coeficienteGuardado(systemDb, g.fchVenc, g.fchDep, g.coefManual, g.coefInteres);
-    liquidar(systemDb, l);
-    r.totalADepositar = l.aDepositar;
-
+    r.liquidacion = liquidacionGuardada(systemDb, m.total, m.pagos, g.fchVenc, g.fchDep, g.vencManual, g.coefManual,
+                                        g.coefInteres);
+    r.totalADepositar = r.liquidacion.aDepositar;
     if (r.tipo == TipoLiq::SegundaQuincena) {
-        Liquidacion q1;
-        q1.total = m.diferenciaQ1;
-        q1.vencimiento = g.fchVencQ1;
-        q1.deposito = g.fchDepQ1;
-        q1.vencManual = g.vencManualQ1;
-        q1.coefManual = g.coefManualQ1;
-        q1.coeficiente = coeficienteGuardado(systemDb, g.fchVencQ1, g.fchDepQ1, g.coefManualQ1, g.coefInteresQ1);
-        liquidar(systemDb, q1);
-        r.totalADepositar = q1.aDepositar + l.aDepositar;
-        r.primeraQuincena = q1;
+        r.primeraQuincena = liquidacionGuardada(systemDb, m.diferenciaQ1, Money(), g.fchVencQ1, g.fchDepQ1,
+                                                g.vencManualQ1, g.coefManualQ1, g.coefInteresQ1);
+        r.totalADepositar = r.primeraQuincena->aDepositar + r.liquidacion.aDepositar;
     }
     return r;
 }
