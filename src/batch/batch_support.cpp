@@ -1,5 +1,6 @@
 #include "batch/batch_support.h"
 
+#include "declarations/declaration_list.h"
 #include "shell/batch_session.h"
 
 #include <cstdio>
@@ -61,6 +62,39 @@ bool open(RunContext& ctx, const QString& cuit)
         return false;
     }
     return true;
+}
+
+std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
+                                    const QStringList& flags)
+{
+    auto inv = parse(args, known, required, flags);
+    if (!inv) return std::nullopt;
+    const QString kind = inv->options.value("kind");
+    if (kind != QLatin1String("ret") && kind != QLatin1String("per")) return std::nullopt;
+    return inv;
+}
+
+int refuse(const declarations::Refusal& r)
+{
+    tell(notifier(), r);
+    return kRefused;
+}
+
+int fail(MessageKind kind, const QString& text) { return refuse(declarations::Refusal{kind, text, {}}); }
+
+std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv)
+{
+    const auto reg = number(inv.options.value("reg"));
+    const auto año = number(inv.options.value("year"));
+    const auto mes = number(inv.options.value("month"));
+    const auto seq = number(inv.options.value("seq"));
+    const auto q = number(inv.options.value("quincena", "0"));
+    if (!reg || !año || !mes || !seq || !q) {
+        fail(MessageKind::Error, QStringLiteral("Régimen, año, mes, secuencia y quincena deben ser números."));
+        return std::nullopt;
+    }
+    return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg,
+                          declarations::esRetencion(inv.options.value("kind"))};
 }
 
 } // namespace kivar::batch

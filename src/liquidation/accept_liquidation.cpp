@@ -93,15 +93,18 @@ EntradaVentana entradaGuardada(DataSession& appDb, DataSession& systemDb, const 
     const bool manual = primeraQuincena ? g.coefManualQ1 : g.coefManual;
     const auto& typed = primeraQuincena ? g.coefInteresQ1 : g.coefInteres;
     if (manual && typed) e.coeficiente = Coeficiente::de(*typed);
-    const VistaCoeficiente v = refrescarCoeficiente(systemDb, e.vencimiento, e.deposito, false);
-    if (v.cambia) {
-        e.coefManual = v.entradaVisible;
-        if (v.valor == VistaCoeficiente::Valor::Poner) e.coeficiente = v.coeficiente;
-        if (v.valor == VistaCoeficiente::Valor::Vaciar) e.coeficiente.reset();
-    } else {
-        e.coefManual = manual;
-    }
+    e.coefManual = manual;
+    refrescarEntrada(systemDb, e);
     return e;
+}
+
+void refrescarEntrada(DataSession& systemDb, EntradaVentana& e)
+{
+    const VistaCoeficiente v = refrescarCoeficiente(systemDb, e.vencimiento, e.deposito, false);
+    if (!v.cambia) return;
+    e.coefManual = v.entradaVisible;
+    if (v.valor == VistaCoeficiente::Valor::Poner) e.coeficiente = v.coeficiente;
+    if (v.valor == VistaCoeficiente::Valor::Vaciar) e.coeficiente.reset();
 }
 
 std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,

@@ -34,6 +34,10 @@ Liquidacion liquidacionVentanaQ1(DataSession& systemDb, const Montos& montos, co
 EntradaVentana entradaGuardada(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key, const QDate& hoy,
                                bool primeraQuincena = false);
 
+// After a date changed: the coefficient as refreshed from the two dates (a
+// typed one is kept where none can be computed).
+void refrescarEntrada(DataSession& systemDb, EntradaVentana& e);
+
 // Aceptar of a single or first-fortnight liquidation: the checks in order,
 // then the row stored in one transaction. nullopt when stored.
 std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
