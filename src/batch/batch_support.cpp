@@ -63,4 +63,26 @@ bool open(RunContext& ctx, const QString& cuit)
     return true;
 }
 
+const QStringList& declarationKeyOptions()
+{
+    static const QStringList names{"reg", "kind", "year", "month", "seq", "quincena"};
+    return names;
+}
+
+std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv)
+{
+    const auto reg = number(inv.options.value("reg"));
+    const auto año = number(inv.options.value("year"));
+    const auto mes = number(inv.options.value("month"));
+    const auto seq = number(inv.options.value("seq"));
+    const auto q = number(inv.options.value("quincena", "0"));
+    if (!reg || !año || !mes || !seq || !q) {
+        notifier().ShowError(QStringLiteral("Régimen, año, mes, secuencia y quincena deben ser números."));
+        return std::nullopt;
+    }
+    return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg, inv.options.value("kind") == QLatin1String("ret")};
+}
+
+QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
 } // namespace kivar::batch

@@ -5,6 +5,7 @@
 #include "shell/run_context.h"
 #include "store/notifier.h"
 
+#include <QDate>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -35,5 +36,13 @@ void out(const QString& line);
 // Opens the installation for `cuit`, as the program starts; false (after
 // telling why) when it refuses.
 bool open(RunContext& ctx, const QString& cuit);
+
+// The options that name a declaration: --reg --kind --year --month --seq [--quincena].
+const QStringList& declarationKeyOptions();
+// The declaration the options name, of the agent of `ctx`; nullopt (after
+// telling) when one of the numbers is not a number.
+std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv);
+// A day-first date "dd/mm/yyyy"; invalid when the text is none.
+QDate dayFirst(const QString& text);
 
 } // namespace kivar::batch

@@ -52,23 +52,6 @@ int refuse(const Refusal& r)
 
 int fail(MessageKind kind, const QString& text) { return refuse(Refusal{kind, text, {}}); }
 
-// The declaration the options name; nullopt (after telling) when a number is bad.
-std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv)
-{
-    const auto reg = number(inv.options.value("reg"));
-    const auto año = number(inv.options.value("year"));
-    const auto mes = number(inv.options.value("month"));
-    const auto seq = number(inv.options.value("seq"));
-    const auto q = number(inv.options.value("quincena", "0"));
-    if (!reg || !año || !mes || !seq || !q) {
-        fail(MessageKind::Error, QStringLiteral("Régimen, año, mes, secuencia y quincena deben ser números."));
-        return std::nullopt;
-    }
-    return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg, esRetencion(inv.options.value("kind"))};
-}
-
-QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
-
 int runAdd(const QStringList& args)
 {
     const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "semana", "desde", "hasta"},
