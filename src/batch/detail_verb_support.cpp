@@ -13,11 +13,17 @@ int rechazo(const Refusal& refusal)
     return kRefused;
 }
 
+bool claveNumerica(const Invocation& inv)
+{
+    return wholeNumbers(inv, {{"reg", Whole::Int16}, {"year", Whole::Int32}, {"month", Whole::Int16},
+                              {"seq", Whole::Int16}, {"quincena", Whole::Int16}});
+}
+
 int abroDeclaracion(RunContext& ctx, const Invocation& inv, const QString& nodo, DeclarationKey& key)
 {
     if (!open(ctx, inv.cuit)) return kRefused;
     const auto k = declarationOf(ctx, inv);
-    if (!k) return kRefused;
+    if (!k || !declarableRegime(ctx, k->nroReg, k->retencion)) return kRefused;
     try {
         if (!FormKit::Exists(ctx.appDb, QStringLiteral("ddjj"), condicionDDJJ(*k)))
             return rechazo({MessageKind::Error, QStringLiteral("No se encontró la declaración jurada."), {}});

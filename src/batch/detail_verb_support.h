@@ -11,8 +11,13 @@
 
 namespace kivar::batch {
 
-// Opens the installation and the declaration the key options name, which
-// must exist and show the tree node `nodo` ("ret", "per", "pagCuentas").
+// The key options hold whole numbers of their columns' types; false after
+// saying which does not.
+bool claveNumerica(const Invocation& inv);
+
+// Opens the installation and the declaration the key options name: the agent
+// must declare in its regime and kind, the declaration must exist and show
+// the tree node `nodo` ("ret", "per", "pagCuentas").
 // Returns 0, or the exit status after telling why not.
 int abroDeclaracion(RunContext& ctx, const Invocation& inv, const QString& nodo, DeclarationKey& key);
 
@@ -34,7 +39,7 @@ QString fechaTexto(const QDate& value);
 inline QString claveUsage(const char* kind = "")
 {
     const QString k = *kind ? QStringLiteral("[--kind %1]").arg(QLatin1String(kind)) : QStringLiteral("--kind ret|per");
-    return QStringLiteral("--reg N ") + k + QStringLiteral(" --year Y --month M --seq S [--quincena Q]");
+    return QStringLiteral("--reg RÉGIMEN ") + k + QStringLiteral(" --year AÑO --month MES --seq SECUENCIA [--quincena Q]");
 }
 
 } // namespace kivar::batch

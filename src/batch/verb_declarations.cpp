@@ -22,14 +22,18 @@ namespace {
 using namespace kivar::declarations;
 
 const char* kAddUsage =
-    "ddjj-add CUIT --reg N --kind ret|per --year Y --month M [--seq S] [--quincena Q] "
-    "[--semana W --desde dd/mm/yyyy --hasta dd/mm/yyyy]";
-const char* kListUsage = "ddjj-list CUIT --reg N --kind ret|per";
+    "ddjj-add CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES [--seq SECUENCIA] [--quincena Q] "
+    "[--semana S --desde dd/mm/aaaa --hasta dd/mm/aaaa]   agrega una declaración jurada";
+const char* kListUsage = "ddjj-list CUIT --reg RÉGIMEN --kind ret|per   lista las declaraciones del régimen";
 const char* kCopyUsage =
-    "ddjj-copy CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --to SEQ [--sin-detalle]";
-const char* kDeleteUsage = "ddjj-delete CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q]";
+    "ddjj-copy CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
+    "--to SECUENCIA [--sin-detalle]   copia una declaración en otra secuencia";
+const char* kDeleteUsage =
+    "ddjj-delete CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q]   "
+    "elimina una declaración";
 const char* kBranchUsage =
-    "ddjj-delete-branch CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --node KEY";
+    "ddjj-delete-branch CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
+    "--node RAMA   elimina una rama de la declaración";
 
 const QString kNotFound = QStringLiteral("No se encontró la declaración jurada.");
 
@@ -40,8 +44,22 @@ std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& 
     auto inv = parse(args, known, required, flags);
     if (!inv) return std::nullopt;
     const QString kind = inv->options.value("kind");
-    if (kind != QLatin1String("ret") && kind != QLatin1String("per")) return std::nullopt;
+    if (kind != QLatin1String("ret") && kind != QLatin1String("per")) {
+        std::fprintf(stderr, "kivar-batch: --kind debe ser ret o per.\n");
+        return std::nullopt;
+    }
+    if (!wholeNumbers(*inv, {{"reg", Whole::Int16}, {"year", Whole::Int32}, {"month", Whole::Int16},
+                             {"seq", Whole::Int16}, {"quincena", Whole::Int16}, {"semana", Whole::Int16},
+                             {"to", Whole::Int16}}))
+        return std::nullopt;
     return inv;
+}
+
+// Opens the installation for the agent and checks that it declares in the
+// regime and kind the options name.
+bool openRegime(RunContext& ctx, const Invocation& inv)
+{
+    return open(ctx, inv.cuit) && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
 }
 
 int refuse(const Refusal& r)
@@ -77,7 +95,7 @@ int runAdd(const QStringList& args)
     }
 
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     d.cuit = ctx.agentCuit;
     const AddResult r = agregoDDJJ(ctx.appDb, d);
     if (r.refusal) return refuse(*r.refusal);
@@ -94,7 +112,7 @@ int runList(const QStringList& args)
     const auto reg = number(inv->options.value("reg"));
     if (!reg) return usageError(kListUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     try {
         const Recordset rs = consultoDDJJ(ctx.appDb, ctx.agentCuit, *reg, esRetencion(inv->options.value("kind")),
                                           ordenInicial());
@@ -116,7 +134,7 @@ int runCopy(const QStringList& args)
                            {"reg", "kind", "year", "month", "seq", "to"}, {"sin-detalle"});
     if (!inv) return usageError(kCopyUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     const auto origen = declarationOf(ctx, *inv);
     if (!origen) return kRefused;
     const CopyResult r = copioDDJJ(ctx.appDb, *origen, inv->options.value("to"), !inv->flags.contains("sin-detalle"));
@@ -131,7 +149,7 @@ int runDelete(const QStringList& args)
                            {"reg", "kind", "year", "month", "seq"});
     if (!inv) return usageError(kDeleteUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     const auto key = declarationOf(ctx, *inv);
     if (!key) return kRefused;
     try {
@@ -150,7 +168,7 @@ int runDeleteBranch(const QStringList& args)
                            {"reg", "kind", "year", "month", "seq", "node"});
     if (!inv) return usageError(kBranchUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     const auto key = declarationOf(ctx, *inv);
     if (!key) return kRefused;
     // Only the nodes the declaration's tree shows can be deleted.

@@ -14,10 +14,10 @@ namespace {
 
 using namespace kivar::detail;
 
-const QString kRetCampos = QStringLiteral("--cuitAgRet CUIT --fechaRet dd/mm/aaaa --sucursal N --emision N --importe 1.234,56");
+const QString kRetCampos = QStringLiteral("--cuitAgRet CUIT --fechaRet dd/mm/aaaa --sucursal N --emision N --importe IMPORTE");
 const QString kPerCampos = QStringLiteral(
     "--cuitAgPer CUIT --fechaPer dd/mm/aaaa --tipoComprobante F|R|D|C --letraComprobante ' '|A|B|C "
-    "--sucursal N --emision N --baseImp 1.234,56 --importe 1.234,56");
+    "--sucursal N --emision N --baseImp IMPORTE --importe IMPORTE");
 
 QString usage(const char* verb, const QString& rest, bool ret)
 {
@@ -38,6 +38,7 @@ std::optional<Invocation> parseDetalle(const QStringList& args, bool ret, const 
     const QString kind = ret ? QStringLiteral("ret") : QStringLiteral("per");
     if (inv->options.value("kind", kind) != kind) return std::nullopt;
     inv->options.insert("kind", kind);
+    if (!claveNumerica(*inv)) return std::nullopt;
     return inv;
 }
 
@@ -212,14 +213,14 @@ int add(const QStringList& a, bool ret, const QString& u) { return runStore(a, r
 int change(const QStringList& a, bool ret, const QString& u) { return runStore(a, ret, true, u); }
 
 const bool registered = [] {
-    registro("ret-add", kRetCampos, add, true);
-    registro("ret-change", "--nroRet N [" + kRetCampos + "]", change, true);
-    registro("ret-delete", "--nroRet N", runDelete, true);
-    registro("ret-list", "", runList, true);
-    registro("per-add", kPerCampos, add, false);
-    registro("per-change", "--nroPer N [" + kPerCampos + "]", change, false);
-    registro("per-delete", "--nroPer N", runDelete, false);
-    registro("per-list", "", runList, false);
+    registro("ret-add", kRetCampos + "   agrega una retención", add, true);
+    registro("ret-change", "--nroRet N [" + kRetCampos + "]   modifica una retención", change, true);
+    registro("ret-delete", "--nroRet N   elimina una retención", runDelete, true);
+    registro("ret-list", "  lista las retenciones y sus totales", runList, true);
+    registro("per-add", kPerCampos + "   agrega una percepción", add, false);
+    registro("per-change", "--nroPer N [" + kPerCampos + "]   modifica una percepción", change, false);
+    registro("per-delete", "--nroPer N   elimina una percepción", runDelete, false);
+    registro("per-list", "  lista las percepciones y sus totales", runList, false);
     return true;
 }();
 

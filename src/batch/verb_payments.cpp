@@ -18,12 +18,12 @@ QString usage(const char* verb, const char* rest, const char* kind = "")
     return QString::fromLatin1(verb) + " CUIT " + claveUsage(kind) + (*rest ? " " : "") + rest;
 }
 
-const QString kAddUsage = usage("pcuenta-add", "--fecha dd/mm/aaaa --importe 1.234,56");
-const QString kChangeUsage = usage("pcuenta-change", "--nroPCuenta N [--fecha dd/mm/aaaa] [--importe 1.234,56]");
-const QString kDeleteUsage = usage("pcuenta-delete", "--nroPCuenta N");
-const QString kListUsage = usage("pcuenta-list", "");
-const QString kPagoUsage = usage("pago-q1", "--pagoQ1 1.234,56 | --vacio");
-const QString kCompUsage = usage("compensacion", "--compensacion 1.234,56 | --vacio", "per");
+const QString kAddUsage = usage("pcuenta-add", "--fecha dd/mm/aaaa --importe IMPORTE   agrega un pago a cuenta");
+const QString kChangeUsage = usage("pcuenta-change", "--nroPCuenta N [--fecha dd/mm/aaaa] [--importe IMPORTE]   modifica un pago a cuenta");
+const QString kDeleteUsage = usage("pcuenta-delete", "--nroPCuenta N   elimina un pago a cuenta");
+const QString kListUsage = usage("pcuenta-list", "  lista los pagos a cuenta y su total");
+const QString kPagoUsage = usage("pago-q1", "--pagoQ1 IMPORTE | --vacio   pago de la quincena 1 de una segunda quincena");
+const QString kCompUsage = usage("compensacion", "--compensacion IMPORTE | --vacio   compensación de percepciones mensuales", "per");
 
 std::optional<Invocation> parseKey(const QStringList& args, const QStringList& fields, const QStringList& required,
                                    const QStringList& flags = {})
@@ -33,6 +33,7 @@ std::optional<Invocation> parseKey(const QStringList& args, const QStringList& f
     if (!inv) return std::nullopt;
     const QString kind = inv->options.value("kind");
     if (kind != QLatin1String("ret") && kind != QLatin1String("per")) return std::nullopt;
+    if (!claveNumerica(*inv)) return std::nullopt;
     return inv;
 }
 

@@ -168,10 +168,8 @@ QString formatNumero(const QVariant& value, int length, int decimals)
     const auto d = toDecimal(value);
     if (!d && !(value.isNull() || value.toString().trimmed().isEmpty()))
         throw Error(DbErrorNumber::General, QStringLiteral("El valor \"%1\" no es un número.").arg(value.toString()));
-    const int64_t raw = d ? d->raw() : 0;
-    int64_t drop = 1;
-    for (int i = decimals; i < 8; ++i) drop *= 10;
-    const int64_t scaled = divRound(raw < 0 ? -__int128(raw) : __int128(raw), drop, Rounding::HalfAwayFromZero);
+    const Fixed<8> magnitude = d ? (d->isNegative() ? -*d : *d) : Fixed<8>();
+    const int64_t scaled = magnitude.unitsAt(decimals, Rounding::HalfAwayFromZero);
     const QString digits = QString::number(scaled).rightJustified(length + decimals, QLatin1Char('0'));
     if (digits.size() > length + decimals)
         throw Error(DbErrorNumber::General,

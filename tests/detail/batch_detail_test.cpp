@@ -17,6 +17,9 @@ struct BatchDetail : ::testing::Test, DetailFixture {
     {
         createHostWithAgent(inst.dir(), kCuit);
         ctx.systemDb.Insert("perComp", {{"nroReg", kMensual}});
+        for (int reg : {kMensual, kQuincenal})
+            for (bool ret : {true, false})
+                ctx.appDb.Insert("regsInscripto", {{"cuit", kCuit}, {"idReg", reg}, {"retencion", ret}});
         ctx.appDb.Close();
         ctx.systemDb.Close();
     }
