@@ -146,6 +146,14 @@ bool open(RunContext& ctx, const QString& cuit)
     return true;
 }
 
+const QStringList& declarationKeyOptions()
+{
+    static const QStringList names{"reg", "kind", "year", "month", "seq", "quincena"};
+    return names;
+}
+
+QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
 bool declarableRegime(RunContext& ctx, int nroReg, bool retencion)
 {
     try {
@@ -197,7 +205,7 @@ std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocat
         return std::nullopt;
     }
     return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg,
-                          declarations::esRetencion(inv.options.value("kind"))};
+                          esRetencion(inv.options.value("kind"))};
 }
 
 } // namespace kivar::batch

@@ -6,6 +6,7 @@
 #include "shell/run_context.h"
 #include "store/notifier.h"
 
+#include <QDate>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -67,5 +68,9 @@ inline const QString kDeclarationNotFound = QStringLiteral("No se encontró la d
 // Tells a refusal (or a failure of `kind`) and returns kRefused.
 int refuse(const Refusal& r);
 int fail(MessageKind kind, const QString& text);
+// The options that name a declaration: --reg --kind --year --month --seq [--quincena].
+const QStringList& declarationKeyOptions();
+// A day-first date "dd/mm/yyyy"; invalid when the text is none.
+QDate dayFirst(const QString& text);
 
 } // namespace kivar::batch

@@ -41,7 +41,6 @@ bool openRegime(RunContext& ctx, const Invocation& inv)
     return open(ctx, inv.cuit) && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
 }
 
-QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 int runAdd(const QStringList& args)
 {

@@ -22,10 +22,9 @@ const char* kShowUsage = "liq-show CUIT --reg N --kind ret|per --year Y --month 
 const char* kStoreUsage =
     "liq-store CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --deposito FECHA "
     "[--vencimiento FECHA] [--coef X] [--total X] [--pagos X] [--vencimiento-q1 FECHA] [--coef-q1 X]";
-const QStringList kKeyOptions{"reg", "kind", "year", "month", "seq", "quincena"};
+const QStringList kKeyOptions = declarationKeyOptions();
 const QStringList kKeyRequired{"reg", "kind", "year", "month", "seq"};
 
-QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 QString shown(const std::optional<QDate>& d) { return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 // Opens only the system database of the installation, read-only.

@@ -3,6 +3,7 @@
 // (what the entry controls admit, the declared month, the total limit) and
 // the store.
 
+#include "store/refusal.h"
 #include "declarations/declaration_texts.h"
 #include "detail/detail_table.h"
 
@@ -10,7 +11,6 @@
 
 namespace kivar::detail {
 
-using declarations::Refusal;
 
 // The highest total a declaration's retentions, perceptions or payments may reach.
 inline constexpr Money kTotalMaximo = Money::fromRaw(999999999);
