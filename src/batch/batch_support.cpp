@@ -197,7 +197,7 @@ std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocat
         return std::nullopt;
     }
     return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg,
-                          declarations::esRetencion(inv.options.value("kind"))};
+                          esRetencion(inv.options.value("kind"))};
 }
 
 } // namespace kivar::batch

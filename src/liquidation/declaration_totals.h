@@ -4,7 +4,7 @@
 // account, the first fortnight's payment and the compensation. Each is one
 // indexed SUM over the declaration's rows.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 

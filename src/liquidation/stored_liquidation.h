@@ -3,7 +3,7 @@
 // liqImpuestoQ2 for a second fortnight of 2000 or later. Interest, subtotal,
 // surcharge and total are never stored; every reader recomputes them.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 

@@ -1,4 +1,5 @@
 #include "presentation/submission_encoding.h"
+#include "presentation/submission_field.h"
 
 #include "shell/installation.h"
 #include "store/db_error.h"
@@ -23,7 +24,7 @@ QString fileName(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString numero(int value, int length)
 {
-    return FormKit::FormatField(value, QStringLiteral("NUMERO"), length, 0);
+    return FormatField(value, QStringLiteral("NUMERO"), length, 0);
 }
 
 // Removes the files when the scope ends, whatever happened.
