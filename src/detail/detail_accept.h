@@ -4,7 +4,6 @@
 // the store.
 
 #include "store/refusal.h"
-#include "declarations/declaration_texts.h"
 #include "detail/detail_table.h"
 
 #include <optional>

@@ -4,7 +4,6 @@
 // liq-store call these.
 
 #include "store/refusal.h"
-#include "declarations/declaration_texts.h"
 #include "liquidation/declaration_liquidation.h"
 
 namespace kivar::liquidation {
