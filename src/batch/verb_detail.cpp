@@ -143,7 +143,7 @@ int runDelete(const QStringList& args, bool ret, const QString& usageText)
     qint64 n = 0;
     if (!leoEntero(*inv, nro, n)) return kRefused;
     try {
-        if (!eliminoFila(ctx.appDb, tablaDe(ret), key, int(n)))
+        if (!eliminoFila(ctx.appDb, tablaDe(ret), ContextoDetalle{ctx.agentCuit, key}, int(n)))
             return rechazo({MessageKind::Error,
                             QStringLiteral("La declaración no tiene la %1 número %2.")
                                 .arg(ret ? "retención" : "percepción").arg(n),
