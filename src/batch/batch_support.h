@@ -2,6 +2,7 @@
 // What every kivar-batch verb shares: its arguments, its exit statuses, its
 // messages on standard error and the opening of the installation.
 
+#include "declarations/declaration_texts.h"
 #include "shell/run_context.h"
 #include "store/notifier.h"
 
@@ -58,10 +59,18 @@ bool declarableRegime(RunContext& ctx, int nroReg, bool retencion);
 
 // The options that name a declaration: --reg --kind --year --month --seq [--quincena].
 const QStringList& declarationKeyOptions();
-// The declaration the options name, of the agent of `ctx`; nullopt (after
-// telling) when one of the numbers is not a number.
-std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv);
 // A day-first date "dd/mm/yyyy"; invalid when the text is none.
 QDate dayFirst(const QString& text);
+// The parse of a verb on a declaration: as parse(), with --kind ret or per.
+std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
+                                    const QStringList& flags = {});
+// The declaration that --reg, --kind, --year, --month, --seq and --quincena
+// name; nullopt (after telling) when a number is bad.
+std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv);
+inline const QString kDeclarationNotFound = QStringLiteral("No se encontró la declaración jurada.");
+
+// Tells a refusal (or a failure of `kind`) and returns kRefused.
+int refuse(const Refusal& r);
+int fail(MessageKind kind, const QString& text);
 
 } // namespace kivar::batch
