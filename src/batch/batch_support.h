@@ -57,6 +57,10 @@ bool open(RunContext& ctx, const QString& cuit);
 // such kind: the program never offers a declaration of such a regime.
 bool declarableRegime(RunContext& ctx, int nroReg, bool retencion);
 
+// The options that name a declaration: --reg --kind --year --month --seq [--quincena].
+const QStringList& declarationKeyOptions();
+// A day-first date "dd/mm/yyyy"; invalid when the text is none.
+QDate dayFirst(const QString& text);
 // The parse of a verb on a declaration: as parse(), with --kind ret or per.
 std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
                                     const QStringList& flags = {});
@@ -68,9 +72,5 @@ inline const QString kDeclarationNotFound = QStringLiteral("No se encontró la d
 // Tells a refusal (or a failure of `kind`) and returns kRefused.
 int refuse(const Refusal& r);
 int fail(MessageKind kind, const QString& text);
-// The options that name a declaration: --reg --kind --year --month --seq [--quincena].
-const QStringList& declarationKeyOptions();
-// A day-first date "dd/mm/yyyy"; invalid when the text is none.
-QDate dayFirst(const QString& text);
 
 } // namespace kivar::batch

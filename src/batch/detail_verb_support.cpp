@@ -6,12 +6,6 @@
 namespace kivar::batch {
 
 
-int rechazo(const Refusal& refusal)
-{
-    tell(notifier(), refusal);
-    return kRefused;
-}
-
 bool claveNumerica(const Invocation& inv)
 {
     return wholeNumbers(inv, {{"reg", Whole::Int16}, {"year", Whole::Int32}, {"month", Whole::Int16},
@@ -25,14 +19,14 @@ int abroDeclaracion(RunContext& ctx, const Invocation& inv, const QString& nodo,
     if (!k || !declarableRegime(ctx, k->nroReg, k->retencion)) return kRefused;
     try {
         if (!FormKit::Exists(ctx.appDb, QStringLiteral("ddjj"), condicionDDJJ(*k)))
-            return rechazo({MessageKind::Error, QStringLiteral("No se encontró la declaración jurada."), {}});
+            return refuse({MessageKind::Error, kDeclarationNotFound, {}});
     } catch (const Error& e) {
-        return rechazo({MessageKind::Error, e.description(), {}});
+        return refuse({MessageKind::Error, e.description(), {}});
     }
     bool shown = false;
     for (const auto& n : nodosDDJJ(k->año, k->retencion, k->quincena)) shown = shown || n.key == nodo;
     if (!shown)
-        return rechazo({MessageKind::Error,
+        return refuse({MessageKind::Error,
                         QStringLiteral("La declaración jurada de %1-%2 quincena %3 no tiene la rama %4.")
                             .arg(k->periodo).arg(k->año).arg(k->quincena).arg(nodo),
                         {}});

@@ -3,7 +3,7 @@
 // declaration as its form opens, reading field options, and telling refusals.
 
 #include "batch/batch_support.h"
-#include "declarations/declaration_texts.h"
+#include "store/refusal.h"
 #include "store/decimal.h"
 
 #include <QDate>
@@ -27,8 +27,6 @@ bool leoImporte(const Invocation& inv, const QString& option, Money& value);
 bool leoEntero(const Invocation& inv, const QString& option, qint64& value);
 bool leoFecha(const Invocation& inv, const QString& option, QDate& value);
 
-// Tells a refusal; returns the exit status of a refused verb.
-int rechazo(const Refusal& refusal);
 
 // Amounts and dates as the forms show them.
 QString importeTexto(Money value);

@@ -50,7 +50,7 @@ int abroDetalle(RunContext& ctx, const Invocation& inv, bool ret, DeclarationKey
     try {
         limpioImportando(ctx.appDb, tablaDe(ret), key);
     } catch (const Error& e) {
-        return rechazo({MessageKind::Error, e.description(), {}});
+        return refuse({MessageKind::Error, e.description(), {}});
     }
     return 0;
 }
@@ -88,7 +88,7 @@ Percepcion percepcionDe(const Record& r)
 
 int informo(const Aceptacion& a, const QString& what)
 {
-    if (a.refusal) return rechazo(*a.refusal);
+    if (a.refusal) return refuse(*a.refusal);
     out(QStringLiteral("%1 número %2.").arg(what).arg(a.nro));
     return 0;
 }
@@ -112,10 +112,10 @@ int runStore(const QStringList& args, bool ret, bool change, const QString& usag
         try {
             row = filaDe(ctx.appDb, tablaDe(ret), key, int(n));
         } catch (const Error& e) {
-            return rechazo({MessageKind::Error, e.description(), {}});
+            return refuse({MessageKind::Error, e.description(), {}});
         }
         if (!row)
-            return rechazo({MessageKind::Error,
+            return refuse({MessageKind::Error,
                             QStringLiteral("La declaración no tiene la %1 número %2.")
                                 .arg(ret ? "retención" : "percepción").arg(n),
                             {}});
@@ -143,13 +143,13 @@ int runDelete(const QStringList& args, bool ret, const QString& usageText)
     qint64 n = 0;
     if (!leoEntero(*inv, nro, n)) return kRefused;
     try {
-        if (!eliminoFila(ctx.appDb, tablaDe(ret), key, int(n)))
-            return rechazo({MessageKind::Error,
+        if (!eliminoFila(ctx.appDb, tablaDe(ret), ContextoDetalle{ctx.agentCuit, key}, int(n)))
+            return refuse({MessageKind::Error,
                             QStringLiteral("La declaración no tiene la %1 número %2.")
                                 .arg(ret ? "retención" : "percepción").arg(n),
                             {}});
     } catch (const Error& e) {
-        return rechazo({MessageKind::Error, e.description(), {}});
+        return refuse({MessageKind::Error, e.description(), {}});
     }
     out(QStringLiteral("%1 número %2 eliminada.").arg(ret ? "Retención" : "Percepción").arg(n));
     return 0;
@@ -197,7 +197,7 @@ int runList(const QStringList& args, bool ret, const QString& usageText)
             out("Pago quincena 1: " + (pago ? importeTexto(*pago) : QString()));
         }
     } catch (const Error& e) {
-        return rechazo({MessageKind::Error, e.description(), {}});
+        return refuse({MessageKind::Error, e.description(), {}});
     }
     return 0;
 }

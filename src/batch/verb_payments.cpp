@@ -39,14 +39,14 @@ std::optional<Invocation> parseKey(const QStringList& args, const QStringList& f
 
 int informo(const Aceptacion& a, const char* what)
 {
-    if (a.refusal) return rechazo(*a.refusal);
+    if (a.refusal) return refuse(*a.refusal);
     out(QStringLiteral("%1 número %2.").arg(QString::fromUtf8(what)).arg(a.nro));
     return 0;
 }
 
 int noExiste(qint64 n)
 {
-    return rechazo({MessageKind::Error, QStringLiteral("La declaración no tiene el pago a cuenta número %1.").arg(n), {}});
+    return refuse({MessageKind::Error, QStringLiteral("La declaración no tiene el pago a cuenta número %1.").arg(n), {}});
 }
 
 int runStore(const QStringList& args, bool change)
@@ -67,7 +67,7 @@ int runStore(const QStringList& args, bool change)
                 if (r.value("nroPCuenta").toLongLong() == n) row = r;
             });
         } catch (const Error& e) {
-            return rechazo({MessageKind::Error, e.description(), {}});
+            return refuse({MessageKind::Error, e.description(), {}});
         }
         if (!row) return noExiste(n);
         p = {row->value("fecha").toDate(), row->value("importe").value<Money>()};
@@ -90,7 +90,7 @@ int runDelete(const QStringList& args)
     try {
         if (!eliminoPagoCuenta(ctx.appDb, key, int(n))) return noExiste(n);
     } catch (const Error& e) {
-        return rechazo({MessageKind::Error, e.description(), {}});
+        return refuse({MessageKind::Error, e.description(), {}});
     }
     out(QStringLiteral("Pago a cuenta número %1 eliminado.").arg(n));
     return 0;
@@ -111,7 +111,7 @@ int runList(const QStringList& args)
         });
         out("Total de pagos a cuenta: " + formatMask(totalPagosCuenta(ctx.appDb, key), "#,###,##0.00"));
     } catch (const Error& e) {
-        return rechazo({MessageKind::Error, e.description(), {}});
+        return refuse({MessageKind::Error, e.description(), {}});
     }
     return 0;
 }
@@ -125,7 +125,7 @@ bool leoTotal(const Invocation& inv, const QString& name, const QString& label, 
     Money m;
     if (!leoImporte(inv, name, m)) return false;
     if (auto r = importeAdmitido(m, Money(), kTotalMaximo, label, control)) {
-        rechazo(*r);
+        refuse(*r);
         return false;
     }
     value = m;
@@ -143,7 +143,7 @@ int runPagoQ1(const QStringList& args)
     DeclarationKey key;
     if (const int rc = abroDeclaracion(ctx, *inv, ret ? "ret" : "per", key)) return rc;
     if (key.quincena != 2)
-        return rechazo({MessageKind::Error,
+        return refuse({MessageKind::Error,
                         QStringLiteral("El pago de la quincena 1 sólo se ingresa en declaraciones de la segunda quincena."),
                         {}});
     std::optional<Money> pago;
@@ -152,12 +152,12 @@ int runPagoQ1(const QStringList& args)
         const TotalesDetalle t = totalesDetalle(ctx.appDb, tablaDe(ret), key);
         const Salida s = ret ? controloSalidaRet(false, pago, t.q1, t.filas > 0)
                              : controloSalidaPer(false, pago, t.q1, t.filas > 0, std::nullopt, t.total);
-        if (s.refusal) return rechazo(*s.refusal);
+        if (s.refusal) return refuse(*s.refusal);
         const auto r = ret ? guardoPagoQ1Ret(ctx.appDb, key, false, pago, t.q1)
                            : guardoTotalesPer(ctx.appDb, key, false, pago, std::nullopt);
-        if (r) return rechazo(*r);
+        if (r) return refuse(*r);
     } catch (const Error& e) {
-        return rechazo({MessageKind::Error, e.description(), {}});
+        return refuse({MessageKind::Error, e.description(), {}});
     }
     out(pago ? "Pago quincena 1: " + importeTexto(*pago) : QStringLiteral("Pago quincena 1 eliminado."));
     return 0;
@@ -180,25 +180,25 @@ int runCompensacion(const QStringList& args)
     if (!leoTotal(*inv, "compensacion", "Total compensación", "txtComp", comp)) return kRefused;
     try {
         if (key.quincena != 0)
-            return rechazo({MessageKind::Error,
+            return refuse({MessageKind::Error,
                             QStringLiteral("La compensación sólo se ingresa en declaraciones mensuales."), {}});
         if (!compensacionPermitida(ctx.systemDb, key.nroReg))
-            return rechazo({MessageKind::Error,
+            return refuse({MessageKind::Error,
                             QStringLiteral("El régimen %1 no admite compensación de percepciones.").arg(key.nroReg), {}});
         const TotalesDetalle t = totalesDetalle(ctx.appDb, tablaPercepciones(), key);
         const ControlesCompensacion cc = controlesCompensacion(true, t.filas > 0 ? 1 : 5, t.total);
         if (comp && !cc.habilitado)
-            return rechazo({MessageKind::Error,
+            return refuse({MessageKind::Error,
                             t.filas == 0 ? QStringLiteral("La compensación se ingresa cuando la declaración tiene percepciones.")
                                          : QStringLiteral("La compensación no se ingresa cuando el total de percepciones es negativo."),
                             {}});
         const Salida s = controloSalidaPer(true, std::nullopt, {}, t.filas > 0, comp, t.total);
-        if (s.refusal) return rechazo(*s.refusal);
-        if (auto r = guardoTotalesPer(ctx.appDb, key, true, std::nullopt, comp)) return rechazo(*r);
+        if (s.refusal) return refuse(*s.refusal);
+        if (auto r = guardoTotalesPer(ctx.appDb, key, true, std::nullopt, comp)) return refuse(*r);
         if (comp) out("Total percepciones a depositar: " + importeTexto(percepcionesADepositar(t.total, comp)));
         else out(QStringLiteral("Compensación eliminada."));
     } catch (const Error& e) {
-        return rechazo({MessageKind::Error, e.description(), {}});
+        return refuse({MessageKind::Error, e.description(), {}});
     }
     return 0;
 }
