@@ -302,12 +302,10 @@ void DataSession::Execute(const QString& sql, const QVariantList& params)
     if (rc != SQLITE_DONE) fail(rc);
 }
 
-Recordset DataSession::OpenRecordset(const QString& sqlOrTable, const QVariantList& params)
+Recordset DataSession::OpenRecordset(const QString& sql, const QVariantList& params)
 {
     if (!db_) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
-    const QString trimmed = sqlOrTable.trimmed();
-    const bool bareTable = !trimmed.contains(QLatin1Char(' '));
-    const QByteArray text = (bareTable ? QStringLiteral("SELECT * FROM ") + quoted(trimmed) : trimmed).toUtf8();
+    const QByteArray text = sql.trimmed().toUtf8();
     bool cached = false;
     sqlite3_stmt* prepared = prepare(text, cached);
     if (!prepared) return {};

@@ -47,8 +47,9 @@ public:
 
     // Runs an action statement; throws DbError on failure.
     void Execute(const QString& sql, const QVariantList& params = {});
-    // Runs a query (or reads a whole table when given a bare table name).
-    Recordset OpenRecordset(const QString& sqlOrTable, const QVariantList& params = {});
+    // Runs a query and holds all its rows: for short lists only. Rows that
+    // can grow (a declaration's detail) are read through a Cursor or a RowPager.
+    Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
     // Inserts one row; returns its rowid.
     qint64 Insert(const QString& table, const Record& values);
     // Sets the given columns on every row matching `where`; returns the count.
@@ -68,6 +69,8 @@ public:
     static QVariant fromStorage(const QVariant& raw, const ColumnDef* column);
 
 private:
+    friend class Statement;  // prepares and steps its own statements on this connection
+
     void checkPassword(const QString& schema, const QString& password);
     void bindAll(void* stmt, const QVariantList& params);
 
