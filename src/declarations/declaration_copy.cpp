@@ -4,13 +4,12 @@
 #include "shell/declaration_store.h"
 #include "store/form_kit.h"
 #include "store/schema.h"
+#include "store/sql_name.h"
 #include "store/transaction.h"
 
 namespace kivar::declarations {
 
 namespace {
-
-QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
 
 std::optional<int> destinoDe(const QString& text)
 {

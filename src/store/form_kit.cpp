@@ -1,6 +1,7 @@
 #include "store/form_kit.h"
 
 #include "store/cuit.h"
+#include "store/sql_name.h"
 #include "store/transaction.h"
 
 #include <QStringConverter>
@@ -10,10 +11,6 @@
 #include <string>
 
 namespace kivar::FormKit {
-
-namespace {
-QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
-}
 
 QVariant Nz(const QVariant& value, const QVariant& fallback)
 {

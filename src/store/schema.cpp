@@ -1,6 +1,7 @@
 #include "store/schema.h"
 
 #include "store/data_session.h"
+#include "store/sql_name.h"
 #include "store/transaction.h"
 
 namespace kivar {
@@ -143,7 +144,6 @@ QString sqlType(ColumnKind k)
     }
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 } // namespace
 
@@ -183,6 +183,8 @@ const ColumnDef* findColumn(const QString& table, const QString& column)
 
 int currentSchemaVersion(DatabaseKind) { return 1; }
 
+QString newerSchemaText() { return QStringLiteral("la base de datos pertenece a una versión más nueva del programa"); }
+
 void createSchema(DataSession& session, DatabaseKind db)
 {
     Transaction tx(session);
@@ -217,9 +219,7 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
         session.setSchemaVersion(++version);
         tx.commit();
     }
-    if (version > currentSchemaVersion(db))
-        throw DbError(DbErrorNumber::BadFormat,
-                      QStringLiteral("La base de datos pertenece a una versión más nueva del programa."));
+    if (version > currentSchemaVersion(db)) throw DbError(DbErrorNumber::BadFormat, newerSchemaText());
 }
 
 } // namespace kivar
