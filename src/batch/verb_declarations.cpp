@@ -22,14 +22,18 @@ namespace {
 using namespace kivar::declarations;
 
 const char* kAddUsage =
-    "ddjj-add CUIT --reg N --kind ret|per --year Y --month M [--seq S] [--quincena Q] "
-    "[--semana W --desde dd/mm/yyyy --hasta dd/mm/yyyy]";
-const char* kListUsage = "ddjj-list CUIT --reg N --kind ret|per";
+    "ddjj-add CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES [--seq SECUENCIA] [--quincena Q] "
+    "[--semana S --desde dd/mm/aaaa --hasta dd/mm/aaaa]   agrega una declaración jurada";
+const char* kListUsage = "ddjj-list CUIT --reg RÉGIMEN --kind ret|per   lista las declaraciones del régimen";
 const char* kCopyUsage =
-    "ddjj-copy CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --to SEQ [--sin-detalle]";
-const char* kDeleteUsage = "ddjj-delete CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q]";
+    "ddjj-copy CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
+    "--to SECUENCIA [--sin-detalle]   copia una declaración en otra secuencia";
+const char* kDeleteUsage =
+    "ddjj-delete CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q]   "
+    "elimina una declaración";
 const char* kBranchUsage =
-    "ddjj-delete-branch CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --node KEY";
+    "ddjj-delete-branch CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
+    "--node RAMA   elimina una rama de la declaración";
 
 QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
@@ -58,7 +62,7 @@ int runAdd(const QStringList& args)
     }
 
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     d.cuit = ctx.agentCuit;
     const AddResult r = agregoDDJJ(ctx.appDb, d);
     if (r.refusal) return refuse(*r.refusal);
@@ -75,7 +79,7 @@ int runList(const QStringList& args)
     const auto reg = number(inv->options.value("reg"));
     if (!reg) return usageError(kListUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     try {
         const Recordset rs = consultoDDJJ(ctx.appDb, ctx.agentCuit, *reg, esRetencion(inv->options.value("kind")),
                                           ordenInicial());
@@ -97,7 +101,7 @@ int runCopy(const QStringList& args)
                            {"reg", "kind", "year", "month", "seq", "to"}, {"sin-detalle"});
     if (!inv) return usageError(kCopyUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     const auto origen = declarationOf(ctx, *inv);
     if (!origen) return kRefused;
     const CopyResult r = copioDDJJ(ctx.appDb, *origen, inv->options.value("to"), !inv->flags.contains("sin-detalle"));
@@ -112,7 +116,7 @@ int runDelete(const QStringList& args)
                            {"reg", "kind", "year", "month", "seq"});
     if (!inv) return usageError(kDeleteUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     const auto key = declarationOf(ctx, *inv);
     if (!key) return kRefused;
     try {
@@ -131,7 +135,7 @@ int runDeleteBranch(const QStringList& args)
                            {"reg", "kind", "year", "month", "seq", "node"});
     if (!inv) return usageError(kBranchUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     const auto key = declarationOf(ctx, *inv);
     if (!key) return kRefused;
     // Only the nodes the declaration's tree shows can be deleted.
