@@ -49,12 +49,41 @@ void RowPager::setSort(const QList<int>& sortFields, bool ascending)
     refresh();
 }
 
+RowPager::~RowPager()
+{
+    if (snapshotName_.isEmpty()) return;
+    try {
+        db_.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + snapshotName_);
+    } catch (...) {
+        // The connection is closed: its temporary tables went with it.
+    }
+}
+
 void RowPager::refresh()
 {
     count_ = -1;
     pages_.clear();
     bounds_.clear();
-    checkNulls();
+    snapshot_ = !orderFollowsAnIndex();
+    if (snapshot_) takeSnapshot();
+    else checkNulls();
+}
+
+void RowPager::takeSnapshot()
+{
+    // The rowids in order, numbered from 1: sorted once here, then every page
+    // is a range of positions whatever its depth.
+    if (snapshotName_.isEmpty()) {
+        static int counter = 0;
+        snapshotName_ = QStringLiteral("rowPagerOrder%1").arg(++counter);
+        db_.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (pos INTEGER PRIMARY KEY, rid INTEGER)")
+                        .arg(snapshotName_));
+    }
+    db_.Execute(QStringLiteral("DELETE FROM temp.") + snapshotName_);
+    db_.Execute(QStringLiteral("INSERT INTO temp.%1 (rid) SELECT rowid FROM %2%3 ORDER BY %4")
+                    .arg(snapshotName_, quotedIdentifier(table_), where_.whereClause(), orderBy(ascending_)),
+                where_.params);
+    count_ = db_.changes();
 }
 
 void RowPager::checkNulls()
@@ -140,6 +169,20 @@ QString RowPager::keyCondition(const QVariantList& key, bool after, QVariantList
     return build(0);
 }
 
+void RowPager::readRows(Cursor& c, Page& out)
+{
+    while (c.next()) {
+        Row row;
+        row.rowid = c.int64(0);
+        row.values.reserve(fields_.size());
+        for (int i = 0; i < fields_.size(); ++i) row.values << c.value(i + 1);
+        for (int f : sort_) row.sortKey << c.stored(f + 1);
+        row.sortKey << row.rowid;
+        out.rows.push_back(std::move(row));
+    }
+    rowsRead_ += qint64(out.rows.size());
+}
+
 RowPager::Page RowPager::fetch(qint64 index)
 {
     Page out;
@@ -147,6 +190,16 @@ RowPager::Page RowPager::fetch(qint64 index)
     const qint64 first = index * pageSize_;
     const qint64 last = std::min(first + pageSize_, count) - 1;
     if (last < first) return out;
+    if (snapshot_) {
+        QStringList cols{QStringLiteral("t.rowid")};
+        for (const auto& f : fields_) cols << QStringLiteral("t.") + quotedIdentifier(f);
+        Cursor c(db_, QStringLiteral("SELECT %1 FROM temp.%2 o JOIN %3 t ON t.rowid = o.rid "
+                                     "WHERE o.pos BETWEEN ? AND ? ORDER BY o.pos")
+                          .arg(cols.join(','), snapshotName_, quotedIdentifier(table_)),
+                 {first + 1, last + 1});
+        readRows(c, out);
+        return out;
+    }
 
     // The cheapest way in: from the start, from the end, or from the nearest
     // page whose keys are known on either side.
@@ -175,30 +228,37 @@ RowPager::Page RowPager::fetch(qint64 index)
         }
     }
 
-    QVariantList params = where_.params;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), quotedIdentifier(table_));
-    QStringList conditions;
-    if (!where_.isEmpty()) conditions << QStringLiteral("(") + where_.sql + QStringLiteral(")");
     // Forward means after the anchor in the sort order; the order runs the
     // other way when it is descending.
-    if (anchor) conditions << keyCondition(*anchor, forward == ascending_, params);
-    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY %1 LIMIT %2 OFFSET %3")
-               .arg(orderBy(forward == ascending_))
-               .arg(last - first + 1)
-               .arg(offset);
+    const bool after = forward == ascending_;
+    auto query = [&](const QString& select, const QVariantList* from, qint64 limit, qint64 skip, QVariantList& params) {
+        params = where_.params;
+        QStringList conditions;
+        if (!where_.isEmpty()) conditions << QStringLiteral("(") + where_.sql + QStringLiteral(")");
+        if (from) conditions << keyCondition(*from, after, params);
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select, quotedIdentifier(table_));
+        if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        return sql + QStringLiteral(" ORDER BY %1 LIMIT %2 OFFSET %3").arg(orderBy(after)).arg(limit).arg(skip);
+    };
 
-    Cursor c(db_, sql, params);
-    while (c.next()) {
-        Row row;
-        row.rowid = c.int64(0);
-        row.values.reserve(fields_.size());
-        for (int i = 0; i < fields_.size(); ++i) row.values << c.value(i + 1);
-        for (int f : sort_) row.sortKey << c.stored(f + 1);
-        row.sortKey << row.rowid;
-        out.rows.push_back(std::move(row));
+    QVariantList params;
+    QVariantList skipped;
+    if (offset > 0) {
+        // Skip the rows in between on the index alone (it holds the sort
+        // columns and the rowid), then read the page after the last of them.
+        QStringList keyCols;
+        for (int f : sort_) keyCols << quotedIdentifier(fields_[f]);
+        keyCols << QStringLiteral("rowid");
+        Cursor seek(db_, query(keyCols.join(','), anchor, 1, offset - 1, params), params);
+        if (seek.next()) {
+            for (int i = 0; i < keyCols.size(); ++i) skipped << seek.stored(i);
+            anchor = &skipped;
+            offset = 0;
+        }
     }
-    rowsRead_ += qint64(out.rows.size());
+    const QString sql = query(selectList(), anchor, last - first + 1, offset, params);
+    Cursor c(db_, sql, params);
+    readRows(c, out);
     if (!forward) std::reverse(out.rows.begin(), out.rows.end());
     if (!out.rows.empty()) bounds_[index] = {out.rows.front().sortKey, out.rows.back().sortKey};
     return out;
@@ -252,6 +312,13 @@ qint64 RowPager::rowOf(qint64 rowId)
     for (const auto& [index, p] : pages_)
         for (std::size_t i = 0; i < p.rows.size(); ++i)
             if (p.rows[i].rowid == rowId) return index * pageSize_ + qint64(i);
+    if (snapshot_) {
+        const Condition one = where_ && Condition{QStringLiteral("rowid = ?"), {rowId}};
+        Cursor found(db_, QStringLiteral("SELECT o.pos FROM temp.%1 o WHERE o.rid = ? AND EXISTS (SELECT 1 FROM %2%3)")
+                              .arg(snapshotName_, quotedIdentifier(table_), one.whereClause()),
+                     QVariantList{rowId} + one.params);
+        return found.next() ? found.int64(0) - 1 : -1;
+    }
 
     QStringList cols{QStringLiteral("rowid")};
     for (int f : sort_) cols << quotedIdentifier(fields_[f]);
