@@ -4,7 +4,7 @@
 // of its own so that its peak memory (getrusage) is its own.
 // Run by hand: build/kivar_bench_large [rows] [folder]
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/bulk_inserter.h"
 #include "store/cursor.h"
 #include "store/data_session.h"

@@ -3,6 +3,7 @@
 #include "store/cursor.h"
 #include "store/data_session.h"
 #include "store/schema.h"
+#include "store/sql_name.h"
 
 #include <algorithm>
 #include <functional>
@@ -32,7 +33,7 @@ int RowPager::fieldIndex(const QString& name) const
 qint64 RowPager::rowCount()
 {
     if (count_ < 0) {
-        Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1%2").arg(quotedIdentifier(table_), where_.whereClause()),
+        Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1%2").arg(quoted(table_), where_.whereClause()),
                  where_.params);
         count_ = c.next() ? c.int64(0) : 0;
     }
@@ -81,7 +82,7 @@ void RowPager::takeSnapshot()
     }
     db_.Execute(QStringLiteral("DELETE FROM temp.") + snapshotName_);
     db_.Execute(QStringLiteral("INSERT INTO temp.%1 (rid) SELECT rowid FROM %2%3 ORDER BY %4")
-                    .arg(snapshotName_, quotedIdentifier(table_), where_.whereClause(), orderBy(ascending_)),
+                    .arg(snapshotName_, quoted(table_), where_.whereClause(), orderBy(ascending_)),
                 where_.params);
     count_ = db_.changes();
 }
@@ -91,10 +92,10 @@ void RowPager::checkNulls()
     sortHasNulls_ = false;
     if (sort_.isEmpty()) return;
     QStringList tests;
-    for (int f : sort_) tests << quotedIdentifier(fields_[f]) + QStringLiteral(" IS NULL");
+    for (int f : sort_) tests << quoted(fields_[f]) + QStringLiteral(" IS NULL");
     const Condition nulls{tests.join(QStringLiteral(" OR ")), {}};
     const Condition both = where_ && nulls;
-    Cursor c(db_, QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1%2)").arg(quotedIdentifier(table_), both.whereClause()),
+    Cursor c(db_, QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1%2)").arg(quoted(table_), both.whereClause()),
              both.params);
     sortHasNulls_ = c.next() && c.int64(0) != 0;
 }
@@ -102,7 +103,7 @@ void RowPager::checkNulls()
 bool RowPager::orderFollowsAnIndex()
 {
     Cursor plan(db_, QStringLiteral("EXPLAIN QUERY PLAN SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
-                         .arg(selectList(), quotedIdentifier(table_), where_.whereClause(), orderBy(ascending_)),
+                         .arg(selectList(), quoted(table_), where_.whereClause(), orderBy(ascending_)),
                 where_.params);
     while (plan.next())
         // "FOR RIGHT PART OF ORDER BY" only sorts the runs of equal values the
@@ -114,7 +115,7 @@ bool RowPager::orderFollowsAnIndex()
 QString RowPager::selectList() const
 {
     QStringList cols{QStringLiteral("rowid")};
-    for (const auto& f : fields_) cols << quotedIdentifier(f);
+    for (const auto& f : fields_) cols << quoted(f);
     return cols.join(QLatin1Char(','));
 }
 
@@ -122,7 +123,7 @@ QString RowPager::orderBy(bool ascending) const
 {
     const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     QStringList terms;
-    for (int f : sort_) terms << quotedIdentifier(fields_[f]) + dir;
+    for (int f : sort_) terms << quoted(fields_[f]) + dir;
     terms << QStringLiteral("rowid") + dir;
     return terms.join(QLatin1Char(','));
 }
@@ -134,7 +135,7 @@ QString RowPager::keyCondition(const QVariantList& key, bool after, QVariantList
         // Without NULLs a row value compares like the ORDER BY, and the
         // engine turns it into a range of the index.
         QStringList cols, marks;
-        for (int f : sort_) cols << quotedIdentifier(fields_[f]);
+        for (int f : sort_) cols << quoted(fields_[f]);
         cols << QStringLiteral("rowid");
         for (const auto& v : key) {
             marks << QStringLiteral("?");
@@ -148,7 +149,7 @@ QString RowPager::keyCondition(const QVariantList& key, bool after, QVariantList
             params << key.last();
             return QStringLiteral("rowid") + op + QStringLiteral("?");
         }
-        const QString c = quotedIdentifier(fields_[sort_[i]]);
+        const QString c = quoted(fields_[sort_[i]]);
         const QVariant& v = key[i];
         QString strict;
         if (v.isNull()) {
@@ -192,10 +193,10 @@ RowPager::Page RowPager::fetch(qint64 index)
     if (last < first) return out;
     if (snapshot_) {
         QStringList cols{QStringLiteral("t.rowid")};
-        for (const auto& f : fields_) cols << QStringLiteral("t.") + quotedIdentifier(f);
+        for (const auto& f : fields_) cols << QStringLiteral("t.") + quoted(f);
         Cursor c(db_, QStringLiteral("SELECT %1 FROM temp.%2 o JOIN %3 t ON t.rowid = o.rid "
                                      "WHERE o.pos BETWEEN ? AND ? ORDER BY o.pos")
-                          .arg(cols.join(','), snapshotName_, quotedIdentifier(table_)),
+                          .arg(cols.join(','), snapshotName_, quoted(table_)),
                  {first + 1, last + 1});
         readRows(c, out);
         return out;
@@ -236,7 +237,7 @@ RowPager::Page RowPager::fetch(qint64 index)
         QStringList conditions;
         if (!where_.isEmpty()) conditions << QStringLiteral("(") + where_.sql + QStringLiteral(")");
         if (from) conditions << keyCondition(*from, after, params);
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select, quotedIdentifier(table_));
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select, quoted(table_));
         if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
         return sql + QStringLiteral(" ORDER BY %1 LIMIT %2 OFFSET %3").arg(orderBy(after)).arg(limit).arg(skip);
     };
@@ -247,7 +248,7 @@ RowPager::Page RowPager::fetch(qint64 index)
         // Skip the rows in between on the index alone (it holds the sort
         // columns and the rowid), then read the page after the last of them.
         QStringList keyCols;
-        for (int f : sort_) keyCols << quotedIdentifier(fields_[f]);
+        for (int f : sort_) keyCols << quoted(fields_[f]);
         keyCols << QStringLiteral("rowid");
         Cursor seek(db_, query(keyCols.join(','), anchor, 1, offset - 1, params), params);
         if (seek.next()) {
@@ -315,15 +316,15 @@ qint64 RowPager::rowOf(qint64 rowId)
     if (snapshot_) {
         const Condition one = where_ && Condition{QStringLiteral("rowid = ?"), {rowId}};
         Cursor found(db_, QStringLiteral("SELECT o.pos FROM temp.%1 o WHERE o.rid = ? AND EXISTS (SELECT 1 FROM %2%3)")
-                              .arg(snapshotName_, quotedIdentifier(table_), one.whereClause()),
+                              .arg(snapshotName_, quoted(table_), one.whereClause()),
                      QVariantList{rowId} + one.params);
         return found.next() ? found.int64(0) - 1 : -1;
     }
 
     QStringList cols{QStringLiteral("rowid")};
-    for (int f : sort_) cols << quotedIdentifier(fields_[f]);
+    for (int f : sort_) cols << quoted(fields_[f]);
     const Condition one = where_ && Condition{QStringLiteral("rowid = ?"), {rowId}};
-    Cursor found(db_, QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(','), quotedIdentifier(table_), one.whereClause()),
+    Cursor found(db_, QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(','), quoted(table_), one.whereClause()),
                  one.params);
     if (!found.next()) return -1;
     QVariantList key;
@@ -333,7 +334,7 @@ qint64 RowPager::rowOf(qint64 rowId)
     QVariantList params = where_.params;
     const QString before = keyCondition(key, !ascending_, params);
     const QString where = where_.isEmpty() ? before : QStringLiteral("(%1) AND %2").arg(where_.sql, before);
-    Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quotedIdentifier(table_), where), params);
+    Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quoted(table_), where), params);
     return c.next() ? c.int64(0) : -1;
 }
 

@@ -1,6 +1,7 @@
 #include "store/schema.h"
 
 #include "store/data_session.h"
+#include "store/sql_name.h"
 #include "store/transaction.h"
 
 namespace kivar {
@@ -146,7 +147,6 @@ QString sqlType(ColumnKind k)
     }
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 } // namespace
 
@@ -212,6 +212,8 @@ void rebuildIndex(DataSession& session, DatabaseKind db, const QString& table, i
 
 } // namespace
 
+QString newerSchemaText() { return QStringLiteral("la base de datos pertenece a una versión más nueva del programa"); }
+
 void createSchema(DataSession& session, DatabaseKind db)
 {
     Transaction tx(session);
@@ -245,9 +247,7 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
         session.setSchemaVersion(++version);
         tx.commit();
     }
-    if (version > currentSchemaVersion(db))
-        throw DbError(DbErrorNumber::BadFormat,
-                      QStringLiteral("La base de datos pertenece a una versión más nueva del programa."));
+    if (version > currentSchemaVersion(db)) throw DbError(DbErrorNumber::BadFormat, newerSchemaText());
 }
 
 } // namespace kivar

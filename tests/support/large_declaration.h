@@ -3,7 +3,7 @@
 // inserter. Rows of a second declaration are interleaved with it, so that
 // a query that forgets the key or walks the table in storage order shows.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 
