@@ -3,6 +3,7 @@
 
 #include "agent/ui/register_agent_forms.h"
 #include "declarations/ui/register_declaration_forms.h"
+#include "printing/ui/register_printing_forms.h"
 #include "shell/exit_codes.h"
 #include "shell/installation.h"
 #include "shell/run_context.h"
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     // Every form the program can open, by its name.
     registerAgentForms(registry);
     registerDeclarationForms(registry);
+    registerPrintingForms(registry);
     QtFormLauncher launcher(ctx, registry);
     ctx.launcher = &launcher;
 

@@ -53,6 +53,33 @@ void out(const QString& line)
     std::fwrite(b.constData(), 1, size_t(b.size()), stdout);
 }
 
+const QStringList& declarationKeyOptions()
+{
+    static const QStringList options{"reg", "kind", "year", "month", "seq", "quincena"};
+    return options;
+}
+
+const char* declarationKeyUsage() { return "--reg N --kind ret|per --year Y --month M --seq S [--quincena Q]"; }
+
+std::optional<DeclarationKey> declarationKeyOf(const RunContext& ctx, const Invocation& inv)
+{
+    const auto reg = number(inv.options.value("reg"));
+    const auto año = number(inv.options.value("year"));
+    const auto mes = number(inv.options.value("month"));
+    const auto seq = number(inv.options.value("seq"));
+    const auto q = number(inv.options.value("quincena", "0"));
+    const QString kind = inv.options.value("kind");
+    if (kind != QLatin1String("ret") && kind != QLatin1String("per")) {
+        notifier().ShowError(QStringLiteral("El tipo de declaración (--kind) debe ser ret o per."));
+        return std::nullopt;
+    }
+    if (!reg || !año || !mes || !seq || !q) {
+        notifier().ShowError(QStringLiteral("Régimen, año, mes, secuencia y quincena deben ser números."));
+        return std::nullopt;
+    }
+    return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg, kind == QLatin1String("ret")};
+}
+
 bool open(RunContext& ctx, const QString& cuit)
 {
     ctx.notifier = &notifier();

@@ -32,6 +32,13 @@ Notifier& notifier();
 int usageError(const char* usage);
 // One line on standard output.
 void out(const QString& line);
+// The declaration key options every declaration verb takes, and their usage text.
+const QStringList& declarationKeyOptions();  // reg, kind, year, month, seq, quincena
+const char* declarationKeyUsage();          // "--reg N --kind ret|per --year Y --month M --seq S [--quincena Q]"
+// The declaration of the agent of `ctx` that those options name; nullopt
+// (after telling) when a number is not one or the kind is neither ret nor per.
+std::optional<DeclarationKey> declarationKeyOf(const RunContext& ctx, const Invocation& inv);
+
 // Opens the installation for `cuit`, as the program starts; false (after
 // telling why) when it refuses.
 bool open(RunContext& ctx, const QString& cuit);

@@ -2,7 +2,9 @@
 #include "store/notifier.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 namespace kivar::batch {
 QList<Verb>& verbs()
@@ -23,7 +25,17 @@ static int usage()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    bool gui = false;
+    for (const auto& v : verbs()) gui = gui || (argc > 1 && v.gui && v.name == QLatin1String(argv[1]));
+    std::unique_ptr<QCoreApplication> application;
+    if (gui) {
+        // Reports are laid out with the system's fonts; kivar-batch never opens a window.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     kivar::StderrNotifier fallback(true);
     if (!kivar::defaultNotifier()) kivar::setDefaultNotifier(&fallback);
     QStringList args = app.arguments().mid(1);

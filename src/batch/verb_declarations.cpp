@@ -52,21 +52,6 @@ int refuse(const Refusal& r)
 
 int fail(MessageKind kind, const QString& text) { return refuse(Refusal{kind, text, {}}); }
 
-// The declaration the options name; nullopt (after telling) when a number is bad.
-std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv)
-{
-    const auto reg = number(inv.options.value("reg"));
-    const auto año = number(inv.options.value("year"));
-    const auto mes = number(inv.options.value("month"));
-    const auto seq = number(inv.options.value("seq"));
-    const auto q = number(inv.options.value("quincena", "0"));
-    if (!reg || !año || !mes || !seq || !q) {
-        fail(MessageKind::Error, QStringLiteral("Régimen, año, mes, secuencia y quincena deben ser números."));
-        return std::nullopt;
-    }
-    return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg, esRetencion(inv.options.value("kind"))};
-}
-
 QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 int runAdd(const QStringList& args)
@@ -134,7 +119,7 @@ int runCopy(const QStringList& args)
     if (!inv) return usageError(kCopyUsage);
     RunContext ctx;
     if (!open(ctx, inv->cuit)) return kRefused;
-    const auto origen = declarationOf(ctx, *inv);
+    const auto origen = declarationKeyOf(ctx, *inv);
     if (!origen) return kRefused;
     const CopyResult r = copioDDJJ(ctx.appDb, *origen, inv->options.value("to"), !inv->flags.contains("sin-detalle"));
     if (r.refusal) return refuse(*r.refusal);
@@ -149,7 +134,7 @@ int runDelete(const QStringList& args)
     if (!inv) return usageError(kDeleteUsage);
     RunContext ctx;
     if (!open(ctx, inv->cuit)) return kRefused;
-    const auto key = declarationOf(ctx, *inv);
+    const auto key = declarationKeyOf(ctx, *inv);
     if (!key) return kRefused;
     try {
         if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kNotFound);
@@ -168,7 +153,7 @@ int runDeleteBranch(const QStringList& args)
     if (!inv) return usageError(kBranchUsage);
     RunContext ctx;
     if (!open(ctx, inv->cuit)) return kRefused;
-    const auto key = declarationOf(ctx, *inv);
+    const auto key = declarationKeyOf(ctx, *inv);
     if (!key) return kRefused;
     // Only the nodes the declaration's tree shows can be deleted.
     QString node;
