@@ -17,7 +17,9 @@ namespace kivar::batch {
 
 namespace {
 
-const QByteArray kUsage = QByteArray("print REPORT CUIT ") + declarationKeyUsage() + " --pdf FILE";
+const char* kPrintUsage =
+    "print INFORME CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
+    "--pdf ARCHIVO   escribe un informe de la declaración en PDF (rpfrmret, rpfrmper)";
 
 int tellPrintError(const PrintError& e)
 {
@@ -28,31 +30,26 @@ int tellPrintError(const PrintError& e)
 
 int runPrint(const QStringList& args)
 {
-    if (args.isEmpty()) return usageError(kUsage.constData());
+    if (args.isEmpty()) return usageError(kPrintUsage);
     const QString name = reportNameOf(args.first());
-    const auto inv = parse(args.mid(1), declarationKeyOptions() + QStringList{"pdf"},
-                           {"reg", "kind", "year", "month", "seq", "pdf"});
-    if (!inv) return usageError(kUsage.constData());
+    const auto inv = parseVerb(args.mid(1), {"reg", "kind", "year", "month", "seq", "quincena", "pdf"},
+                               {"reg", "kind", "year", "month", "seq", "pdf"});
+    if (!inv) return usageError(kPrintUsage);
     if (name.isEmpty()) return tellPrintError(PrintError(PrintErrorNumber::MissingReport, args.first()));
     const QString pdf = QDir::current().absoluteFilePath(inv->options.value("pdf"));
 
     RunContext ctx;
     if (!open(ctx, inv->cuit)) return kRefused;
-    const auto key = declarationKeyOf(ctx, *inv);
+    const auto key = declarationOf(ctx, *inv);
     if (!key) return kRefused;
     try {
-        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) {
-            notifier().ShowError(QStringLiteral("No se encontró la declaración jurada."));
-            return kRefused;
-        }
+        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kDeclarationNotFound);
         auto request = storedReportRequest(ctx, name, *key);
         if (!request && !QFileInfo::exists(reportTemplatePath(ctx.installDir, name)))
             throw PrintError(PrintErrorNumber::MissingReport, reportTemplatePath(ctx.installDir, name));
-        if (!request) {
-            notifier().ShowError(
-                QStringLiteral("El informe %1 no se puede imprimir para una declaración desde kivar-batch.").arg(name));
-            return kRefused;
-        }
+        if (!request)
+            return fail(MessageKind::Error,
+                        QStringLiteral("El informe %1 no se puede imprimir para una declaración desde kivar-batch.").arg(name));
         request->destino = Destino::File;
         request->nombreArchivo = pdf;
         const PrintJob job = preparePrintJob(*request, ctx.installDir);
@@ -60,14 +57,13 @@ int runPrint(const QStringList& args)
     } catch (const PrintError& e) {
         return tellPrintError(e);
     } catch (const Error& e) {
-        notifier().ShowError(e.description());
-        return kRefused;
+        return fail(MessageKind::Error, e.description());
     }
     out(QStringLiteral("Informe %1 escrito en %2").arg(name, QDir::toNativeSeparators(pdf)));
     return 0;
 }
 
-const VerbRegistration registration{{QStringLiteral("print"), QString::fromLatin1(kUsage), runPrint, true}};
+const VerbRegistration registration{{QStringLiteral("print"), QString::fromUtf8(kPrintUsage), runPrint, true}};
 
 } // namespace
 

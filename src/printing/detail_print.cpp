@@ -1,10 +1,11 @@
 #include "printing/detail_print.h"
 
+#include "detail/detail_leaving.h"
+#include "detail/detail_table.h"
 #include "shell/run_context.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 
-#include <QDate>
 #include <functional>
 #include <optional>
 
@@ -38,30 +39,7 @@ PrintRequest detailRequest(const QString& report, const DeclarationKey& key, QSt
     return r;
 }
 
-Money sumOf(DataSession& db, const QString& table, const DeclarationKey& key, const QString& dateField,
-            const QDate& from, const QDate& to)
-{
-    const Condition where = condicionDDJJ(key);
-    QString sql = QStringLiteral("SELECT SUM(importe) AS total FROM %1 WHERE %2 AND coalesce(importando,0)=0")
-                      .arg(table, where.sql);
-    QVariantList params = where.params;
-    if (from.isValid()) {
-        sql += QStringLiteral(" AND %1>=? AND %1<=?").arg(dateField);
-        params << from << to;
-    }
-    const Recordset rs = db.OpenRecordset(sql, params);
-    return Money::fromRaw(rs.isEmpty() ? 0 : rs.value("total").toLongLong());
-}
-
-QVariant storedTotal(DataSession& db, const QString& table, const QString& field, const DeclarationKey& key)
-{
-    const Condition where = condicionDDJJ(key);
-    const Recordset rs = db.OpenRecordset(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(field, table, where.sql),
-                                          where.params);
-    return rs.isEmpty() ? QVariant() : rs.value(field);
-}
-
-QString amountText(const QVariant& v) { return v.isNull() ? QString() : formatMask(v.value<Money>(), kAmountMask); }
+QString amountText(std::optional<Money> v) { return v ? formatMask(*v, kAmountMask) : QString(); }
 
 } // namespace
 
@@ -113,28 +91,24 @@ PrintRequest perceptionDetailRequest(const DeclarationKey& key, const QString& a
 
 DetailTotals storedDetailTotals(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
 {
-    const QString table = key.retencion ? QStringLiteral("retenciones") : QStringLiteral("percepciones");
-    const QString dateField = key.retencion ? QStringLiteral("fechaRet") : QStringLiteral("fechaPer");
-    const QString totals = key.retencion ? QStringLiteral("totalesRet") : QStringLiteral("totalesPer");
+    using namespace detail;
+    const bool mensual = key.quincena == 0;
+    const TotalesDetalle sums = totalesDetalle(appDb, tablaDe(key.retencion), key);
     DetailTotals t;
-    if (key.quincena == 0) {
-        const Money total = sumOf(appDb, table, key, dateField, {}, {});
-        t.total = formatMask(total, kAmountMask);
+    if (mensual) {
+        t.total = formatMask(sums.total, kAmountMask);
         if (!key.retencion) {
-            const bool allowed = !systemDb.OpenRecordset(QStringLiteral("SELECT nroReg FROM perComp WHERE nroReg=?"),
-                                                         {key.nroReg}).isEmpty();
-            t.compensacionVisible = allowed && !total.isNegative();
-            const QVariant comp = t.compensacionVisible ? storedTotal(appDb, totals, "compensacion", key) : QVariant();
+            // The compensation shows when the regime allows one and the total is not negative.
+            t.compensacionVisible = compensacionPermitida(systemDb, key.nroReg) && !sums.total.isNegative();
+            const std::optional<Money> comp =
+                t.compensacionVisible ? cargoTotalesPer(appDb, key, true).compensacion : std::nullopt;
             t.compensacion = amountText(comp);
-            const Money compensacion = comp.isNull() ? Money() : comp.value<Money>();
-            t.aDepositar = formatMask(total - compensacion, kAmountMask);
+            t.aDepositar = formatMask(percepcionesADepositar(sums.total, comp), kAmountMask);
         }
     } else {
-        const QDate first(key.año, key.periodo, 1);
-        t.totalQ1 = formatMask(sumOf(appDb, table, key, dateField, first, first.addDays(14)), kAmountMask);
-        t.totalQ2 = formatMask(sumOf(appDb, table, key, dateField, first.addDays(15), first.addMonths(1).addDays(-1)),
-                               kAmountMask);
-        t.pagoQ1 = amountText(storedTotal(appDb, totals, "pagoQ1", key));
+        t.totalQ1 = formatMask(sums.q1, kAmountMask);
+        t.totalQ2 = formatMask(sums.q2, kAmountMask);
+        t.pagoQ1 = amountText(key.retencion ? cargoPagoQ1Ret(appDb, key, false) : cargoTotalesPer(appDb, key, false).pagoQ1);
     }
     return t;
 }

@@ -5,7 +5,7 @@
 // totals stored in the declaration (storedDetailTotals).
 
 #include "printing/print_request.h"
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 
 #include <QString>
 

@@ -4,7 +4,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <QVariantMap>
 
 namespace kivar {
 
@@ -23,9 +22,7 @@ struct PrintRequest {
     qint16 tipoArchivo = 0; // kept for callers; every file is written as PDF
     QStringList formulas;   // name='value' or name= toText('value'), in index order
 
-    // The request as the form launcher carries it, and back.
-    QVariantMap toMap() const;
-    static PrintRequest fromMap(const QVariantMap& map);
+    bool operator==(const PrintRequest&) const = default;
 };
 
 } // namespace kivar

@@ -23,7 +23,7 @@ struct WaitPointer {
 };
 } // namespace
 
-frmImpresion::frmImpresion(RunContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+frmImpresion::frmImpresion(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
 {
     setObjectName(QStringLiteral("frmImpresion"));
     setWindowTitle(QStringLiteral("Impresión"));
@@ -54,6 +54,7 @@ frmImpresion::frmImpresion(RunContext& ctx, QWidget* parent) : QDialog(parent), 
     layout->addLayout(buttons);
 
     // A new size produces the preview again, once the resizing has stopped.
+    initForm(Estado::Unico);
     resizeTimer_.setSingleShot(true);
     resizeTimer_.setInterval(150);
     connect(&resizeTimer_, &QTimer::timeout, this, [this] {
@@ -66,6 +67,12 @@ frmImpresion::~frmImpresion()
     delete preview_;
     preview_ = nullptr;
     delete previewPrinter_;
+}
+
+frmImpresion::Contract::Result frmImpresion::ejecutar(const Contract::Args& args)
+{
+    request = args;
+    return {inicializar()};
 }
 
 void frmImpresion::errores(int pError)

@@ -5,10 +5,9 @@
 // it as a PDF file.
 
 #include "printing/print_job.h"
-#include "printing/print_request.h"
-#include "shell/run_context.h"
+#include "printing/printing_forms.h"
+#include "shell/ui/form_base.h"
 
-#include <QDialog>
 #include <QTimer>
 #include <optional>
 
@@ -18,11 +17,15 @@ class QPushButton;
 
 namespace kivar {
 
-class frmImpresion : public QDialog {
+class frmImpresion : public FormBase<> {
     Q_OBJECT
 public:
+    using Contract = PrintForm;
     explicit frmImpresion(RunContext& ctx, QWidget* parent = nullptr);
     ~frmImpresion() override;
+
+    // Sets the request and runs inicializar.
+    Contract::Result ejecutar(const Contract::Args& args);
 
     // The print request, set before inicializar.
     PrintRequest request;
@@ -51,7 +54,6 @@ private:
     int printToDefaultPrinter();
     int run(const std::function<void()>& step);
 
-    RunContext& ctx_;
     std::optional<PrintJob> job_;
     QPrinter* previewPrinter_ = nullptr;
     QPrintPreviewWidget* preview_ = nullptr;

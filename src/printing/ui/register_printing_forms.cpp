@@ -1,18 +1,8 @@
-#include "printing/ui/register_printing_forms.h"
-
 #include "printing/ui/frm_impresion.h"
-
-#include <QApplication>
+#include "shell/ui/form_registry.h"
 
 namespace kivar {
 
-void registerPrintingForms(FormRegistry& registry)
-{
-    registry.add(QStringLiteral("frmImpresion"), [](RunContext& ctx, const QVariantMap& args) {
-        frmImpresion form(ctx, QApplication::activeWindow());
-        form.request = PrintRequest::fromMap(args);
-        return QVariantMap{{QStringLiteral("error"), form.inicializar()}};
-    });
-}
+void registerPrintingForms(FormRegistry& registry) { registerForm<frmImpresion>(registry); }
 
 } // namespace kivar

@@ -1,0 +1,13 @@
+#include "shell/ui/form_registry.h"
+
+namespace kivar {
+
+void registerAllForms(FormRegistry& registry)
+{
+    registerAgentForms(registry);
+    registerDeclarationForms(registry);
+    registerPresentationForms(registry);
+    registerPrintingForms(registry);
+}
+
+} // namespace kivar
