@@ -99,14 +99,15 @@ int frmImpresion::preparar()
 {
     job_.reset();
     if (!request.titulo.isEmpty()) setWindowTitle(request.titulo);
-    const int rc = run([this] { job_ = preparePrintJob(request, ctx_.installDir); });
-    if (rc != 0) return rc;
+    if (const int rc = run([this] { job_ = preparePrintJob(request, ctx_.installDir); }); rc != 0) return rc;
     if (request.destino != Destino::Preview) return imprimir();
     // Showing the preview produces it.
     previewRuns_ = 0;
     previewError_ = 0;
     showMaximized();
-    return previewRuns_ > 0 ? previewError_ : imprimir();
+    const int rc = previewRuns_ > 0 ? previewError_ : imprimir();
+    preview_->setCurrentPage(1);
+    return rc;
 }
 
 int frmImpresion::inicializar()
@@ -127,10 +128,14 @@ int frmImpresion::imprimir()
             WaitPointer wait;
             writeReportPdf(*job_, &ctx_.appDb, request.nombreArchivo);
         });
-    default:
+    default: {
+        // Produced again, the preview shows the top of the page the user was reading.
+        const int page = std::max(1, preview_->currentPage());
         previewError_ = 0;
         preview_->updatePreview();
+        preview_->setCurrentPage(std::min(page, std::max(1, preview_->pageCount())));
         return previewError_;
+    }
     }
 }
 
