@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <new>
+
 namespace kivar {
 
 namespace {
@@ -92,6 +94,9 @@ int frmImpresion::run(const std::function<void()>& step)
     } catch (const Error&) {
         errores(PrintErrorNumber::Internal);
         return PrintErrorNumber::Internal;
+    } catch (const std::bad_alloc&) {
+        errores(PrintErrorNumber::OutOfMemory);
+        return PrintErrorNumber::OutOfMemory;
     }
 }
 
