@@ -3,12 +3,11 @@
 // Aceptar and the storing of the row: the windows and kivar-batch's
 // liq-store call these.
 
-#include "declarations/declaration_texts.h"
+#include "store/refusal.h"
 #include "liquidation/declaration_liquidation.h"
 
 namespace kivar::liquidation {
 
-using kivar::Refusal;
 
 // The values a window holds for one liquidation (the single one or one
 // fortnight).

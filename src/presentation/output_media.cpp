@@ -1,7 +1,8 @@
-#include "presentation/submission_field.h"
 #include "presentation/output_media.h"
+#include "presentation/submission_field.h"
 
 #include "presentation/submission_encoding.h"
+#include "presentation/submission_field.h"
 #include "store/form_kit.h"
 
 #include <QDir>

@@ -3,24 +3,13 @@
 #include "store/data_session.h"
 #include "store/decimal.h"
 #include "store/schema.h"
-
-#include <QDate>
+#include "store/statement.h"
 
 namespace kivar {
 
 namespace {
 
-QString q(const QString& n) { return QLatin1Char('"') + n + QLatin1Char('"'); }
-
-QString display(const QVariant& v, const ColumnDef* column, const QString& mask)
-{
-    if (v.isNull() || !v.isValid()) return {};
-    if (v.userType() == qMetaTypeId<Money>()) return formatMask(v.value<Money>(), QStringLiteral("#,###,##0.00"));
-    if (v.userType() == QMetaType::QDate) return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
-    if (column && (column->kind == ColumnKind::Int16 || column->kind == ColumnKind::Int32) && !mask.isEmpty())
-        return formatMask(v.toLongLong(), mask);
-    return v.toString();
-}
+enum Display { Plain, Amount, Day, Masked };
 
 } // namespace
 
@@ -31,58 +20,50 @@ QStringList ReportDetail::names() const
     return out;
 }
 
-DetailRows::DetailRows(DataSession& db, const ReportDetail& detail, const Condition& where, int batchSize)
-    : db_(db), detail_(detail), where_(where), batchSize_(batchSize)
+DetailRows::DetailRows(DataSession& db, const ReportDetail& detail, const Condition& where) : detail_(detail)
 {
-    const QString t = q(detail.table);
-    QStringList cols{t + QStringLiteral(".rowid AS kivarRowid"), t + QLatin1Char('.') + q(detail.orderField) + QStringLiteral(" AS kivarOrden")};
-    for (const DetailColumn& c : detail.columns) cols << t + QLatin1Char('.') + q(c.field);
+    const QString t = quotedIdentifier(detail.table);
+    QStringList cols;
+    for (const DetailColumn& c : detail.columns) {
+        cols << t + QLatin1Char('.') + quotedIdentifier(c.field);
+        const ColumnDef* def = findColumn(detail.table, c.field);
+        const ColumnKind kind = def ? def->kind : ColumnKind::Text;
+        kinds_ << (kind == ColumnKind::Money                                   ? Amount
+                   : kind == ColumnKind::Date                                  ? Day
+                   : (kind == ColumnKind::Int16 || kind == ColumnKind::Int32) && !c.mask.isEmpty() ? Masked
+                                                                                : Plain);
+    }
     QStringList on;
     for (const QString& k : declarationKeyColumns())
-        on << t + QLatin1Char('.') + q(k) + QStringLiteral("=ddjj.") + q(k);
+        on << t + QLatin1Char('.') + quotedIdentifier(k) + QStringLiteral("=ddjj.") + quotedIdentifier(k);
     QStringList filters;
     if (!where.isEmpty()) filters << QLatin1Char('(') + where.sql + QLatin1Char(')');
     // Rows of an import still running (or cut short) are not part of the declaration.
     if (findColumn(detail.table, QStringLiteral("importando")))
         filters << QStringLiteral("coalesce(%1.\"importando\",0)=0").arg(t);
-    const QString head = QStringLiteral("SELECT %1 FROM %2 JOIN ddjj ON %3").arg(cols.join(','), t, on.join(" AND "));
-    const QString order = QStringLiteral(" ORDER BY %1.%2, %1.rowid LIMIT %3").arg(t, q(detail.orderField)).arg(batchSize);
-    const QString keyset = QStringLiteral("(%1.%2, %1.rowid) > (?, ?)").arg(t, q(detail.orderField));
-    firstSql_ = head + (filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(" AND ")) + order;
-    nextSql_ = head + QStringLiteral(" WHERE ") + (filters + QStringList{keyset}).join(" AND ") + order;
-}
-
-void DetailRows::fetch()
-{
-    batch_.clear();
-    pos_ = 0;
-    const Recordset rs = started_ ? db_.OpenRecordset(nextSql_, where_.params + QVariantList{lastOrder_, lastRowid_})
-                                  : db_.OpenRecordset(firstSql_, where_.params);
-    started_ = true;
-    QList<const ColumnDef*> kinds;
-    for (const DetailColumn& c : detail_.columns) kinds << findColumn(detail_.table, c.field);
-    for (int r = 0; r < rs.recordCount(); ++r) {
-        QStringList cells;
-        for (int i = 0; i < detail_.columns.size(); ++i)
-            cells << display(rs.value(r, detail_.columns[i].field), kinds[i], detail_.columns[i].mask);
-        batch_ << cells;
-    }
-    if (rs.recordCount() > 0) {
-        const int last = rs.recordCount() - 1;
-        lastRowid_ = rs.value(last, QStringLiteral("kivarRowid"));
-        lastOrder_ = toStorage(rs.value(last, QStringLiteral("kivarOrden")));
-    }
-    exhausted_ = rs.recordCount() < batchSize_;
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 JOIN ddjj ON %3%4 ORDER BY %2.%5, %2.rowid")
+                            .arg(cols.join(','), t, on.join(" AND "),
+                                 filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(" AND "),
+                                 quotedIdentifier(detail.orderField));
+    cursor_ = std::make_unique<Cursor>(db, sql, where.params);
 }
 
 bool DetailRows::next(QStringList& cells)
 {
-    if (pos_ >= batch_.size()) {
-        if (exhausted_) return false;
-        fetch();
-        if (batch_.isEmpty()) return false;
+    if (!cursor_->next()) return false;
+    cells.clear();
+    for (int i = 0; i < kinds_.size(); ++i) {
+        if (cursor_->isNull(i)) {
+            cells << QString();
+            continue;
+        }
+        switch (kinds_[i]) {
+        case Amount: cells << formatMask(cursor_->money(i), QStringLiteral("#,###,##0.00")); break;
+        case Day: cells << cursor_->date(i).toString(QStringLiteral("dd/MM/yyyy")); break;
+        case Masked: cells << formatMask(cursor_->int64(i), detail_.columns[i].mask); break;
+        case Plain: cells << cursor_->value(i).toString(); break;
+        }
     }
-    cells = batch_.at(pos_++);
     return true;
 }
 

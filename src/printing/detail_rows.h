@@ -1,14 +1,15 @@
 #pragma once
-// The detail rows of a report, read in key order a batch at a time (keyset
-// paging on the order column and the rowid), so a declaration of a million
-// rows never sits in memory. Each row comes out as display texts.
+// The detail rows of a report, read through a forward cursor in key order,
+// so a declaration of a million rows never sits in memory. Each row comes out
+// as display texts.
 
 #include "store/condition.h"
+#include "store/cursor.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
+#include <memory>
 
 namespace kivar {
 
@@ -33,24 +34,15 @@ struct ReportDetail {
 
 class DetailRows {
 public:
-    DetailRows(DataSession& db, const ReportDetail& detail, const Condition& where, int batchSize = 400);
+    DetailRows(DataSession& db, const ReportDetail& detail, const Condition& where);
 
     // The next row's texts, in the order of the columns; false after the last.
     bool next(QStringList& cells);
 
 private:
-    void fetch();
-
-    DataSession& db_;
     const ReportDetail& detail_;
-    Condition where_;
-    int batchSize_;
-    QString firstSql_, nextSql_;
-    QList<QStringList> batch_;
-    qsizetype pos_ = 0;
-    QVariant lastOrder_, lastRowid_;
-    bool started_ = false;
-    bool exhausted_ = false;
+    std::unique_ptr<Cursor> cursor_;
+    QList<int> kinds_;  // how each column is shown
 };
 
 } // namespace kivar

@@ -32,10 +32,10 @@ struct PrintJobTest : ::testing::Test, PrintFixture {
         }
         return 0;
     }
-    QList<QStringList> rowsOf(const PrintRequest& r, int batch = 400)
+    QList<QStringList> rowsOf(const PrintRequest& r)
     {
         const PrintJob job = preparePrintJob(r, inst.dir());
-        DetailRows rows(ctx.appDb, *job.detail, job.selection, batch);
+        DetailRows rows(ctx.appDb, *job.detail, job.selection);
         QList<QStringList> out;
         QStringList cells;
         while (rows.next(cells)) out << cells;
@@ -97,7 +97,7 @@ TEST_F(PrintJobTest, AFileIsNeverReplacedAndNeedsItsFolder)
     for (int silent : {20516, 20518, 20519, 20523, 20528, 0, 3022}) EXPECT_TRUE(printErrorMessage(silent).isEmpty());
 }
 
-TEST_F(PrintJobTest, RowsComeInNumberOrderAcrossBatchesWithTheirDisplayFormat)
+TEST_F(PrintJobTest, RowsComeInNumberOrderWithTheirDisplayFormat)
 {
     addDeclaration(key);
     addRetentions(key, 1000);
@@ -107,7 +107,7 @@ TEST_F(PrintJobTest, RowsComeInNumberOrderAcrossBatchesWithTheirDisplayFormat)
     addRow("retenciones", key, {{"nroRet", 1001}, {"importe", QVariant::fromValue(Money::fromRaw(5))},
                                 {"importando", true}});
 
-    const auto rows = rowsOf(retentions(), 64);
+    const auto rows = rowsOf(retentions());
     ASSERT_EQ(rows.size(), 1000);
     for (int i = 0; i < rows.size(); ++i) ASSERT_EQ(rows[i][0], QString::number(i + 1));
     // nroRet, cuitAgRet, fechaRet, sucursal, emision, importe
