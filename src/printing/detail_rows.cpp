@@ -1,5 +1,6 @@
 #include "printing/detail_rows.h"
 
+#include "store/sql_name.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 #include "store/schema.h"
@@ -22,10 +23,10 @@ QStringList ReportDetail::names() const
 
 DetailRows::DetailRows(DataSession& db, const ReportDetail& detail, const Condition& where) : detail_(detail)
 {
-    const QString t = quotedIdentifier(detail.table);
+    const QString t = quoted(detail.table);
     QStringList cols;
     for (const DetailColumn& c : detail.columns) {
-        cols << t + QLatin1Char('.') + quotedIdentifier(c.field);
+        cols << t + QLatin1Char('.') + quoted(c.field);
         const ColumnDef* def = findColumn(detail.table, c.field);
         const ColumnKind kind = def ? def->kind : ColumnKind::Text;
         kinds_ << (kind == ColumnKind::Money                                   ? Amount
@@ -35,7 +36,7 @@ DetailRows::DetailRows(DataSession& db, const ReportDetail& detail, const Condit
     }
     QStringList on;
     for (const QString& k : declarationKeyColumns())
-        on << t + QLatin1Char('.') + quotedIdentifier(k) + QStringLiteral("=ddjj.") + quotedIdentifier(k);
+        on << t + QLatin1Char('.') + quoted(k) + QStringLiteral("=ddjj.") + quoted(k);
     QStringList filters;
     if (!where.isEmpty()) filters << QLatin1Char('(') + where.sql + QLatin1Char(')');
     // Rows of an import still running (or cut short) are not part of the declaration.
@@ -44,7 +45,7 @@ DetailRows::DetailRows(DataSession& db, const ReportDetail& detail, const Condit
     const QString sql = QStringLiteral("SELECT %1 FROM %2 JOIN ddjj ON %3%4 ORDER BY %2.%5, %2.rowid")
                             .arg(cols.join(','), t, on.join(" AND "),
                                  filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(" AND "),
-                                 quotedIdentifier(detail.orderField));
+                                 quoted(detail.orderField));
     cursor_ = std::make_unique<Cursor>(db, sql, where.params);
 }
 
