@@ -118,6 +118,17 @@ void codificarArchivo(const GenerationFiles& files, int cantReg, const QString& 
     copiarSinCabecera(files.encoderOutput(), files.encoded(), header);
 }
 
+void decodificarArchivo(const QString& encoded, const QString& out, const QString& encoder)
+{
+    if (!QFileInfo(encoded).isFile())
+        fail(QStringLiteral("No se encontró el archivo %1.").arg(fileName(encoded)));
+    try {
+        runEncoder(encoder, {QStringLiteral("/D"), encoded, out}, {});
+    } catch (const Error& e) {
+        fail(QStringLiteral("No se pudo decodificar el archivo %1. %2").arg(fileName(encoded), e.description()));
+    }
+}
+
 void copiarSinCabecera(const QString& aux, const QString& dat, const QString& header)
 {
     const qint64 n = header.toLatin1().size() + 1;

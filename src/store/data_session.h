@@ -68,6 +68,7 @@ public:
     static QVariant fromStorage(const QVariant& raw, const ColumnDef* column);
 
 private:
+    friend class RowStream;
     void checkPassword(const QString& schema, const QString& password);
     void bindAll(void* stmt, const QVariantList& params);
 

@@ -1,5 +1,7 @@
 #include "store/form_kit.h"
 
+#include <algorithm>
+
 #include "store/cuit.h"
 #include "store/transaction.h"
 
@@ -165,6 +167,13 @@ namespace {
 
 QString formatNumero(const QVariant& value, int length, int decimals)
 {
+    // A whole number written as digits (a document number of 15 digits) is
+    // zero-filled as it stands: it may not fit the decimal reading below.
+    if (value.userType() == QMetaType::QString) {
+        const QString t = value.toString().trimmed();
+        if (!t.isEmpty() && t.size() <= length && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit() && c.unicode() < 0x80; }))
+            return t.rightJustified(length, QLatin1Char('0')) + QString(decimals, QLatin1Char('0'));
+    }
     const auto d = toDecimal(value);
     if (!d && !(value.isNull() || value.toString().trimmed().isEmpty()))
         throw Error(DbErrorNumber::General, QStringLiteral("El valor \"%1\" no es un número.").arg(value.toString()));
