@@ -25,12 +25,16 @@ QString amountText(Money m) { return formatMask(m, QStringLiteral("#,###,##0.00"
 // One record: literals and fields concatenated, nothing between them.
 class Line {
 public:
-    explicit Line(const char* type) : type_(QLatin1String(type)), text_(type_) {}
+    explicit Line(const char* type) : type_(QLatin1String(type))
+    {
+        text_.reserve(256);
+        text_ += type_;
+    }
     Line& lit(const QString& s) { text_ += s; return *this; }
-    Line& num(const QVariant& v, int length, int decimals = 0) { return field(v, "NUMERO", length, decimals); }
-    Line& txt(const QVariant& v, int length) { return field(v, "TEXTO", length, 0); }
-    Line& fecha(const QVariant& v) { return field(v, "FECHA", 8, 0); }
-    Line& cuit(const QVariant& v) { return field(v, "CUIT", 11, 0); }
+    Line& num(const QVariant& v, int length, int decimals = 0) { return field(v, kNumero, length, decimals); }
+    Line& txt(const QVariant& v, int length) { return field(v, kTexto, length, 0); }
+    Line& fecha(const QVariant& v) { return field(v, kFecha, 8, 0); }
+    Line& cuit(const QVariant& v) { return field(v, kCuit, 11, 0); }
     Line& flag(bool b) { return num(b ? 1 : 0, 1); }
     // The sign indicator of an amount: "1" when negative.
     Line& sign(Money m) { return flag(m.isNegative()); }
@@ -58,10 +62,15 @@ public:
     const QString& text() const { return text_; }
 
 private:
-    Line& field(const QVariant& v, const char* kind, int length, int decimals)
+    static inline const QString kNumero = QStringLiteral("NUMERO");
+    static inline const QString kTexto = QStringLiteral("TEXTO");
+    static inline const QString kFecha = QStringLiteral("FECHA");
+    static inline const QString kCuit = QStringLiteral("CUIT");
+
+    Line& field(const QVariant& v, const QString& kind, int length, int decimals)
     {
         try {
-            text_ += FormatField(v, QLatin1String(kind), length, decimals);
+            text_ += FormatField(v, kind, length, decimals);
         } catch (const Error& e) {
             stop(QStringLiteral("No se puede generar el archivo: registro %1, campo %2: %3")
                      .arg(type_).arg(text_.size() + 1).arg(e.description()));

@@ -181,8 +181,11 @@ QString formatNumero(const QVariant& value, int length, int decimals)
     int64_t drop = 1;
     for (int i = decimals; i < 8; ++i) drop *= 10;
     const int64_t scaled = divRound(raw < 0 ? -__int128(raw) : __int128(raw), drop, Rounding::HalfAwayFromZero);
-    const QString digits = QString::number(scaled).rightJustified(length + decimals, QLatin1Char('0'));
-    if (digits.size() > length + decimals)
+    QString digits(length + decimals, QLatin1Char('0'));
+    int64_t rest = scaled;
+    for (qsizetype i = digits.size() - 1; i >= 0 && rest != 0; --i, rest /= 10)
+        digits[i] = QLatin1Char(char('0' + rest % 10));
+    if (rest != 0)
         throw Error(DbErrorNumber::General,
                     QStringLiteral("El valor %1 no cabe en %2 dígitos enteros.").arg(value.toString()).arg(length));
     return digits;
@@ -209,6 +212,30 @@ QString formatTexto(const QVariant& value, int length)
     return out.leftJustified(length, QLatin1Char(' '));
 }
 
+// The number written by the digits of t[from, from + n), or -1.
+int digitsAt(const QString& t, int from, int n)
+{
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "dd/MM/yyyy" or "yyyy-MM-dd" read directly (the date parser is slow for a
+// million detail rows); other shapes through Qt's reading.
+QDate readDate(const QString& t)
+{
+    if (t.size() == 10 && t[2] == QLatin1Char('/') && t[5] == QLatin1Char('/'))
+        return QDate(digitsAt(t, 6, 4), digitsAt(t, 3, 2), digitsAt(t, 0, 2));
+    if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-'))
+        return QDate(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2));
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d : QDate::fromString(t, Qt::ISODate);
+}
+
 QString formatFecha(const QVariant& value)
 {
     QDate d;
@@ -217,22 +244,28 @@ QString formatFecha(const QVariant& value)
     else if (!value.isNull() && value.isValid()) {
         const QString t = value.toString().trimmed();
         if (t.isEmpty() || t == QLatin1String("0")) return QStringLiteral("00000000");
-        d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
-        if (!d.isValid()) throw Error(DbErrorNumber::General, QStringLiteral("La fecha \"%1\" no es válida.").arg(t));
+        d = readDate(t);
+        if (!d.isValid() || d.year() < 1) throw Error(DbErrorNumber::General, QStringLiteral("La fecha \"%1\" no es válida.").arg(t));
     }
-    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000");
+    if (!d.isValid()) return QStringLiteral("00000000");
+    const int v[3] = {d.year(), d.month(), d.day()};
+    const int width[3] = {4, 2, 2};
+    QString out(8, QLatin1Char('0'));
+    for (int part = 2, end = 8; part >= 0; end -= width[part], --part)
+        for (int i = 0, n = v[part]; i < width[part]; ++i, n /= 10) out[end - 1 - i] = QLatin1Char(char('0' + n % 10));
+    return out;
 }
 
 } // namespace
 
 QString FormatField(const QVariant& value, const QString& kind, int length, int decimals)
 {
-    const QString k = kind.trimmed().toUpper();
-    if (k == QLatin1String("NUMERO")) return formatNumero(value, length, decimals);
-    if (k == QLatin1String("TEXTO")) return formatTexto(value, length);
-    if (k == QLatin1String("FECHA")) return formatFecha(value);
-    if (k == QLatin1String("CUIT")) {
+    const QStringView k = QStringView(kind).trimmed();
+    const auto is = [&](const char* name) { return k.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("NUMERO")) return formatNumero(value, length, decimals);
+    if (is("TEXTO")) return formatTexto(value, length);
+    if (is("FECHA")) return formatFecha(value);
+    if (is("CUIT")) {
         if (value.isNull() || value.toString().trimmed().isEmpty()) return QString(11, QLatin1Char('0'));
         const QString d = FormatCuit(value.toString());
         if (d.isEmpty()) throw Error(DbErrorNumber::General, QStringLiteral("La CUIT \"%1\" no es válida.").arg(value.toString()));
