@@ -2,6 +2,7 @@
 // What every kivar-batch verb shares: its arguments, its exit statuses, its
 // messages on standard error and the opening of the installation.
 
+#include "declarations/declaration_texts.h"
 #include "shell/run_context.h"
 #include "store/notifier.h"
 
@@ -22,10 +23,25 @@ struct Invocation {
     QSet<QString> flags;
 };
 
-// nullopt on an unknown, repeated or valueless option, or a missing required one.
+// nullopt, after saying why on standard error, on an unknown or repeated
+// option, an option whose value is missing (the next argument is another
+// option, or there is none), a missing required option, or a text holding a
+// control character (line break, tab, escape...), which no entry of the
+// program accepts.
 std::optional<Invocation> parse(const QStringList& args, const QStringList& known, const QStringList& required = {},
                                 const QStringList& flags = {});
+// A whole number of 32 bits, or nullopt.
 std::optional<int> number(const QString& text);
+
+// The whole-number columns of the store.
+enum class Whole { Int16, Int32 };
+// True when every option of `options` that was given is a whole number of its
+// type; otherwise says which value is not valid on standard error.
+bool wholeNumbers(const Invocation& inv, const QList<QPair<QString, Whole>>& options);
+// True when `text` holds a control character.
+bool hasControlCharacter(const QString& text);
+// False, after saying so on standard error, when an argument holds a control character.
+bool printableArguments(const QStringList& args);
 
 // The notifier the verbs tell the user through (one line on standard error).
 Notifier& notifier();
@@ -35,5 +51,21 @@ void out(const QString& line);
 // Opens the installation for `cuit`, as the program starts; false (after
 // telling why) when it refuses.
 bool open(RunContext& ctx, const QString& cuit);
+// False, after telling why, when the agent is not registered in regime
+// `nroReg` for the kind (retention or perception), or the regime has no
+// such kind: the program never offers a declaration of such a regime.
+bool declarableRegime(RunContext& ctx, int nroReg, bool retencion);
+
+// The parse of a verb on a declaration: as parse(), with --kind ret or per.
+std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
+                                    const QStringList& flags = {});
+// The declaration that --reg, --kind, --year, --month, --seq and --quincena
+// name; nullopt (after telling) when a number is bad.
+std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv);
+inline const QString kDeclarationNotFound = QStringLiteral("No se encontró la declaración jurada.");
+
+// Tells a refusal (or a failure of `kind`) and returns kRefused.
+int refuse(const Refusal& r);
+int fail(MessageKind kind, const QString& text);
 
 } // namespace kivar::batch

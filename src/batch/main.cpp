@@ -1,4 +1,8 @@
+// kivar-batch: the program's core functions from the command line.
+
+#include "batch/batch_support.h"
 #include "batch/verbs.h"
+#include "shell/process_setup.h"
 #include "store/notifier.h"
 
 #include <QCoreApplication>
@@ -14,23 +18,69 @@ QList<Verb>& verbs()
 
 using namespace kivar::batch;
 
-static int usage()
+namespace {
+
+bool isHelp(const QString& arg)
 {
-    std::fprintf(stderr, "usage: kivar-batch VERB [ARGS]\n");
-    for (const auto& v : verbs()) std::fprintf(stderr, "  %s\n", qPrintable(v.usage));
-    return 2;
+    return arg == QLatin1String("--help") || arg == QLatin1String("-h") || arg == QLatin1String("help");
 }
+
+void printUsage(std::FILE* to)
+{
+    std::fprintf(to, "uso: kivar-batch VERBO [ARGUMENTOS]\n"
+                     "     kivar-batch help VERBO   muestra el uso de un verbo\n"
+                     "La instalación es la carpeta KIVAR_HOME; la contraseña de las bases de datos, KIVAR_DB_PASSWORD.\n"
+                     "Verbos:\n");
+    for (const auto& v : verbs()) std::fprintf(to, "  %s\n", qPrintable(v.usage));
+}
+
+const Verb* findVerb(const QString& name)
+{
+    for (const auto& v : verbs())
+        if (v.name == name) return &v;
+    return nullptr;
+}
+
+int unknownVerb(const QString& name)
+{
+    std::fprintf(stderr, "kivar-batch: verbo desconocido: %s\n", qPrintable(name));
+    printUsage(stderr);
+    return kUsage;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
+    kivar::prepareProcess();
     QCoreApplication app(argc, argv);
     kivar::StderrNotifier fallback(true);
     if (!kivar::defaultNotifier()) kivar::setDefaultNotifier(&fallback);
     QStringList args = app.arguments().mid(1);
-    if (args.isEmpty() || args.first() == "help") return usage();
+    if (args.isEmpty()) {
+        printUsage(stderr);
+        return kUsage;
+    }
     const QString name = args.takeFirst();
-    for (const auto& v : verbs())
-        if (v.name == name) return v.run(args);
-    std::fprintf(stderr, "kivar-batch: unknown verb %s\n", qPrintable(name));
-    return usage();
+    if (isHelp(name)) {
+        if (args.isEmpty()) {
+            printUsage(stdout);
+            return 0;
+        }
+        const Verb* verb = findVerb(args.first());
+        if (!verb) return unknownVerb(args.first());
+        std::printf("uso: kivar-batch %s\n", qPrintable(verb->usage));
+        return 0;
+    }
+    const Verb* verb = findVerb(name);
+    if (!verb) return unknownVerb(printableArguments({name}) ? name : QStringLiteral("?"));
+    if (args.size() == 1 && isHelp(args.first())) {
+        std::printf("uso: kivar-batch %s\n", qPrintable(verb->usage));
+        return 0;
+    }
+    if (!printableArguments(args)) {
+        std::fprintf(stderr, "uso: kivar-batch %s\n", qPrintable(verb->usage));
+        return kUsage;
+    }
+    return verb->run(args);
 }

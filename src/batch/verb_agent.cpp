@@ -20,28 +20,30 @@ std::optional<QList<int>> parseIds(const QString& text)
     QList<int> ids;
     for (const QString& part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         bool ok = false;
-        const int id = part.trimmed().toInt(&ok);
+        const int id = part.trimmed().toShort(&ok);
         if (!ok) return std::nullopt;
         ids.append(id);
     }
     return ids;
 }
 
-const char* kSignerUsage = "agent-signer CUIT --nombre N --caracter C --tipo-doc ID --nro-doc X";
-const char* kRegimesUsage = "agent-regimes CUIT [--ret ID,ID...] [--per ID,ID...]";
-const char* kShowUsage = "agent-show CUIT";
+const char* kSignerUsage =
+    "agent-signer CUIT --nombre NOMBRE --caracter CARÁCTER --tipo-doc TIPO --nro-doc NÚMERO   "
+    "guarda el firmante del agente";
+const char* kRegimesUsage =
+    "agent-regimes CUIT [--ret ID,ID... | --sin-ret] [--per ID,ID... | --sin-per]   guarda los regímenes "
+    "en que el agente está inscripto; la lista que no se da queda como está, --sin-ret y --sin-per la vacían";
+const char* kShowUsage = "agent-show CUIT   muestra el firmante y los regímenes del agente";
 
 int runSigner(const QStringList& args)
 {
-    const auto inv = parse(args, {"nombre", "caracter", "tipo-doc", "nro-doc"});
-    if (!inv || inv->options.size() != 4) return usageError(kSignerUsage);
+    const auto inv = parse(args, {"nombre", "caracter", "tipo-doc", "nro-doc"}, {"nombre", "caracter", "tipo-doc", "nro-doc"});
+    if (!inv || !wholeNumbers(*inv, {{"tipo-doc", Whole::Int32}})) return usageError(kSignerUsage);
     RunContext ctx;
     if (!open(ctx, inv->cuit)) return kRefused;
-    bool ok = false;
-    const int tipo = inv->options.value("tipo-doc").toInt(&ok);
     const Record values{{"nomApe", inv->options.value("nombre")},
                         {"caracterDe", inv->options.value("caracter")},
-                        {"tipoDoc", ok ? QVariant(tipo) : QVariant()},
+                        {"tipoDoc", *number(inv->options.value("tipo-doc"))},
                         {"nroDoc", inv->options.value("nro-doc")}};
     if (auto refusal = guardarFirmanteVerificado(ctx.appDb, ctx.systemDb, ctx.agentCuit, values)) {
         ctx.notify().ShowMessage(*refusal);
@@ -50,23 +52,50 @@ int runSigner(const QStringList& args)
     return 0;
 }
 
+// The list of one kind to store: the one given, none when cleared, the
+// registrations stored so far when neither.
+std::optional<QList<int>> regimesToStore(const Invocation& inv, RunContext& ctx, bool retention)
+{
+    const QString list = retention ? QStringLiteral("ret") : QStringLiteral("per");
+    if (inv.flags.contains(QStringLiteral("sin-") + list)) return QList<int>{};
+    if (inv.options.contains(list)) return parseIds(inv.options.value(list));
+    return registeredRegimes(ctx.appDb, ctx.agentCuit, retention);
+}
+
 int runRegimes(const QStringList& args)
 {
-    const auto inv = parse(args, {"ret", "per"});
+    const auto inv = parse(args, {"ret", "per"}, {}, {"sin-ret", "sin-per"});
     if (!inv) return usageError(kRegimesUsage);
-    const auto retIds = parseIds(inv->options.value("ret"));
-    const auto perIds = parseIds(inv->options.value("per"));
-    if (!retIds || !perIds) return usageError(kRegimesUsage);
+    for (const char* list : {"ret", "per"}) {
+        const bool given = inv->options.contains(QLatin1String(list));
+        const bool cleared = inv->flags.contains(QStringLiteral("sin-") + QLatin1String(list));
+        const auto ids = parseIds(inv->options.value(QLatin1String(list)));
+        if (given && cleared) {
+            std::fprintf(stderr, "kivar-batch: --%s y --sin-%s se excluyen.\n", list, list);
+            return usageError(kRegimesUsage);
+        }
+        if (given && (!ids || ids->isEmpty())) {
+            std::fprintf(stderr, "kivar-batch: --%s espera números de régimen separados por comas (use --sin-%s "
+                                 "para vaciar la lista).\n", list, list);
+            return usageError(kRegimesUsage);
+        }
+    }
+    if (inv->options.isEmpty() && inv->flags.isEmpty()) {
+        std::fprintf(stderr, "kivar-batch: no se indicó ninguna lista de regímenes.\n");
+        return usageError(kRegimesUsage);
+    }
     RunContext ctx;
     if (!open(ctx, inv->cuit)) return kRefused;
     std::optional<QString> refusal;
     try {
-        refusal = verificarRegimenes(ctx.appDb, *retIds, *perIds);
+        const QList<int> retIds = *regimesToStore(*inv, ctx, true);
+        const QList<int> perIds = *regimesToStore(*inv, ctx, false);
+        refusal = verificarRegimenes(ctx.appDb, retIds, perIds);
+        if (!refusal) refusal = guardarRegimenes(ctx.appDb, ctx.agentCuit, retIds, perIds);
     } catch (const Error& e) {
         ctx.notify().ShowError(e.description());
         return kRefused;
     }
-    if (!refusal) refusal = guardarRegimenes(ctx.appDb, ctx.agentCuit, *retIds, *perIds);
     if (refusal) {
         ctx.notify().ShowMessage(*refusal);
         return kRefused;

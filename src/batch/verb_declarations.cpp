@@ -8,7 +8,7 @@
 #include "declarations/declaration_list.h"
 #include "declarations/declaration_tree.h"
 #include "shell/batch_session.h"
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 #include "store/form_kit.h"
 
 #include <QMap>
@@ -19,52 +19,26 @@ namespace kivar::batch {
 
 namespace {
 
-using namespace kivar::declarations;
 
 const char* kAddUsage =
-    "ddjj-add CUIT --reg N --kind ret|per --year Y --month M [--seq S] [--quincena Q] "
-    "[--semana W --desde dd/mm/yyyy --hasta dd/mm/yyyy]";
-const char* kListUsage = "ddjj-list CUIT --reg N --kind ret|per";
+    "ddjj-add CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES [--seq SECUENCIA] [--quincena Q] "
+    "[--semana S --desde dd/mm/aaaa --hasta dd/mm/aaaa]   agrega una declaración jurada";
+const char* kListUsage = "ddjj-list CUIT --reg RÉGIMEN --kind ret|per   lista las declaraciones del régimen";
 const char* kCopyUsage =
-    "ddjj-copy CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --to SEQ [--sin-detalle]";
-const char* kDeleteUsage = "ddjj-delete CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q]";
+    "ddjj-copy CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
+    "--to SECUENCIA [--sin-detalle]   copia una declaración en otra secuencia";
+const char* kDeleteUsage =
+    "ddjj-delete CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q]   "
+    "elimina una declaración";
 const char* kBranchUsage =
-    "ddjj-delete-branch CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --node KEY";
+    "ddjj-delete-branch CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
+    "--node RAMA   elimina una rama de la declaración";
 
-const QString kNotFound = QStringLiteral("No se encontró la declaración jurada.");
-
-// The shared parse, with the kind checked too.
-std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
-                                    const QStringList& flags = {})
+// Opens the installation for the agent and checks that it declares in the
+// regime and kind the options name.
+bool openRegime(RunContext& ctx, const Invocation& inv)
 {
-    auto inv = parse(args, known, required, flags);
-    if (!inv) return std::nullopt;
-    const QString kind = inv->options.value("kind");
-    if (kind != QLatin1String("ret") && kind != QLatin1String("per")) return std::nullopt;
-    return inv;
-}
-
-int refuse(const Refusal& r)
-{
-    tell(notifier(), r);
-    return kRefused;
-}
-
-int fail(MessageKind kind, const QString& text) { return refuse(Refusal{kind, text, {}}); }
-
-// The declaration the options name; nullopt (after telling) when a number is bad.
-std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv)
-{
-    const auto reg = number(inv.options.value("reg"));
-    const auto año = number(inv.options.value("year"));
-    const auto mes = number(inv.options.value("month"));
-    const auto seq = number(inv.options.value("seq"));
-    const auto q = number(inv.options.value("quincena", "0"));
-    if (!reg || !año || !mes || !seq || !q) {
-        fail(MessageKind::Error, QStringLiteral("Régimen, año, mes, secuencia y quincena deben ser números."));
-        return std::nullopt;
-    }
-    return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg, esRetencion(inv.options.value("kind"))};
+    return open(ctx, inv.cuit) && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
 }
 
 QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
@@ -94,7 +68,7 @@ int runAdd(const QStringList& args)
     }
 
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     d.cuit = ctx.agentCuit;
     const AddResult r = agregoDDJJ(ctx.appDb, d);
     if (r.refusal) return refuse(*r.refusal);
@@ -111,7 +85,7 @@ int runList(const QStringList& args)
     const auto reg = number(inv->options.value("reg"));
     if (!reg) return usageError(kListUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     try {
         const Recordset rs = consultoDDJJ(ctx.appDb, ctx.agentCuit, *reg, esRetencion(inv->options.value("kind")),
                                           ordenInicial());
@@ -133,12 +107,12 @@ int runCopy(const QStringList& args)
                            {"reg", "kind", "year", "month", "seq", "to"}, {"sin-detalle"});
     if (!inv) return usageError(kCopyUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     const auto origen = declarationOf(ctx, *inv);
     if (!origen) return kRefused;
     const CopyResult r = copioDDJJ(ctx.appDb, *origen, inv->options.value("to"), !inv->flags.contains("sin-detalle"));
     if (r.refusal) return refuse(*r.refusal);
-    out(Text::copiaExito);
+    out(DeclarationText::copiaExito);
     return 0;
 }
 
@@ -148,11 +122,11 @@ int runDelete(const QStringList& args)
                            {"reg", "kind", "year", "month", "seq"});
     if (!inv) return usageError(kDeleteUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     const auto key = declarationOf(ctx, *inv);
     if (!key) return kRefused;
     try {
-        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kNotFound);
+        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kDeclarationNotFound);
         eliminarDDJJ(ctx.appDb, *key);
     } catch (const Error& e) {
         return fail(MessageKind::Error, e.description());
@@ -167,7 +141,7 @@ int runDeleteBranch(const QStringList& args)
                            {"reg", "kind", "year", "month", "seq", "node"});
     if (!inv) return usageError(kBranchUsage);
     RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
+    if (!openRegime(ctx, *inv)) return kRefused;
     const auto key = declarationOf(ctx, *inv);
     if (!key) return kRefused;
     // Only the nodes the declaration's tree shows can be deleted.
@@ -180,7 +154,7 @@ int runDeleteBranch(const QStringList& args)
         return fail(MessageKind::Error, QStringLiteral("La declaración no tiene la rama %1; ramas: %2.")
                                             .arg(inv->options.value("node"), shown.join(", ")));
     try {
-        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kNotFound);
+        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kDeclarationNotFound);
         eliminoRama(ctx.appDb, *key, hojasDeRama(node, *key));
     } catch (const Error& e) {
         return fail(MessageKind::Error, e.description());

@@ -1,5 +1,6 @@
 // kivar-batch init DIR [--demo]: creates a new installation.
 
+#include "batch/batch_support.h"
 #include "batch/verbs.h"
 #include "shell/installation.h"
 #include "shell/new_installation.h"
@@ -14,6 +15,7 @@ namespace {
 
 int runInit(const QStringList& args)
 {
+    if (!printableArguments(args)) return kUsage;
     QString dir;
     bool demo = false;
     for (const QString& a : args) {
@@ -48,7 +50,8 @@ int runInit(const QStringList& args)
 }
 
 const VerbRegistration registration{
-    {QStringLiteral("init"), QStringLiteral("init CARPETA [--demo]   crea una instalación nueva"), runInit}};
+    {QStringLiteral("init"), QStringLiteral("init CARPETA [--demo]   crea una instalación nueva (con --demo, también la base del "
+                                   "contribuyente wexa.db de demostración en la carpeta superior)"), runInit}};
 
 } // namespace
 

@@ -65,7 +65,7 @@ int runSubmission(const QStringList& args)
     if (!open(ctx, inv->cuit)) return kRefused;
     bool recordsWritten = false;
     try {
-        const DeclarationKey key{ctx.agentCuit, *año, *mes, *seq, *q, *reg, declarations::esRetencion(kind)};
+        const DeclarationKey key{ctx.agentCuit, *año, *mes, *seq, *q, *reg, esRetencion(kind)};
         const Condition where = condicionDDJJ(key);
         if (!FormKit::Exists(ctx.appDb, "ddjj", where)) return refuse(QStringLiteral("No se encontró la declaración jurada."));
         ctx.setCurrent(key, FormKit::Lookup(ctx.appDb, "ddjj", "percibido", where, false).toBool());

@@ -1,7 +1,7 @@
 #include "presentation/presentation_options.h"
 
 #include "shell/general.h"
-#include "store/form_kit.h"
+#include "store/cuit.h"
 
 namespace kivar {
 
@@ -45,7 +45,7 @@ LiquidationSummary resumenLiquidacion(const DeclarationKey& key, const TaxLiquid
 
 int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, int formNumber)
 {
-    const QString digits = FormKit::FormatCuit(cuit);
+    const QString digits = cuitDigits(cuit);
     return numeroVerificador(Money::fromInt(digits.toLongLong()), Money::fromInt(qint64(año) * 100 + secuencia),
                              depositar, Money::fromInt(formNumber));
 }

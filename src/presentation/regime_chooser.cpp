@@ -22,6 +22,18 @@ QList<RegisteredRegime> regimenesInscriptos(DataSession& appDb, const QString& c
     return out;
 }
 
+std::optional<QString> regimenDeclarable(DataSession& appDb, const QString& cuit, int idReg, bool retention)
+{
+    const QString kind = retention ? QStringLiteral("retención") : QStringLiteral("percepción");
+    const Recordset regime = appDb.OpenRecordset(QStringLiteral("SELECT ret, per FROM Regimenes WHERE idReg=?"), {idReg});
+    if (regime.isEmpty()) return QStringLiteral("No existe el régimen %1.").arg(idReg);
+    if (!regime.value(retention ? "ret" : "per").toBool())
+        return QStringLiteral("El régimen %1 no es un régimen de %2.").arg(idReg).arg(kind);
+    for (const RegisteredRegime& r : regimenesInscriptos(appDb, cuit, retention))
+        if (r.idReg == idReg) return std::nullopt;
+    return QStringLiteral("El agente no está inscripto en el régimen %1 como agente de %2.").arg(idReg).arg(kind);
+}
+
 RegimeWork trabajoDelRegimen(DataSession& appDb, const QString& cuit, int idReg, bool retention)
 {
     RegimeWork w;

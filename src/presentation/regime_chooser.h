@@ -34,6 +34,12 @@ struct RegisteredRegime {
 // idReg order.
 QList<RegisteredRegime> regimenesInscriptos(DataSession& appDb, const QString& cuit, bool retention);
 
+// Why the agent `cuit` cannot declare in regime `idReg` for the kind
+// (retention or perception): the regime does not exist, has no such kind, or
+// the agent is not registered in it for that kind. nullopt when it can: the
+// chooser offers exactly these regimes.
+std::optional<QString> regimenDeclarable(DataSession& appDb, const QString& cuit, int idReg, bool retention);
+
 // Which work of a regime already holds data.
 struct RegimeWork {
     bool deposits = false;   // ddjj rows of the regime and kind

@@ -20,7 +20,8 @@ struct DetailTotals {
     Money pagoQ1;
 };
 
-DetailTotals totalesDetalle(RunContext& ctx, bool retenciones);
+// The totals of the current declaration's detail (its kind's table).
+DetailTotals totalesDetalle(RunContext& ctx);
 
 // The liquidation written into record 10.
 struct TaxLiquidation {
@@ -39,14 +40,12 @@ struct TaxLiquidation {
     Coefficient r1;
     Money g1, t1;
     bool vencManualQ1 = false, coefManualQ1 = false;
+    Money impuesto;  // the tax of both fortnights, trunc1(a1 + d)
 };
 
-// The liquidation of the current declaration as stored by its liquidation
-// form. Throws Error when the declaration has no stored liquidation.
+// The liquidation of the current declaration as its liquidation form shows
+// and prints it, from the same chain. Throws Error when the declaration has
+// no stored liquidation.
 TaxLiquidation liquidacionDeclaracion(RunContext& ctx);
-
-// The surcharge percentage for a payment on `deposito` of what fell due on
-// `vencimiento`, from the table of surcharges.
-Coefficient porcentajeRecargo(DataSession& systemDb, const QDate& vencimiento, const QDate& deposito);
 
 } // namespace kivar

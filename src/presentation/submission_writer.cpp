@@ -2,6 +2,7 @@
 
 #include "presentation/submission_figures.h"
 #include "presentation/windows1252.h"
+#include "presentation/submission_field.h"
 #include "store/db_error.h"
 #include "store/form_kit.h"
 #include "store/row_stream.h"
@@ -13,7 +14,7 @@ namespace kivar {
 
 namespace {
 
-using FormKit::FormatField;
+
 using FormKit::Lookup;
 
 constexpr int kWriterError = DbErrorNumber::General;
@@ -142,7 +143,7 @@ Record firstRow(DataSession& db, const QString& table, const Condition& where, c
     return rs.record(0);
 }
 
-QVariant nz(const QVariant& v) { return FormKit::Nz(v, 0); }
+QVariant nz(const QVariant& v) { return v.isNull() ? QVariant(0) : v; }
 QVariant money(Money m) { return QVariant::fromValue(m); }
 
 int period(int año, int mes) { return año * 100 + mes; }
@@ -249,7 +250,7 @@ void records05(RecordsFile& out, RunContext& ctx)
 
 void record06(RecordsFile& out, RunContext& ctx)
 {
-    const DetailTotals t = totalesDetalle(ctx, true);
+    const DetailTotals t = totalesDetalle(ctx);
     out.put(Line("06")
                 .amount(t.t, 7, 2, QStringLiteral("el total retenido"))
                 .num(t.count, 10)
@@ -260,7 +261,7 @@ void record06(RecordsFile& out, RunContext& ctx)
 
 void record07(RecordsFile& out, RunContext& ctx)
 {
-    const DetailTotals t = totalesDetalle(ctx, false);
+    const DetailTotals t = totalesDetalle(ctx);
     out.put(Line("07")
                 .sign(t.t)
                 .num(money(t.t), 7, 2)
@@ -451,7 +452,7 @@ int escribirRegistros(RunContext& ctx, const QString& path)
     }
     record13(out, address.record(0));
     if (form == 5011 || form == 5013) {
-        record98(out, "5010", "019", (x.a1 + x.d).rounded(1, Rounding::TowardZero), QStringLiteral("el impuesto de ambas quincenas"));
+        record98(out, "5010", "019", x.impuesto, QStringLiteral("el impuesto de ambas quincenas"));
         record98(out, "5011", "019", x.i1 + x.i, QStringLiteral("el interés"));
         record98(out, "5012", "019", x.g1 + x.g, QStringLiteral("el recargo"));
     } else if (form == 5014) {

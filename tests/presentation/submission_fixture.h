@@ -56,7 +56,7 @@ struct SubmissionFixture : DeclarationFixture {
         r.setValue("fchVenc", venc);
         r.setValue("fchDep", dep);
         r.setValue("vencManual", false);
-        r.setValue("coefManual", false);
+        r.setValue("coefManual", true);  // the typed coefficient: no rate table needed
         r.setValue("coefInteres", coef(k));
         for (int i = 0; i < extra.count(); ++i) r.setValue(extra.name(i), extra.value(i));
         ctx.appDb.Insert(decl.año >= 2000 && decl.quincena == 2 ? "liqImpuestoQ2" : "liqImpuesto", r);

@@ -82,7 +82,7 @@ TEST_F(SubmissionWriter, MonthlyDeclarationFieldByField)
     // S 150,50  P 30,00  D 120,50; U = trunc1(120,50 x 1,01234567) = 121,9; I = 121,9 - 120,5;
     // R 10; G = trunc1(12,19); W = 134,0.
     EXPECT_EQ(r[8], "10" "0" "000015050" "000003000" "0" "000012050" "20010615" "20010701" "0000000101234567"
-                    "00000014" "00001219" "10" "00000121" "00000000" "00001340" "0" "0" + kZeroQ1 + "004512");
+                    "00000014" "00001219" "10" "00000121" "00000000" "00001340" "0" "1" + kZeroQ1 + "004512");
     EXPECT_EQ(r[9], "13" + QString("San Martín").leftJustified(20) + "1234  " + QString(10, ' ') + "2    B    " +
                         QString(5, ' ') + QString("Centro").leftJustified(20) + "U" + QString("La Plata").leftJustified(15) +
                         QString("La Plata").leftJustified(50) + "02" + "B1900   ");
@@ -147,14 +147,14 @@ TEST_F(SubmissionWriter, ANegativeBalanceZeroesTheUpdateAndCannotReachAnUnsigned
     const QString r10 = record(write(), "10");
     // D = -15,00 with its indicator; K kept; I, U, R, G, B, W all zero.
     EXPECT_EQ(r10.mid(2, 61), "0" "000001000" "000002500" "1" "000001500" "20010615" "20010901" "0000000150000000");
-    EXPECT_EQ(r10.mid(63, 44), "00000000" "00000000" "00" "00000000" "00000000" "00000000" "0" "0");
+    EXPECT_EQ(r10.mid(63, 44), "00000000" "00000000" "00" "00000000" "00000000" "00000000" "0" "1");
     // Forms that carry record 98 would file the tax as a positive amount: refused.
     ctx.formNumber = 5011;
     const QString refused = stopped();
     EXPECT_TRUE(refused.contains("el impuesto de ambas quincenas (registro 98) es negativo (-15,00)")) << refused.toStdString();
 }
 
-TEST_F(SubmissionWriter, SecondFortnightNegativeFirstHalfForRetentionsAndZeroForPerceptions)
+TEST_F(SubmissionWriter, SecondFortnightWithAnOverpaidFirstHalfCarriesTheDifferenceTheLiquidationShows)
 {
     for (bool ret : {true, false}) {
         useDeclaration(key(2001, 5, 0, 2, kQuincenal, ret));
@@ -171,7 +171,7 @@ TEST_F(SubmissionWriter, SecondFortnightNegativeFirstHalfForRetentionsAndZeroFor
         q1.setValue("fchVencQ1", QDate(2001, 5, 20));
         q1.setValue("fchDepQ1", QDate(2001, 6, 1));
         q1.setValue("coefInteresQ1", coef("1.1"));
-        q1.setValue("coefManualQ1", false);
+        q1.setValue("coefManualQ1", true);
         q1.setValue("vencManualQ1", false);
         storeLiquidation(QDate(2001, 6, 5), QDate(2001, 6, 1), "1", q1);
         ctx.formNumber = 5011;
@@ -180,13 +180,13 @@ TEST_F(SubmissionWriter, SecondFortnightNegativeFirstHalfForRetentionsAndZeroFor
         // S = days 16 on: 300,00; D = 300,00; on time, so W = U = 300,0 = B.
         EXPECT_EQ(r10.mid(2, 29), "0" "000030000" "000000000" "0" "000030000") << ret;
         EXPECT_EQ(r10.mid(89, 16), "00003000" "00003000");
-        // A1 = 100,00 - 120,00: kept negative for retentions, 0 for perceptions; it owes no update.
-        EXPECT_EQ(r10.mid(107, 10), ret ? "1000002000" : "0000000000") << ret;
+        // 100,00 - 120,00 owes nothing: the liquidation form shows and prints 0 for both kinds.
+        EXPECT_EQ(r10.mid(107, 10), "0000000000") << ret;
         EXPECT_EQ(r10.mid(117, 16), "20010520" "20010601");
         EXPECT_EQ(r10.mid(133, 16), "0000000110000000");
         EXPECT_EQ(r10.mid(149, 34), "00000000" "00000000" "05" "00000000" "00000000");
-        // The tax of both fortnights is lowered by a negative first half.
-        EXPECT_EQ(record(r, "98"), ret ? "985010019000000000028000" : "985010019000000000030000");
+        // The tax of both fortnights is what is deposited.
+        EXPECT_EQ(record(r, "98"), "985010019000000000030000");
         if (ret) EXPECT_EQ(record(r, "06"), "06" "000000000" "0000000003" "000010000" "000030000" "000012000");
         else EXPECT_EQ(record(r, "07").left(22), "07" "0" "000000000" "000000000" "0" "");
     }
@@ -200,6 +200,7 @@ TEST_F(SubmissionWriter, FirstFortnightIsUpdatedAndSurchargedFromItsOwnDates)
     q1.setValue("fchVencQ1", QDate(2001, 5, 20));
     q1.setValue("fchDepQ1", QDate(2001, 11, 17));  // 181 days: the hasta = 0 row, 30 %
     q1.setValue("coefInteresQ1", coef("1.1"));
+    q1.setValue("coefManualQ1", true);
     storeLiquidation(QDate(2001, 6, 5), QDate(2001, 11, 17), "1", q1);
     const QString r10 = record(write(), "10");
     // U1 = trunc1(110,055) = 110,0; I1 = 110,0 - 100,0; G1 = trunc1(33,0); T1 = 143,0.
@@ -217,6 +218,7 @@ TEST_F(SubmissionWriter, TwoGenerationsInOneRunShareNothing)
     q1.setValue("fchVencQ1", QDate(2001, 5, 20));
     q1.setValue("fchDepQ1", QDate(2001, 6, 1));
     q1.setValue("coefInteresQ1", coef("1.1"));
+    q1.setValue("coefManualQ1", true);
     storeLiquidation(QDate(2001, 6, 5), QDate(2001, 6, 1), "1", q1);
     EXPECT_NE(record(write(), "10").mid(107, 76), kZeroQ1.left(76));
     monthly();
