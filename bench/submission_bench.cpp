@@ -99,7 +99,7 @@ int main(int argc, char** argv)
     liquidacionDeclaracion(ctx);
     std::printf("record 10 figures: %.2f s\n", seconds(t));
     t.start();
-    totalesDetalle(ctx, true);
+    totalesDetalle(ctx);
     std::printf("record 06 totals: %.2f s\n", seconds(t));
     for (int round = 0; round < 3; ++round) {
         std::clock_t c = std::clock();
