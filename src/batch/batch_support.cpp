@@ -146,6 +146,20 @@ bool open(RunContext& ctx, const QString& cuit)
     return true;
 }
 
+bool declarableRegime(RunContext& ctx, int nroReg, bool retencion)
+{
+    try {
+        if (auto refusal = regimenDeclarable(ctx.appDb, ctx.agentCuit, nroReg, retencion)) {
+            ctx.notify().ShowMessage(*refusal);
+            return false;
+        }
+    } catch (const Error& e) {
+        ctx.notify().ShowError(e.description());
+        return false;
+    }
+    return true;
+}
+
 std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
                                     const QStringList& flags)
 {
@@ -166,16 +180,16 @@ std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& 
 bool openRegime(RunContext& ctx, const Invocation& inv)
 {
     return open(ctx, inv.cuit)
-           && declarableRegime(ctx, *number(inv.options.value("reg")), declarations::esRetencion(inv.options.value("kind")));
+           && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
 }
 
-int refuse(const declarations::Refusal& r)
+int refuse(const Refusal& r)
 {
     tell(notifier(), r);
     return kRefused;
 }
 
-int fail(MessageKind kind, const QString& text) { return refuse(declarations::Refusal{kind, text, {}}); }
+int fail(MessageKind kind, const QString& text) { return refuse(Refusal{kind, text, {}}); }
 
 std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv)
 {
@@ -189,21 +203,7 @@ std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocat
         return std::nullopt;
     }
     return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg,
-                          declarations::esRetencion(inv.options.value("kind"))};
-}
-
-bool declarableRegime(RunContext& ctx, int nroReg, bool retencion)
-{
-    try {
-        if (auto refusal = regimenDeclarable(ctx.appDb, ctx.agentCuit, nroReg, retencion)) {
-            ctx.notify().ShowMessage(*refusal);
-            return false;
-        }
-    } catch (const Error& e) {
-        ctx.notify().ShowError(e.description());
-        return false;
-    }
-    return true;
+                          esRetencion(inv.options.value("kind"))};
 }
 
 } // namespace kivar::batch

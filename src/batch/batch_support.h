@@ -69,7 +69,7 @@ std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocat
 inline const QString kDeclarationNotFound = QStringLiteral("No se encontró la declaración jurada.");
 
 // Tells a refusal (or a failure of `kind`) and returns kRefused.
-int refuse(const declarations::Refusal& r);
+int refuse(const Refusal& r);
 int fail(MessageKind kind, const QString& text);
 
 } // namespace kivar::batch

@@ -8,7 +8,7 @@
 #include "declarations/declaration_list.h"
 #include "declarations/declaration_tree.h"
 #include "shell/batch_session.h"
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 #include "store/form_kit.h"
 
 #include <QMap>
@@ -19,7 +19,6 @@ namespace kivar::batch {
 
 namespace {
 
-using namespace kivar::declarations;
 
 const char* kAddUsage =
     "ddjj-add CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES [--seq SECUENCIA] [--quincena Q] "
@@ -106,7 +105,7 @@ int runCopy(const QStringList& args)
     if (!origen) return kRefused;
     const CopyResult r = copioDDJJ(ctx.appDb, *origen, inv->options.value("to"), !inv->flags.contains("sin-detalle"));
     if (r.refusal) return refuse(*r.refusal);
-    out(Text::copiaExito);
+    out(DeclarationText::copiaExito);
     return 0;
 }
 

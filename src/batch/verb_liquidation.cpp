@@ -14,7 +14,6 @@ namespace kivar::batch {
 
 namespace {
 
-using namespace kivar::liquidation;
 
 const char* kCoefUsage = "coef VENC DEP   coeficiente de interés entre dos fechas dd/mm/aaaa";
 const char* kDueUsage =

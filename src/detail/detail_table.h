@@ -4,7 +4,7 @@
 // them a page at a time. Every query goes through an index that starts with
 // the declaration's key.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 

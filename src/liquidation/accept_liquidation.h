@@ -3,12 +3,10 @@
 // Aceptar and the storing of the row: the windows and kivar-batch's
 // liq-store call these.
 
-#include "declarations/declaration_texts.h"
+#include "store/refusal.h"
 #include "liquidation/declaration_liquidation.h"
 
-namespace kivar::liquidation {
-
-using declarations::Refusal;
+namespace kivar {
 
 // The values a window holds for one liquidation (the single one or one
 // fortnight).
@@ -46,4 +44,4 @@ std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& syste
 std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                             const EntradaVentana& q2, const EntradaVentana& q1, const QDate& hoy);
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -3,14 +3,14 @@
 // liqImpuestoQ2 for a second fortnight of 2000 or later. Interest, subtotal,
 // surcharge and total are never stored; every reader recomputes them.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 
 #include <QDate>
 #include <optional>
 
-namespace kivar::liquidation {
+namespace kivar {
 
 // How a declaration is liquidated. The numbers are the kinds the tax
 // liquidation window is opened with; a second fortnight has its own window.
@@ -45,4 +45,4 @@ LiqGuardada leerLiquidacion(DataSession& appDb, const DeclarationKey& key);
 // pagCuentas for kind 3).
 void escribirLiquidacion(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& row);
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -2,6 +2,7 @@
 
 #include "shell/installation.h"
 #include "store/db_error.h"
+#include "presentation/submission_field.h"
 #include "store/form_kit.h"
 
 #include <QDir>
@@ -23,7 +24,7 @@ QString fileName(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString numero(int value, int length)
 {
-    return FormKit::FormatField(value, QStringLiteral("NUMERO"), length, 0);
+    return FormatField(value, QStringLiteral("NUMERO"), length, 0);
 }
 
 // Removes the files when the scope ends, whatever happened.

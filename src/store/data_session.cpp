@@ -1,4 +1,5 @@
 #include "store/data_session.h"
+#include "store/sql_name.h"
 
 #include "store/decimal.h"
 #include "store/transaction.h"
@@ -66,7 +67,6 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
     }
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
 
 } // namespace
 
@@ -244,7 +244,7 @@ void DataSession::checkPassword(const QString& schema, const QString& password)
         throw DbError(DbErrorNumber::BadPassword, QStringLiteral("La contraseña no es válida."));
 }
 
-void DataSession::Finish(bool)
+void DataSession::Finish()
 {
     if (db_) sqlite3_exec(db_, "PRAGMA optimize", nullptr, nullptr, nullptr);
 }

@@ -42,7 +42,7 @@ public:
 
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
-    void Finish(bool flag = true);
+    void Finish();
     void Close();
 
     // Runs an action statement; throws DbError on failure.

@@ -1,4 +1,5 @@
 #include "store/schema.h"
+#include "store/sql_name.h"
 
 #include "store/data_session.h"
 #include "store/transaction.h"
@@ -143,7 +144,6 @@ QString sqlType(ColumnKind k)
     }
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 } // namespace
 

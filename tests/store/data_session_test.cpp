@@ -1,7 +1,7 @@
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 #include "store/data_session.h"
 #include "store/form_kit.h"
-#include "store/scripted_notifier.h"
+#include "support/scripted_notifier.h"
 #include "store/transaction.h"
 #include "support/temp_installation.h"
 

@@ -1,5 +1,6 @@
 #include "shell/ui/mdi.h"
 
+#include "agent/agent_forms.h"
 #include "shell/exit_codes.h"
 #include "shell/msg_ini.h"
 #include "shell/ui/frm_acerca_de.h"
@@ -154,7 +155,7 @@ int MDI::cargar(const QString& commandLine, bool interactive)
     }
 
     if (interactive && ctx_.launcher) {
-        ctx_.launcher->open(QStringLiteral("frmDatosEmp"), {});
+        ctx_.launcher->open<AgentDataForm>();
     }
     return ExitCode::Ok;
 }

@@ -1,8 +1,9 @@
-#include "agent/ui/frmDatosEmp.h"
+#include "agent/ui/frm_datos_emp.h"
 
 #include "agent/agent_data.h"
 #include "agent/document_type.h"
 #include "agent/ui/aplicar_tipo_doc.h"
+#include "presentation/presentation_forms.h"
 #include "presentation/regime_chooser.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/ui/entry_controls.h"
@@ -41,11 +42,13 @@ QVariant documentText(const QVariant& value, const QString& typed)
 }
 } // namespace
 
-frmDatosEmp::frmDatosEmp(RunContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+frmDatosEmp::frmDatosEmp(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
 {
     setObjectName(QStringLiteral("frmDatosEmp"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     buildControls();
+    initForm(Estado::Consulta);
+    FormKit::SetButtonPictures(cmdMant_);
 }
 
 void frmDatosEmp::buildControls()
@@ -156,13 +159,12 @@ void frmDatosEmp::buildControls()
     resize(594, 320);
 }
 
-bool frmDatosEmp::prepare(const QVariantMap&)
+bool frmDatosEmp::prepare(const Contract::Args&)
 {
-    try {
+    bool loaded = false;
+    const bool prepared = guarded([&] {
         ssDatos_->setCurrentIndex(0);
         setProperty("helpContextId", kHelpContextFirstPage);  // no page change signal when already on page 0
-        FormKit::InitForm(this, 0);
-        FormKit::SetButtonPictures(cmdMant_);
         setWindowTitle(AgentText::caption + QStringLiteral(" C.U.I.T. ") + ctx_.agentCuit);
         setWindowIcon(programIcon());
         centrarFormulario(this, 2, 3);
@@ -178,21 +180,18 @@ bool frmDatosEmp::prepare(const QVariantMap&)
                           QStringLiteral("idReg"));
         loading_ = false;
         aplicarTipoDoc(ctx_.systemDb, cboTipoDoc_, txtNroDoc_, txtDocCUIT_, lblNroDoc_, kNroDoc);
-        if (!cargarDatos()) return false;
-        setState(0);
+        loaded = cargarDatos();
+        if (!loaded) return;
+        setState(Estado::Consulta);
         cambioRegs_ = false;
-    } catch (const Error& e) {
-        loading_ = false;
-        ctx_.notify().ShowError(e.description());
-        return false;
-    }
-    return true;
+    });
+    loading_ = false;
+    return prepared && loaded;
 }
 
-QVariantMap frmDatosEmp::ejecutar(const QVariantMap& args)
+AgentDataForm::Result frmDatosEmp::ejecutar(const Contract::Args& args)
 {
-    if (!prepare(args)) return {};
-    exec();
+    if (prepare(args)) exec();
     return {};
 }
 
@@ -201,15 +200,9 @@ void frmDatosEmp::reject()
     if (isWindow()) QDialog::reject();
 }
 
-void frmDatosEmp::setState(int state)
-{
-    state_ = state;
-    FormKit::ApplyState(this, QString::number(state), false, true);
-}
-
 bool frmDatosEmp::cargarDatos()
 {
-    try {
+    const bool loaded = guarded([&] {
         loading_ = true;
         const std::optional<Record> signer = cargarFirmante(ctx_.appDb, ctx_.agentCuit);
         if (!signer) {
@@ -229,14 +222,10 @@ bool frmDatosEmp::cargarDatos()
         }
         checkRegistered(lstAgPer_, false);
         checkRegistered(lstAgRet_, true);
-        loading_ = false;
         cambioRegs_ = false;
-    } catch (const Error& e) {
-        loading_ = false;
-        ctx_.notify().ShowError(e.description());
-        return false;
-    }
-    return true;
+    });
+    loading_ = false;
+    return loaded;
 }
 
 void frmDatosEmp::checkRegistered(QListWidget* list, bool retention)
@@ -263,21 +252,17 @@ QList<int> frmDatosEmp::checkedIds(QListWidget* list) const
 
 void frmDatosEmp::tipoDocChanged()
 {
-    try {
-        aplicarTipoDoc(ctx_.systemDb, cboTipoDoc_, txtNroDoc_, txtDocCUIT_, lblNroDoc_, kNroDoc);
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
+    if (!guarded([&] { aplicarTipoDoc(ctx_.systemDb, cboTipoDoc_, txtNroDoc_, txtDocCUIT_, lblNroDoc_, kNroDoc); }))
         hide();
-    }
 }
 
 void frmDatosEmp::cmdMantClick(QAbstractButton* button)
 {
     const QString code = FormKit::actionOf(button);
     if (code == QLatin1String("M")) {
-        setState(1);
+        setState(Estado::Edicion);
     } else if (code == QLatin1String("C")) {
-        setState(0);
+        setState(Estado::Consulta);
         cargarDatos();
     } else if (code == QLatin1String("O")) {
         aceptar();
@@ -286,7 +271,7 @@ void frmDatosEmp::cmdMantClick(QAbstractButton* button)
 
 void frmDatosEmp::aceptar()
 {
-    if (!FormKit::CheckRequired(this, state_, QStringLiteral("fmeDatFir"), true, ctx_.notify())) return;
+    if (!FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmeDatFir"), true, ctx_.notify())) return;
     QList<bool> perChecked;
     for (int i = 0; i < lstAgPer_->count(); ++i) perChecked.append(lstAgPer_->item(i)->checkState() == Qt::Checked);
     if (const auto refusal = reglaDevengadoPercibido(perChecked)) {
@@ -302,11 +287,10 @@ void frmDatosEmp::aceptar()
     const auto refusal = guardarDatosAgente(ctx_.appDb, ctx_.agentCuit, cambioRegs_, checkedIds(lstAgRet_),
                                             checkedIds(lstAgPer_), signer);
     if (refusal) {
-        if (refusal->kind == MessageKind::Error) ctx_.notify().ShowError(refusal->text);
-        else ctx_.notify().ShowMessage(refusal->text);
+        tellRefusal(*refusal);
         return;
     }
-    setState(0);
+    setState(Estado::Consulta);
     cargarDatos();
 }
 
@@ -319,7 +303,7 @@ void frmDatosEmp::cmdDepositoClick()
         }
         cambioRegs_ = false;
     }
-    ctx_.launcher->open(QStringLiteral("frmRegs"), {{QStringLiteral("titulo"), RegimeChooserText::titlePrefix + ctx_.agentCuit}});
+    ctx_.launcher->open<RegimeChooserForm>({RegimeChooserText::titlePrefix + ctx_.agentCuit});
     cambioRegs_ = false;  // leaving the chooser clears it
 }
 

@@ -1,10 +1,12 @@
 #include "store/db_error.h"
-#include "store/form_kit.h"
+#include "presentation/submission_field.h"
+#include "store/decimal.h"
+
+#include <QDate>
 
 #include <gtest/gtest.h>
 
 using namespace kivar;
-using FormKit::FormatField;
 
 namespace {
 

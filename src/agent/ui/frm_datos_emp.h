@@ -2,9 +2,9 @@
 // "Datos generales": who signs the agent's declarations and the regimes in
 // which the agent is registered, with the way on to the regime chooser.
 
-#include "shell/run_context.h"
+#include "agent/agent_forms.h"
+#include "shell/ui/form_base.h"
 
-#include <QDialog>
 #include <QList>
 
 class QAbstractButton;
@@ -22,17 +22,16 @@ namespace kivar {
 class CuitField;
 class ValidatedField;
 
-class frmDatosEmp : public QDialog {
+class frmDatosEmp : public FormBase<AgentDataForm::Estado> {
     Q_OBJECT
 public:
+    using Contract = AgentDataForm;
     explicit frmDatosEmp(RunContext& ctx, QWidget* parent = nullptr);
 
     // The load; false when it failed (the error has been shown).
-    bool prepare(const QVariantMap& args = {});
+    bool prepare(const Contract::Args& args = {});
     // prepare + modal show; a failed load closes the form at once.
-    QVariantMap ejecutar(const QVariantMap& args = {});
-
-    int state() const { return state_; }
+    Contract::Result ejecutar(const Contract::Args& args = {});
     bool cambioRegs() const { return cambioRegs_; }
 
     // The button array's click: dispatches on the button's action code.
@@ -53,10 +52,7 @@ private:
     void checkRegistered(QListWidget* list, bool retention);
     QList<int> checkedIds(QListWidget* list) const;
     void aceptar();
-    void setState(int state);
 
-    RunContext& ctx_;
-    int state_ = 0;
     bool cambioRegs_ = false;
     bool loading_ = false;
 

@@ -1,6 +1,6 @@
-#include "declarations/declaration_texts.h"
+#include "store/refusal.h"
 
-namespace kivar::declarations {
+namespace kivar {
 
 void tell(Notifier& notifier, const Refusal& refusal, QObject* focus)
 {
@@ -11,4 +11,4 @@ void tell(Notifier& notifier, const Refusal& refusal, QObject* focus)
     }
 }
 
-} // namespace kivar::declarations
+} // namespace kivar

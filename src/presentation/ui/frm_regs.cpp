@@ -1,5 +1,7 @@
-#include "presentation/ui/frmRegs.h"
+#include "presentation/ui/frm_regs.h"
 
+#include "declarations/declaration_forms.h"
+#include "liquidation/liquidation_forms.h"
 #include "presentation/regime_chooser.h"
 #include "presentation/ui/tree_pictures.h"
 #include "shell/ui/shell_widgets.h"
@@ -38,7 +40,7 @@ QTreeWidget* makeTree(const QString& name, QWidget* parent)
 }
 } // namespace
 
-frmRegs::frmRegs(RunContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+frmRegs::frmRegs(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
 {
     setObjectName(QStringLiteral("frmRegs"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -82,18 +84,19 @@ frmRegs::frmRegs(RunContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
     connect(tvwDatos_, &QTreeWidget::itemSelectionChanged, this, &frmRegs::refrescarInferior);
     connect(tvwDatos_, &QTreeWidget::itemClicked, this, &frmRegs::refrescarInferior);
     resize(560, 460);
+    initForm(Estado::Unico);
+    FormKit::SetButtonPictures(QList<QAbstractButton*>{cmdSalir_});
 }
 
-void frmRegs::prepare(const QVariantMap& args)
+void frmRegs::prepare(const Contract::Args& args)
 {
-    setWindowTitle(args.value(QStringLiteral("titulo")).toString());
-    FormKit::SetButtonPictures(QList<QAbstractButton*>{cmdSalir_});
+    setWindowTitle(args.titulo);
     centrarFormulario(this, 2, 2);
     armarArbol();
     refrescarInferior();
 }
 
-QVariantMap frmRegs::ejecutar(const QVariantMap& args)
+RegimeChooserForm::Result frmRegs::ejecutar(const Contract::Args& args)
 {
     prepare(args);
     exec();
@@ -230,10 +233,7 @@ void frmRegs::abrirDeclaraciones()
 {
     QTreeWidgetItem* regime = regimenSeleccionado();
     if (!regime) return;
-    ctx_.launcher->open(QStringLiteral("frmListaDDJJ"),
-                        {{QStringLiteral("nroReg"), QString::number(*idRegDeClave(nodeKey(regime)))},
-                         {QStringLiteral("descrip"), regime->text(0)},
-                         {QStringLiteral("retPer"), kindOf(regime)}});
+    ctx_.launcher->open<DeclarationBrowserForm>({*idRegDeClave(nodeKey(regime)), regime->text(0), kindOf(regime)});
     refrescarInferior();
 }
 
@@ -241,11 +241,8 @@ void frmRegs::abrirIntereses()
 {
     QTreeWidgetItem* regime = regimenSeleccionado();
     if (!regime) return;
-    ctx_.launcher->open(QStringLiteral("frmLiqInt"),
-                        {{QStringLiteral("parTitulo"), RegimeChooserText::interestTitle},
-                         {QStringLiteral("clave"), *idRegDeClave(nodeKey(regime))},
-                         {QStringLiteral("descripcion"), regime->text(0)},
-                         {QStringLiteral("esRetPer"), kindOf(regime)}});
+    ctx_.launcher->open<InterestLiquidationForm>(
+        {RegimeChooserText::interestTitle, *idRegDeClave(nodeKey(regime)), regime->text(0), kindOf(regime), true});
     refrescarInferior();
 }
 
@@ -253,12 +250,8 @@ void frmRegs::abrirMultas()
 {
     QTreeWidgetItem* regime = regimenSeleccionado();
     if (!regime) return;
-    ctx_.launcher->open(QStringLiteral("frmLiqMulta"),
-                        {{QStringLiteral("p_titulo"), RegimeChooserText::fines},
-                         {QStringLiteral("clave"), *idRegDeClave(nodeKey(regime))},
-                         {QStringLiteral("descripcion"), regime->text(0)},
-                         {QStringLiteral("esRetPer"), kindOf(regime)},
-                         {QStringLiteral("p_permitoEditar"), true}});
+    ctx_.launcher->open<FineLiquidationForm>(
+        {RegimeChooserText::fines, *idRegDeClave(nodeKey(regime)), regime->text(0), kindOf(regime), true});
     refrescarInferior();
 }
 

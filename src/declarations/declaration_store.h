@@ -1,7 +1,7 @@
 #pragma once
 // Operations on a whole declaration across every table that carries its key.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 
 #include <QStringList>

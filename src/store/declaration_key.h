@@ -26,7 +26,5 @@ struct DeclarationKey {
 // condicionDDJJ: the condition selecting the rows of `key`, every column
 // prefixed with "prefix." when a prefix is given. Values are bound.
 Condition condicionDDJJ(const DeclarationKey& key, const QString& prefix = {});
-// The same condition written out with its values, as shown to a reader.
-QString condicionDDJJTexto(const DeclarationKey& key, const QString& prefix = {});
 
 } // namespace kivar

@@ -1,4 +1,4 @@
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 
 #include "store/schema.h"
 
@@ -29,15 +29,6 @@ Condition condicionDDJJ(const DeclarationKey& key, const QString& prefix)
     for (const QString& c : declarationKeyColumns()) parts << p + c + QStringLiteral("=?");
     return {parts.join(QStringLiteral(" and ")),
             {key.cuit, key.año, key.periodo, key.secuencia, key.quincena, key.nroReg, key.retencion}};
-}
-
-QString condicionDDJJTexto(const DeclarationKey& key, const QString& prefix)
-{
-    const QString p = prefix.isEmpty() ? QString() : prefix + QLatin1Char('.');
-    return p + "cuit='" + key.cuit + "' and " + p + "año=" + QString::number(key.año) + " and " + p
-           + "periodo=" + QString::number(key.periodo) + " and " + p + "secuencia=" + QString::number(key.secuencia)
-           + " and " + p + "quincena=" + QString::number(key.quincena) + " and " + p + "nroReg="
-           + QString::number(key.nroReg) + " and " + p + "retencion=" + (key.retencion ? "true" : "false");
 }
 
 } // namespace kivar

@@ -1,4 +1,4 @@
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 
 #include "store/form_kit.h"
 #include "store/schema.h"

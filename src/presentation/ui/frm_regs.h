@@ -3,9 +3,8 @@
 // for the selected regime, its deposits, interest and fine liquidations in
 // the lower tree, each marked by whether it already holds data.
 
-#include "shell/run_context.h"
-
-#include <QDialog>
+#include "presentation/presentation_forms.h"
+#include "shell/ui/form_base.h"
 
 class QGroupBox;
 class QPushButton;
@@ -14,15 +13,16 @@ class QTreeWidgetItem;
 
 namespace kivar {
 
-class frmRegs : public QDialog {
+class frmRegs : public FormBase<> {
     Q_OBJECT
 public:
+    using Contract = RegimeChooserForm;
     explicit frmRegs(RunContext& ctx, QWidget* parent = nullptr);
 
-    // Sets the caption to args["titulo"] and builds both trees.
-    void prepare(const QVariantMap& args);
+    // Sets the caption and builds both trees.
+    void prepare(const Contract::Args& args);
     // prepare + modal show.
-    QVariantMap ejecutar(const QVariantMap& args);
+    Contract::Result ejecutar(const Contract::Args& args);
 
     QTreeWidget* tvwDatos() const { return tvwDatos_; }
     QTreeWidget* tvwDatos2() const { return tvwDatos2_; }
@@ -45,7 +45,6 @@ private:
     QTreeWidgetItem* addNode(QTreeWidget* tree, QTreeWidgetItem* parent, const QString& key, const QString& text,
                              const QString& picture);
 
-    RunContext& ctx_;
     QTreeWidget* tvwDatos_ = nullptr;
     QGroupBox* fmeDatosReg_ = nullptr;
     QTreeWidget* tvwDatos2_ = nullptr;
