@@ -133,6 +133,17 @@ std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& syste
     return guardar(appDb, key, row);
 }
 
+std::optional<Refusal> chequeoImpresion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                        const EntradaVentana& e, Money pagosACuenta)
+{
+    if (!leerLiquidacion(appDb, key).existe) return message(LiquidationText::sinLiquidacion);
+    if (!coeficienteValido(systemDb, e))
+        return Refusal{MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence")};
+    if (e.total && e.total->isNegative() && !pagosACuenta.isZero())
+        return message(LiquidationText::perNegativaAlImprimir);
+    return std::nullopt;
+}
+
 std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                             const EntradaVentana& q2, const EntradaVentana& q1, const QDate& hoy)
 {

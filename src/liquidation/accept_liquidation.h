@@ -40,6 +40,12 @@ void refrescarEntrada(DataSession& systemDb, EntradaVentana& e);
 // then the row stored in one transaction. nullopt when stored.
 std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                           const EntradaVentana& e, const QDate& hoy);
+// Imp of a single or first-fortnight liquidation, before the presentation
+// options open: a stored liquidation, valid dates with a coefficient, and no
+// negative perception total with payments on account.
+std::optional<Refusal> chequeoImpresion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                        const EntradaVentana& e, Money pagosACuenta);
+
 // Aceptar of a second-fortnight liquidation.
 std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                             const EntradaVentana& q2, const EntradaVentana& q1, const QDate& hoy);
