@@ -25,6 +25,7 @@ struct SecondFortnightLiquidationForm {
     static constexpr const char* name = "frmLiqImpQ2";
     using Args = FinalLiquidationArgs;
     struct Result {};
+    enum class Estado { Consulta = 0, Edicion = 3 };
 };
 
 // The presentation options of a liquidated declaration (the official forms
