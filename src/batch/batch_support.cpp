@@ -146,6 +146,14 @@ bool open(RunContext& ctx, const QString& cuit)
     return true;
 }
 
+const QStringList& declarationKeyOptions()
+{
+    static const QStringList names{"reg", "kind", "year", "month", "seq", "quincena"};
+    return names;
+}
+
+QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
 bool declarableRegime(RunContext& ctx, int nroReg, bool retencion)
 {
     try {
@@ -179,8 +187,7 @@ std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& 
 
 bool openRegime(RunContext& ctx, const Invocation& inv)
 {
-    return open(ctx, inv.cuit)
-           && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
+    return open(ctx, inv.cuit) && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
 }
 
 int refuse(const Refusal& r)

@@ -34,7 +34,6 @@ const char* kBranchUsage =
     "ddjj-delete-branch CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
     "--node RAMA   elimina una rama de la declaración";
 
-QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 int runAdd(const QStringList& args)
 {

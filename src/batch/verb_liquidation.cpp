@@ -24,18 +24,17 @@ const char* kStoreUsage =
     "liq-store CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
     "--deposito dd/mm/aaaa [--vencimiento dd/mm/aaaa] [--coef X] [--total X] [--pagos X] "
     "[--vencimiento-q1 dd/mm/aaaa] [--coef-q1 X]   guarda la liquidación como Aceptar";
-const QStringList kKeyOptions{"reg", "kind", "year", "month", "seq", "quincena"};
+const QStringList kKeyOptions = declarationKeyOptions();
 const QStringList kKeyRequired{"reg", "kind", "year", "month", "seq"};
 
-QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 QString shown(const std::optional<QDate>& d) { return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 // Opens only the system database of the installation, read-only.
 bool openSystem(DataSession& systemDb)
 {
-    const int rc = systemDb.Open(systemDbPath(installationDir()), databasePassword(), false, true);
-    if (rc == 0) return true;
-    notifier().ShowMessage(openFailureText(rc));
+    if (systemDb.Open(systemDbPath(installationDir()), databasePassword(), false, true, DatabaseKind::System) == 0)
+        return true;
+    notifier().ShowMessage(systemDb.openError());
     return false;
 }
 

@@ -5,6 +5,7 @@
 // and the compensation.
 
 #include "detail/detail_table.h"
+#include "store/declaration_key.h"
 
 namespace kivar {
 

@@ -1,6 +1,8 @@
 #include "presentation/submission_encoding.h"
+#include "presentation/submission_field.h"
 
 #include "shell/installation.h"
+#include "presentation/submission_field.h"
 #include "store/db_error.h"
 #include "presentation/submission_field.h"
 #include "store/form_kit.h"
