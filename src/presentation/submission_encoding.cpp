@@ -4,6 +4,7 @@
 #include "shell/installation.h"
 #include "presentation/submission_field.h"
 #include "store/db_error.h"
+#include "presentation/submission_field.h"
 #include "store/form_kit.h"
 
 #include <QDir>
