@@ -14,7 +14,8 @@ QProcessEnvironment installationEnvironment(const QString& home, const QString& 
     return env;
 }
 
-ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs)
+ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs,
+                      const std::function<void()>& inChild)
 {
     static int argc = 1;
     static char name[] = "kivar_tests";
@@ -23,6 +24,7 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QPr
 
     QProcess p;
     p.setProcessEnvironment(env);
+    if (inChild) p.setChildProcessModifier(inChild);
     p.start(QStringLiteral(KIVAR_BINARY_DIR "/") + program, args);
     ProgramRun r;
     if (!p.waitForFinished(timeoutMs)) {
