@@ -1,8 +1,6 @@
 // kivar: the desktop program. The host system starts it with the agent's CUIT
 // as the whole command line.
 
-#include "agent/ui/register_agent_forms.h"
-#include "declarations/ui/register_declaration_forms.h"
 #include "shell/exit_codes.h"
 #include "shell/installation.h"
 #include "shell/process_setup.h"
@@ -42,9 +40,7 @@ int main(int argc, char** argv)
     ctx.password = databasePassword();
 
     FormRegistry registry;
-    // Every form the program can open, by its name.
-    registerAgentForms(registry);
-    registerDeclarationForms(registry);
+    registerAllForms(registry);
     QtFormLauncher launcher(ctx, registry);
     ctx.launcher = &launcher;
 

@@ -8,7 +8,7 @@
 #include "declarations/declaration_list.h"
 #include "declarations/declaration_tree.h"
 #include "shell/batch_session.h"
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 #include "store/form_kit.h"
 
 #include <QMap>
@@ -19,7 +19,6 @@ namespace kivar::batch {
 
 namespace {
 
-using namespace kivar::declarations;
 
 const char* kAddUsage =
     "ddjj-add CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES [--seq SECUENCIA] [--quincena Q] "
@@ -35,57 +34,6 @@ const char* kBranchUsage =
     "ddjj-delete-branch CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
     "--node RAMA   elimina una rama de la declaración";
 
-const QString kNotFound = QStringLiteral("No se encontró la declaración jurada.");
-
-// The shared parse, with the kind checked too.
-std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
-                                    const QStringList& flags = {})
-{
-    auto inv = parse(args, known, required, flags);
-    if (!inv) return std::nullopt;
-    const QString kind = inv->options.value("kind");
-    if (kind != QLatin1String("ret") && kind != QLatin1String("per")) {
-        std::fprintf(stderr, "kivar-batch: --kind debe ser ret o per.\n");
-        return std::nullopt;
-    }
-    if (!wholeNumbers(*inv, {{"reg", Whole::Int16}, {"year", Whole::Int32}, {"month", Whole::Int16},
-                             {"seq", Whole::Int16}, {"quincena", Whole::Int16}, {"semana", Whole::Int16},
-                             {"to", Whole::Int16}}))
-        return std::nullopt;
-    return inv;
-}
-
-// Opens the installation for the agent and checks that it declares in the
-// regime and kind the options name.
-bool openRegime(RunContext& ctx, const Invocation& inv)
-{
-    return open(ctx, inv.cuit) && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
-}
-
-int refuse(const Refusal& r)
-{
-    tell(notifier(), r);
-    return kRefused;
-}
-
-int fail(MessageKind kind, const QString& text) { return refuse(Refusal{kind, text, {}}); }
-
-// The declaration the options name; nullopt (after telling) when a number is bad.
-std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv)
-{
-    const auto reg = number(inv.options.value("reg"));
-    const auto año = number(inv.options.value("year"));
-    const auto mes = number(inv.options.value("month"));
-    const auto seq = number(inv.options.value("seq"));
-    const auto q = number(inv.options.value("quincena", "0"));
-    if (!reg || !año || !mes || !seq || !q) {
-        fail(MessageKind::Error, QStringLiteral("Régimen, año, mes, secuencia y quincena deben ser números."));
-        return std::nullopt;
-    }
-    return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg, esRetencion(inv.options.value("kind"))};
-}
-
-QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 int runAdd(const QStringList& args)
 {
@@ -156,7 +104,7 @@ int runCopy(const QStringList& args)
     if (!origen) return kRefused;
     const CopyResult r = copioDDJJ(ctx.appDb, *origen, inv->options.value("to"), !inv->flags.contains("sin-detalle"));
     if (r.refusal) return refuse(*r.refusal);
-    out(Text::copiaExito);
+    out(DeclarationText::copiaExito);
     return 0;
 }
 
@@ -170,7 +118,7 @@ int runDelete(const QStringList& args)
     const auto key = declarationOf(ctx, *inv);
     if (!key) return kRefused;
     try {
-        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kNotFound);
+        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kDeclarationNotFound);
         eliminarDDJJ(ctx.appDb, *key);
     } catch (const Error& e) {
         return fail(MessageKind::Error, e.description());
@@ -198,7 +146,7 @@ int runDeleteBranch(const QStringList& args)
         return fail(MessageKind::Error, QStringLiteral("La declaración no tiene la rama %1; ramas: %2.")
                                             .arg(inv->options.value("node"), shown.join(", ")));
     try {
-        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kNotFound);
+        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kDeclarationNotFound);
         eliminoRama(ctx.appDb, *key, hojasDeRama(node, *key));
     } catch (const Error& e) {
         return fail(MessageKind::Error, e.description());

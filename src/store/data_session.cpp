@@ -1,8 +1,8 @@
 #include "store/data_session.h"
+#include "store/sql_name.h"
 
 #include "store/decimal.h"
 #include "store/engine_error.h"
-#include "store/sql_name.h"
 #include "store/transaction.h"
 
 #include <QCryptographicHash>
@@ -314,7 +314,7 @@ QMap<QString, QString> DataSession::checkPassword(const QString& schema, const Q
     return values;
 }
 
-void DataSession::Finish(bool)
+void DataSession::Finish()
 {
     if (db_) sqlite3_exec(db_, "PRAGMA optimize", nullptr, nullptr, nullptr);
 }
@@ -372,12 +372,10 @@ void DataSession::Execute(const QString& sql, const QVariantList& params)
     if (rc != SQLITE_DONE) fail(rc);
 }
 
-Recordset DataSession::OpenRecordset(const QString& sqlOrTable, const QVariantList& params)
+Recordset DataSession::OpenRecordset(const QString& sql, const QVariantList& params)
 {
     if (!db_) refuseClosed();
-    const QString trimmed = sqlOrTable.trimmed();
-    const bool bareTable = !trimmed.contains(QLatin1Char(' '));
-    const QByteArray text = (bareTable ? QStringLiteral("SELECT * FROM ") + quoted(trimmed) : trimmed).toUtf8();
+    const QByteArray text = sql.trimmed().toUtf8();
     bool cached = false;
     sqlite3_stmt* prepared = prepare(text, cached);
     if (!prepared) return {};

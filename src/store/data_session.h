@@ -50,13 +50,14 @@ public:
 
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
-    void Finish(bool flag = true);
+    void Finish();
     void Close();
 
     // Runs an action statement; throws DbError on failure.
     void Execute(const QString& sql, const QVariantList& params = {});
-    // Runs a query (or reads a whole table when given a bare table name).
-    Recordset OpenRecordset(const QString& sqlOrTable, const QVariantList& params = {});
+    // Runs a query and holds all its rows: for short lists only. Rows that
+    // can grow (a declaration's detail) are read through a Cursor or a RowPager.
+    Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
     // Inserts one row; returns its rowid.
     qint64 Insert(const QString& table, const Record& values);
     // Sets the given columns on every row matching `where`; returns the count.
@@ -76,6 +77,8 @@ public:
     static QVariant fromStorage(const QVariant& raw, const ColumnDef* column);
 
 private:
+    friend class Statement;  // prepares and steps its own statements on this connection
+
     // The meta values of `schema`, once the password matches.
     QMap<QString, QString> checkPassword(const QString& schema, const QString& password);
     // The kind recorded in `schema`, once the password, the kind asked for and

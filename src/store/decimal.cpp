@@ -2,25 +2,66 @@
 
 #include <QStringList>
 
+#include <limits>
+
 namespace kivar {
 
-int64_t divRound(__int128 value, int64_t divisor, Rounding mode)
+void throwDecimalOverflow()
+{
+    throw Error(DbErrorNumber::General, QStringLiteral("El importe excede el máximo que el programa puede representar."));
+}
+
+namespace {
+
+int64_t pow10(int n)
+{
+    int64_t p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// Divides by a positive divisor, dropping the remainder by `mode`.
+__int128 divRound(__int128 value, int64_t divisor, Rounding mode)
 {
     __int128 q = value / divisor;
-    __int128 r = value % divisor;
+    const __int128 r = value % divisor;
     if (mode == Rounding::HalfAwayFromZero) {
-        __int128 twice = r < 0 ? -r * 2 : r * 2;
+        const __int128 twice = r < 0 ? -r * 2 : r * 2;
         if (twice >= divisor) q += value < 0 ? -1 : 1;
     }
-    return static_cast<int64_t>(q);
+    return q;
+}
+
+int64_t checked(__int128 value)
+{
+    if (value > std::numeric_limits<int64_t>::max() || value < std::numeric_limits<int64_t>::min())
+        throwDecimalOverflow();
+    return static_cast<int64_t>(value);
+}
+
+} // namespace
+
+template <int Scale>
+int64_t Fixed<Scale>::unitsAt(int places, Rounding mode) const
+{
+    return checked(divRound(raw_, pow10(Scale - places), mode));
 }
 
 template <int Scale>
 Fixed<Scale> Fixed<Scale>::rounded(int places, Rounding mode) const
 {
-    int64_t drop = 1;
-    for (int i = places; i < Scale; ++i) drop *= 10;
-    return fromRaw(divRound(raw_, drop, mode) * drop);
+    const int64_t drop = pow10(Scale - places);
+    return fromRaw(checked(divRound(raw_, drop, mode) * drop));
+}
+
+template <int Scale>
+template <int FactorScale>
+Fixed<Scale> Fixed<Scale>::times(Fixed<FactorScale> factor, int places, Rounding mode) const
+{
+    // |raw| * |factor| < 2^126: the exact product always fits 128 bits.
+    const __int128 product = __int128(raw_) * factor.raw();
+    const __int128 kept = divRound(product, pow10(FactorScale + Scale - places), mode);
+    return fromRaw(checked(kept * pow10(Scale - places)));
 }
 
 template <int Scale>
@@ -130,11 +171,8 @@ template <int Scale>
 QString formatMask(Fixed<Scale> value, const QString& mask)
 {
     const int places = qMin(maskDecimals(mask), Scale);
-    int64_t drop = 1;
-    for (int i = places; i < Scale; ++i) drop *= 10;
-    const int64_t scaled = divRound(value.raw(), drop, Rounding::HalfAwayFromZero);
-    int64_t keep = 1;
-    for (int i = 0; i < places; ++i) keep *= 10;
+    const int64_t scaled = value.unitsAt(places, Rounding::HalfAwayFromZero);
+    const int64_t keep = pow10(places);
     const bool neg = scaled < 0;
     const unsigned long long mag = neg ? 0ULL - static_cast<unsigned long long>(scaled)
                                        : static_cast<unsigned long long>(scaled);
@@ -151,6 +189,11 @@ QString formatMask(int64_t whole, const QString& mask)
 template class Fixed<0>;
 template class Fixed<2>;
 template class Fixed<8>;
+#define KIVAR_TIMES(S, F) template Fixed<S> Fixed<S>::times<F>(Fixed<F>, int, Rounding) const;
+KIVAR_TIMES(0, 0) KIVAR_TIMES(0, 2) KIVAR_TIMES(0, 8)
+KIVAR_TIMES(2, 0) KIVAR_TIMES(2, 2) KIVAR_TIMES(2, 8)
+KIVAR_TIMES(8, 0) KIVAR_TIMES(8, 2) KIVAR_TIMES(8, 8)
+#undef KIVAR_TIMES
 template QString formatMask<0>(Fixed<0>, const QString&);
 template QString formatMask<2>(Fixed<2>, const QString&);
 template QString formatMask<8>(Fixed<8>, const QString&);

@@ -3,6 +3,8 @@
 // 1e-8. Neither ever passes through binary floating point: text is parsed
 // digit by digit and every rounding names its mode.
 
+#include "store/db_error.h"
+
 #include <QMetaType>
 #include <QString>
 #include <cstdint>
@@ -11,6 +13,9 @@
 namespace kivar {
 
 enum class Rounding { TowardZero, HalfAwayFromZero };
+
+// A result beyond the range of an amount: an error, never a wrapped value.
+[[noreturn]] void throwDecimalOverflow();
 
 // A fixed-point decimal with `Scale` decimal places stored in an int64.
 template <int Scale>
@@ -31,15 +36,34 @@ public:
     constexpr bool isZero() const { return raw_ == 0; }
     constexpr bool isNegative() const { return raw_ < 0; }
 
-    constexpr Fixed operator+(Fixed o) const { return fromRaw(raw_ + o.raw_); }
-    constexpr Fixed operator-(Fixed o) const { return fromRaw(raw_ - o.raw_); }
-    constexpr Fixed operator-() const { return fromRaw(-raw_); }
-    Fixed& operator+=(Fixed o) { raw_ += o.raw_; return *this; }
-    Fixed& operator-=(Fixed o) { raw_ -= o.raw_; return *this; }
+    // Sums and differences are checked: a result out of range throws Error.
+    constexpr Fixed operator+(Fixed o) const
+    {
+        int64_t r;
+        if (__builtin_add_overflow(raw_, o.raw_, &r)) throwDecimalOverflow();
+        return fromRaw(r);
+    }
+    constexpr Fixed operator-(Fixed o) const
+    {
+        int64_t r;
+        if (__builtin_sub_overflow(raw_, o.raw_, &r)) throwDecimalOverflow();
+        return fromRaw(r);
+    }
+    constexpr Fixed operator-() const { return Fixed() - *this; }
+    Fixed& operator+=(Fixed o) { return *this = *this + o; }
+    Fixed& operator-=(Fixed o) { return *this = *this - o; }
     constexpr auto operator<=>(const Fixed&) const = default;
 
     // Keeps `places` decimals (places <= Scale), dropping the rest by `mode`.
     Fixed rounded(int places, Rounding mode) const;
+    // The value in units of 10^-places (places <= Scale), rounded by `mode`.
+    int64_t unitsAt(int places, Rounding mode) const;
+
+    // The exact product by `factor`, kept to `places` decimals (places <=
+    // Scale) by `mode` in one rounding: 1234.56 × 1.05 truncated to one
+    // decimal is 1296.2. A product beyond the range throws Error.
+    template <int FactorScale>
+    Fixed times(Fixed<FactorScale> factor, int places, Rounding mode) const;
 
     // Machine form: optional minus, digits, "." and exactly Scale decimals.
     QString toPlainString() const;
@@ -63,9 +87,6 @@ using Coefficient = Fixed<8>;
 template <int Scale>
 QString formatMask(Fixed<Scale> value, const QString& mask);
 QString formatMask(int64_t whole, const QString& mask);
-
-// Divides a 128-bit value by a power of ten with the given rounding.
-int64_t divRound(__int128 value, int64_t divisor, Rounding mode);
 
 } // namespace kivar
 

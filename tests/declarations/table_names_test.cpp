@@ -38,7 +38,7 @@ TEST_F(TableNames, ATableNamedWithAQuoteNeitherWidensADeleteNorACopy)
     may.writeTo(row);
     ctx.appDb.Insert(kTampered, row);
 
-    const auto copy = declarations::copioDDJJ(ctx.appDb, may, "1", true);
+    const auto copy = copioDDJJ(ctx.appDb, may, "1", true);
     EXPECT_FALSE(copy.refusal);
     EXPECT_EQ(FormKit::Count(ctx.appDb, kTampered, {}), 2);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace kivar;
 
 namespace {
@@ -118,6 +120,74 @@ TEST(Decimal, FormatMaskTable)
     EXPECT_EQ(formatMask(Coefficient::fromRaw(123456789), "##,###,##0.00000000"), "1,23456789");
     EXPECT_EQ(formatMask(Coefficient::fromRaw(123456789), "0.00"), "1,23");
     EXPECT_EQ(formatMask(Coefficient::fromRaw(1234567890000000), "##,###,##0.00000000"), "12.345.678,90000000");
+}
+
+} // namespace
+
+namespace {
+
+using kivar::Coefficient;
+using kivar::Money;
+using kivar::Rounding;
+
+struct ProductCase {
+    const char* amount;
+    const char* factor;
+    int places;
+    const char* towardZero;
+    const char* halfAway;
+};
+
+TEST(Decimal, AmountTimesCoefficientRoundsOnceByItsMode)
+{
+    const ProductCase cases[] = {
+        {"0.10", "3", 2, "0.30", "0.30"},                    // 0.1 × 3 is 0.3 exactly, not 0.30000000000000004
+        {"1234.56", "1.05", 1, "1296.20", "1296.30"},        // 1296.288: in binary floating point 1296.28799…
+        {"10000.00", "1.07447310", 1, "10744.70", "10744.70"},
+        {"0.05", "1.5", 2, "0.07", "0.08"},                  // a half at the last place kept
+        {"-0.05", "1.5", 2, "-0.07", "-0.08"},               // negatives mirror the positives
+        {"3223.41", "1", 1, "3223.40", "3223.40"},
+        {"-3223.45", "1", 1, "-3223.40", "-3223.50"},
+        {"0.01", "0.50000000", 2, "0.00", "0.01"},
+        {"0.01", "0.49999999", 2, "0.00", "0.00"},
+        {"100.00", "-1", 1, "-100.00", "-100.00"},
+        {"9999999999999999.99", "1", 2, "9999999999999999.99", "9999999999999999.99"},
+        {"-9999999999999999.99", "0.5", 0, "-4999999999999999.00", "-5000000000000000.00"},
+    };
+    for (const auto& c : cases) {
+        const Money a = *Money::parsePlain(QString::fromLatin1(c.amount));
+        const Coefficient k = *Coefficient::parsePlain(QString::fromLatin1(c.factor));
+        EXPECT_EQ(a.times(k, c.places, Rounding::TowardZero).toPlainString().toStdString(), c.towardZero)
+            << c.amount << " × " << c.factor;
+        EXPECT_EQ(a.times(k, c.places, Rounding::HalfAwayFromZero).toPlainString().toStdString(), c.halfAway)
+            << c.amount << " × " << c.factor;
+    }
+    // the largest and smallest amounts survive a product by 1 and halve without overflow
+    for (int64_t raw : {std::numeric_limits<int64_t>::max(), std::numeric_limits<int64_t>::min()}) {
+        const Money m = Money::fromRaw(raw);
+        EXPECT_EQ(m.times(Coefficient::fromInt(1), 2, Rounding::HalfAwayFromZero), m);
+        EXPECT_EQ(m.times(*Coefficient::parsePlain("0.5"), 2, Rounding::TowardZero).raw(), raw / 2);
+    }
+    // a coefficient by a coefficient keeps its own scale
+    EXPECT_EQ(Coefficient::fromRaw(102000000).times(Coefficient::fromRaw(104040000), 8, Rounding::HalfAwayFromZero).raw(),
+              106120800);
+}
+
+TEST(Decimal, ResultsBeyondTheRangeAreErrorsNeverWrapped)
+{
+    const Money top = Money::fromRaw(std::numeric_limits<int64_t>::max());
+    const Money bottom = Money::fromRaw(std::numeric_limits<int64_t>::min());
+    EXPECT_THROW(top + Money::fromRaw(1), kivar::Error);
+    EXPECT_THROW(bottom - Money::fromRaw(1), kivar::Error);
+    EXPECT_THROW(-bottom, kivar::Error);
+    EXPECT_THROW(top.times(Coefficient::fromInt(2), 2, Rounding::TowardZero), kivar::Error);
+    EXPECT_THROW(top.times(*Coefficient::parsePlain("1.00000001"), 2, Rounding::HalfAwayFromZero), kivar::Error);
+    // rounding up at the very top does not wrap either
+    EXPECT_THROW(top.rounded(1, Rounding::HalfAwayFromZero), kivar::Error);
+    Money m = top;
+    EXPECT_THROW(m += Money::fromRaw(1), kivar::Error);
+    EXPECT_EQ(m, top);  // a refused sum leaves the operand as it was
+    EXPECT_EQ((top - top + bottom).raw(), std::numeric_limits<int64_t>::min());
 }
 
 } // namespace

@@ -34,7 +34,7 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent, double 
 } // namespace
 
 frmAcercaDe::frmAcercaDe(RunContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx)
+    : FormBase(ctx, parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmAcercaDe"));
     setFixedSize(399, 269);
@@ -85,7 +85,7 @@ frmAcercaDe::frmAcercaDe(RunContext& ctx, QWidget* parent)
 
     tmrAcercaDe_ = new QTimer(this);
     tmrAcercaDe_->setObjectName(QStringLiteral("tmrAcercaDe"));
-    tmrAcercaDe_->setInterval(1000);
+    tmrAcercaDe_->setInterval(pausaMs);
     tmrAcercaDe_->setSingleShot(true);
 }
 

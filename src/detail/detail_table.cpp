@@ -1,0 +1,164 @@
+#include "detail/detail_table.h"
+
+#include "store/form_kit.h"
+
+namespace kivar::detail {
+
+namespace {
+
+const QString kImporte = QStringLiteral("importe");
+constexpr int kPagina = 500;  // rows read per query when walking a declaration
+
+Money moneyOf(const QVariant& cents) { return Money::fromRaw(cents.isNull() ? 0 : cents.toLongLong()); }
+
+Condition monthPart(const DeclarationKey& d, const QString& dateField, int fromDay, int toDay)
+{
+    const QDate first(d.año, d.periodo, 1);
+    if (!first.isValid()) return {QStringLiteral("0"), {}};
+    const QDate from(d.año, d.periodo, fromDay);
+    const QDate to(d.año, d.periodo, std::min(toDay, first.daysInMonth()));
+    return {dateField + QStringLiteral(">=? and ") + dateField + QStringLiteral("<=?"), {from, to}};
+}
+
+} // namespace
+
+const TablaDetalle& tablaRetenciones()
+{
+    static const TablaDetalle t{"retenciones", "nroRet", "fechaRet", "cuitAgRet", "totalesRet"};
+    return t;
+}
+
+const TablaDetalle& tablaPercepciones()
+{
+    static const TablaDetalle t{"percepciones", "nroPer", "fechaPer", "cuitAgPer", "totalesPer"};
+    return t;
+}
+
+const TablaDetalle& tablaDe(bool retencion) { return retencion ? tablaRetenciones() : tablaPercepciones(); }
+
+bool ContextoDetalle::enPeriodo(const QDate& fecha) const
+{
+    return fecha.isValid() && fecha.year() == key.año && fecha.month() == key.periodo;
+}
+
+bool ContextoDetalle::posteriorAlPeriodo(const QDate& fecha) const
+{
+    if (!fecha.isValid()) return true;
+    return fecha.year() * 100 + fecha.month() > key.año * 100 + key.periodo;
+}
+
+void TotalesDetalle::cuento(const DeclarationKey& d, const QDate& fecha, Money importe, int sign)
+{
+    const Money m = sign < 0 ? -importe : importe;
+    filas += sign < 0 ? -1 : 1;
+    total += m;
+    if (!fecha.isValid() || fecha.year() != d.año || fecha.month() != d.periodo) return;
+    (fecha.day() < 16 ? q1 : q2) += m;
+}
+
+Condition primeraQuincena(const DeclarationKey& d, const QString& dateField) { return monthPart(d, dateField, 1, 15); }
+Condition segundaQuincena(const DeclarationKey& d, const QString& dateField) { return monthPart(d, dateField, 16, 31); }
+
+TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d)
+{
+    const Condition where = condicionDDJJ(d);
+    const Condition q1 = primeraQuincena(d, t.fecha);
+    const Condition q2 = segundaQuincena(d, t.fecha);
+    // Amounts are kept as whole cents: the sums are exact integers.
+    const Recordset r = db.OpenRecordset(
+        QStringLiteral("SELECT count(*) AS n, sum(importe) AS total, sum(CASE WHEN %1 THEN importe END) AS q1, "
+                       "sum(CASE WHEN %2 THEN importe END) AS q2 FROM %3 WHERE %4")
+            .arg(q1.sql, q2.sql, t.tabla, where.sql),
+        q1.params + q2.params + where.params);
+    TotalesDetalle out;
+    out.filas = r.value(0, "n").toInt();
+    out.total = moneyOf(r.value(0, "total"));
+    out.q1 = moneyOf(r.value(0, "q1"));
+    out.q2 = moneyOf(r.value(0, "q2"));
+    return out;
+}
+
+Money totalRetenciones(DataSession& db, const Condition& filtro)
+{
+    return FormKit::SumMoney(db, tablaRetenciones().tabla, kImporte, filtro);
+}
+
+Money totalPercepciones(DataSession& db, const Condition& filtro)
+{
+    return FormKit::SumMoney(db, tablaPercepciones().tabla, kImporte, filtro);
+}
+
+int siguienteNumero(DataSession& db, const TablaDetalle& t, const DeclarationKey& d)
+{
+    return FormKit::MaxValue(db, t.nro, t.tabla, 0, condicionDDJJ(d)).toInt() + 1;
+}
+
+QString cuitSugerido(DataSession& db, const TablaDetalle& t, const DeclarationKey& d)
+{
+    const Condition where = condicionDDJJ(d);
+    const Recordset r = db.OpenRecordset(
+        QStringLiteral("SELECT %1 AS c FROM %2 WHERE %3 ORDER BY %4 DESC LIMIT 1").arg(t.cuit, t.tabla, where.sql, t.nro),
+        where.params);
+    return r.isEmpty() ? QString() : r.value(0, "c").toString();
+}
+
+Money totalSin(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, std::optional<int> sinNro)
+{
+    Condition where = condicionDDJJ(d);
+    if (sinNro) where = where && Condition{t.nro + QStringLiteral("<>?"), {*sinNro}};
+    return FormKit::SumMoney(db, t.tabla, kImporte, where);
+}
+
+int limpioImportando(DataSession& db, const TablaDetalle& t, const DeclarationKey& d)
+{
+    const Condition where = condicionDDJJ(d) && Condition{QStringLiteral("importando<>0"), {}};
+    db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.tabla, where.sql), where.params);
+    return db.changes();
+}
+
+std::optional<Record> filaDe(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro)
+{
+    const Condition where = condicionDDJJ(d) && Condition{t.nro + QStringLiteral("=?"), {nro}};
+    const Recordset r =
+        db.OpenRecordset(QStringLiteral("SELECT * FROM %1 WHERE %2 LIMIT 1").arg(t.tabla, where.sql), where.params);
+    if (r.isEmpty()) return std::nullopt;
+    return r.record(0);
+}
+
+bool eliminoFila(DataSession& db, const TablaDetalle& t, const ContextoDetalle& c, int nro)
+{
+    const auto row = filaDe(db, t, c.key, nro);
+    if (!row) return false;
+    const Condition where = condicionDDJJ(c.key) && Condition{t.nro + QStringLiteral("=?"), {nro}};
+    db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.tabla, where.sql), where.params);
+    const bool deleted = db.changes() > 0;
+    if (deleted && c.totales) c.totales->cuento(c.key, row->value(t.fecha).toDate(), row->value(kImporte).value<Money>(), -1);
+    return deleted;
+}
+
+void recorroFilas(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,
+                  const std::function<void(const Record&)>& fila)
+{
+    const Condition where = condicionDDJJ(d);
+    // Keyset pages over the (key, number) index: each page starts after the
+    // last row of the one before, so every page costs the same.
+    const QString sql = QStringLiteral("SELECT rowid AS fila_, * FROM %1 WHERE %2 AND (%3, rowid) > (?, ?) "
+                                       "ORDER BY %3, rowid LIMIT %4")
+                            .arg(t.tabla, where.sql, t.nro)
+                            .arg(kPagina);
+    qint64 lastNro = std::numeric_limits<qint64>::min();
+    qint64 lastRow = std::numeric_limits<qint64>::min();
+    for (;;) {
+        const Recordset page = db.OpenRecordset(sql, where.params + QVariantList{lastNro, lastRow});
+        for (int i = 0; i < page.recordCount(); ++i) {
+            Record r = page.record(i);
+            lastNro = r.value(t.nro).toLongLong();
+            lastRow = r.value(QStringLiteral("fila_")).toLongLong();
+            r.remove(QStringLiteral("fila_"));
+            fila(r);
+        }
+        if (page.recordCount() < kPagina) break;
+    }
+}
+
+} // namespace kivar::detail

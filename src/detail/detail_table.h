@@ -1,0 +1,86 @@
+#pragma once
+// The detail rows of a declaration, retentions or perceptions: numbering,
+// totals by fortnight, the leftovers of an interrupted import, and reading
+// them a page at a time. Every query goes through an index that starts with
+// the declaration's key.
+
+#include "store/declaration_key.h"
+#include "store/data_session.h"
+#include "store/decimal.h"
+
+#include <QDate>
+#include <algorithm>
+#include <limits>
+#include <functional>
+#include <optional>
+
+namespace kivar::detail {
+
+// The names that differ between the two kinds of detail row.
+struct TablaDetalle {
+    QString tabla;    // "retenciones"
+    QString nro;      // "nroRet"
+    QString fecha;    // "fechaRet"
+    QString cuit;     // "cuitAgRet"
+    QString totales;  // "totalesRet"
+};
+const TablaDetalle& tablaRetenciones();
+const TablaDetalle& tablaPercepciones();
+const TablaDetalle& tablaDe(bool retencion);
+
+struct TotalesDetalle {
+    int filas = 0;
+    Money total;   // every row of the declaration
+    Money q1, q2;  // rows of the declared month, by fortnight; others count in neither
+    // Moves the totals by one row of `importe` dated `fecha` (`sign` -1 takes it out).
+    void cuento(const DeclarationKey& d, const QDate& fecha, Money importe, int sign);
+};
+
+// What accepting a row needs of the declaration, read once and passed to
+// every check: the agent and the declaration's key. A form that shows the
+// totals hands them in `totales`: the total limit is then checked against
+// them instead of a sum over every row, and each stored or deleted row moves
+// them, so that a row costs the same on a declaration of any size.
+struct ContextoDetalle {
+    QString agentCuit;
+    DeclarationKey key;
+    TotalesDetalle* totales = nullptr;
+    // The first and last day of the declared month.
+    QDate primerDia() const { return QDate(key.año, key.periodo, 1); }
+    QDate ultimoDia() const { return primerDia().addMonths(1).addDays(-1); }
+    // Whether `fecha` lies in the declared month.
+    bool enPeriodo(const QDate& fecha) const;
+    // Whether `fecha` lies after the declared month (or is no date at all).
+    bool posteriorAlPeriodo(const QDate& fecha) const;
+};
+
+// Rows of the declaration's month dated on days 1 to 15, and from day 16 on.
+Condition primeraQuincena(const DeclarationKey& d, const QString& dateField);
+Condition segundaQuincena(const DeclarationKey& d, const QString& dateField);
+
+// All the totals the form shows, in one pass over the declaration's rows.
+TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
+
+// The sum of importe over the rows matching `filtro`; 0 when none.
+Money totalRetenciones(DataSession& db, const Condition& filtro);
+Money totalPercepciones(DataSession& db, const Condition& filtro);
+
+// 1 + the highest number of the declaration (1 for its first row).
+int siguienteNumero(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
+// The CUIT of the declaration's highest-numbered row; empty when it has none.
+QString cuitSugerido(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
+// The sum of importe of the declaration's rows, leaving out number `sinNro` when given.
+Money totalSin(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, std::optional<int> sinNro);
+// Deletes the rows an interrupted import left (importando set); returns how many.
+int limpioImportando(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
+// The row with number `nro`, if the declaration has it.
+std::optional<Record> filaDe(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro);
+// Deletes the row with number `nro`; false when the declaration has none.
+// The context's totals, when it holds them, lose the row.
+bool eliminoFila(DataSession& db, const TablaDetalle& t, const ContextoDetalle& c, int nro);
+// Calls `fila` for every row of the declaration in number order, reading a
+// page of rows at a time (never the whole table).
+void recorroFilas(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,
+                  const std::function<void(const Record&)>& fila);
+
+} // namespace kivar::detail

@@ -1,0 +1,120 @@
+#include "detail/perception_rules.h"
+
+#include "detail/detail_texts.h"
+#include "store/form_kit.h"
+
+namespace kivar::detail {
+
+namespace {
+
+ReglasFila reglas()
+{
+    return {tablaPercepciones(), Text::perFueraDePeriodo, Text::perTotalMaximo, QStringLiteral("txtFechaPer"),
+            QStringLiteral("txtImporte")};
+}
+
+Record valoresDe(const Percepcion& p)
+{
+    return {{"cuitAgPer", p.cuitAgPer},
+            {"fechaPer", p.fechaPer},
+            {"tipoComprobante", p.tipoComprobante},
+            {"letraComprobante", p.letraComprobante},
+            {"sucursal", p.sucursal},
+            {"emision", p.emision},
+            {"baseImp", QVariant::fromValue(p.baseImp)},
+            {"importe", QVariant::fromValue(p.importe)}};
+}
+
+bool tipoAdmitido(const QString& tipo)
+{
+    if (tipo.isEmpty()) return false;
+    const int code = tipo.at(0).unicode();
+    for (const auto& t : tiposComprobante())
+        if (t.dato == code) return true;
+    return false;
+}
+
+Aceptacion acepto(DataSession& db, const ContextoDetalle& c, std::optional<int> nroPer, const Percepcion& p)
+{
+    // The stored type is the one character the chosen item stands for.
+    Percepcion stored = p;
+    stored.tipoComprobante = p.tipoComprobante.left(1);
+    return aceptoFila(
+        db, c, reglas(), nroPer, controlesPercepcion(p),
+        [&](QString& msg, QString& campo) { percepcionCorrecta(db, c, p, nroPer.has_value(), nroPer.value_or(0), msg, campo); },
+        controlPercepcion, p.fechaPer, p.importe, valoresDe(stored));
+}
+
+} // namespace
+
+const QList<TipoComprobante>& tiposComprobante()
+{
+    static const QList<TipoComprobante> tipos{{QStringLiteral("F - Factura"), 70},
+                                              {QStringLiteral("R - Recibo"), 82},
+                                              {QStringLiteral("D - Nota de débito"), 68},
+                                              {QStringLiteral("C - Nota de crédito"), 67}};
+    return tipos;
+}
+
+const QStringList& letrasComprobante()
+{
+    static const QStringList letras{QStringLiteral(" "), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    return letras;
+}
+
+QString percepcionCorrecta(DataSession& db, const ContextoDetalle& c, const Percepcion& p, bool modoModificar,
+                           int nroPer, QString& msgError, QString& campoError)
+{
+    msgError.clear();
+    auto fail = [&](const QString& msg, const char* campo) {
+        msgError = msg;
+        campoError = QString::fromLatin1(campo);
+        return msgError;
+    };
+    if (p.cuitAgPer == c.agentCuit) return fail(Text::perCuitPropio, "CUITagPer");
+    if (c.posteriorAlPeriodo(p.fechaPer)) return fail(Text::perFechaPosterior, "fechaPer");
+    if (p.importe.isZero()) return fail(Text::perImporteCero, "Importe");
+    if (!tipoAdmitido(p.tipoComprobante)) return fail(Text::perTipoInvalido(p.tipoComprobante), "tipoComp");
+    if (!letrasComprobante().contains(p.letraComprobante))
+        return fail(Text::perLetraInvalida(p.letraComprobante), "letraComp");
+    Condition same = condicionDDJJ(c.key)
+                     && Condition{QStringLiteral("sucursal=? and emision=? and tipoComprobante=? and letraComprobante=?"),
+                                  {p.sucursal, p.emision, p.tipoComprobante.left(1), p.letraComprobante}};
+    if (modoModificar) same = same && Condition{QStringLiteral("nroPer<>?"), {nroPer}};
+    if (FormKit::Exists(db, tablaPercepciones().tabla, same)) return fail(Text::perRepetida, "nroSuc");
+    return msgError;
+}
+
+QString controlPercepcion(const QString& campoError)
+{
+    static const QList<QPair<QString, QString>> map{{"CUITagPer", "txtCUIT"},  {"fechaPer", "txtFechaPer"},
+                                                    {"Importe", "txtImporte"}, {"nroSuc", "txtNroSuc"},
+                                                    {"tipoComp", "cboTipoComprobante"},
+                                                    {"letraComp", "cboLetraComprobante"}};
+    for (const auto& [campo, control] : map)
+        if (campo.compare(campoError, Qt::CaseInsensitive) == 0) return control;
+    return {};
+}
+
+std::optional<Refusal> controlesPercepcion(const Percepcion& p)
+{
+    if (auto x = cuitAdmitido(p.cuitAgPer, "txtCUIT")) return x;
+    if (auto x = fechaAdmitida(p.fechaPer, "Fecha de percepción", "txtFechaPer")) return x;
+    if (auto x = enteroAdmitido(p.sucursal, 0, 9999, "Número de sucursal", "txtNroSuc")) return x;
+    if (auto x = enteroAdmitido(p.emision, 1, 99999999, "Número de emisión", "txtNroEm")) return x;
+    const Money baseMax = Money::fromRaw(9999999999);
+    if (auto x = importeAdmitido(p.baseImp, -baseMax, baseMax, "Base imponible", "txtBase")) return x;
+    return importeAdmitido(p.importe, -kTotalMaximo, kTotalMaximo, "Importe de percepción", "txtImporte");
+}
+
+Aceptacion agregoPercepcion(DataSession& db, const ContextoDetalle& c, const Percepcion& p)
+{
+    return acepto(db, c, std::nullopt, p);
+}
+
+Aceptacion modificoPercepcion(DataSession& db, const ContextoDetalle& c, int nroPer, const Percepcion& p)
+{
+    return acepto(db, c, nroPer, p);
+}
+
+} // namespace kivar::detail

@@ -1,0 +1,52 @@
+#pragma once
+// One perception: the voucher types and letters, its check
+// (percepcionCorrecta, also run by the import for every line), and adding,
+// changing and deleting it.
+
+#include "detail/detail_accept.h"
+
+namespace kivar::detail {
+
+struct Percepcion {
+    QString cuitAgPer;
+    QDate fechaPer;
+    QString tipoComprobante;   // "F", "R", "D" or "C"
+    QString letraComprobante;  // " ", "A", "B" or "C"
+    qint64 sucursal = 0;
+    qint64 emision = 0;
+    Money baseImp;
+    Money importe;
+};
+
+// The voucher types the form offers: the item text and, as its data, the
+// character code of the stored type.
+struct TipoComprobante {
+    QString texto;
+    int dato;
+};
+const QList<TipoComprobante>& tiposComprobante();
+const QStringList& letrasComprobante();
+
+// The checks in order: the agent's own CUIT, a date after the declared
+// month, an amount of 0, an unknown type, an unknown letter, a repeated
+// voucher (type, letter, branch and issue; when modoModificar, other than row
+// nroPer). Sets msgError (empty when it passes) and, on a failure,
+// campoError; returns msgError. Reads only.
+QString percepcionCorrecta(DataSession& db, const ContextoDetalle& c, const Percepcion& p, bool modoModificar,
+                           int nroPer, QString& msgError, QString& campoError);
+
+// The entry control for a campoError of percepcionCorrecta, compared
+// without regard to case; empty for a name it does not know.
+QString controlPercepcion(const QString& campoError);
+
+// What the entry controls admit: a valid CUIT, a date from 1992 on, branch
+// 0 to 9999, issue 1 to 99999999, base within ±99,999,999.99, amount within
+// ±9,999,999.99.
+std::optional<Refusal> controlesPercepcion(const Percepcion& p);
+
+// "Acep": the entry checks, percepcionCorrecta, the declared month, the
+// total limit, then the store. A new row gets the key and the next nroPer.
+Aceptacion agregoPercepcion(DataSession& db, const ContextoDetalle& c, const Percepcion& p);
+Aceptacion modificoPercepcion(DataSession& db, const ContextoDetalle& c, int nroPer, const Percepcion& p);
+
+} // namespace kivar::detail

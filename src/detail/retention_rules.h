@@ -1,0 +1,37 @@
+#pragma once
+// One retention: its check (retencionCorrecta, also run by the import for
+// every line), and adding, changing and deleting it.
+
+#include "detail/detail_accept.h"
+
+namespace kivar::detail {
+
+struct Retencion {
+    QString cuitAgRet;
+    QDate fechaRet;
+    qint64 sucursal = 0;
+    qint64 emision = 0;
+    Money importe;
+};
+
+// The checks in order: the agent's own CUIT, a date after the declared
+// month, a repeated voucher (branch and issue; when modoModificar, other than
+// row nroRet). Sets msgError (empty when the retention passes) and, on a
+// failure, campoError; returns msgError. Reads only.
+QString retencionCorrecta(DataSession& db, const ContextoDetalle& c, const Retencion& r, bool modoModificar,
+                          int nroRet, QString& msgError, QString& campoError);
+
+// The entry control for a campoError of retencionCorrecta, compared without
+// regard to case; empty for a name it does not know.
+QString controlRetencion(const QString& campoError);
+
+// What the entry controls admit: a valid CUIT, a date from 1992 on, branch
+// 0 to 9999, issue 1 to 99999999, amount 0.01 to 9,999,999.99.
+std::optional<Refusal> controlesRetencion(const Retencion& r);
+
+// "Acep": the entry checks, retencionCorrecta, the declared month, the total
+// limit, then the store. A new row gets the key and the next nroRet.
+Aceptacion agregoRetencion(DataSession& db, const ContextoDetalle& c, const Retencion& r);
+Aceptacion modificoRetencion(DataSession& db, const ContextoDetalle& c, int nroRet, const Retencion& r);
+
+} // namespace kivar::detail

@@ -1,0 +1,155 @@
+#include "presentation/submission_encoding.h"
+#include "presentation/submission_field.h"
+
+#include "shell/installation.h"
+#include "presentation/submission_field.h"
+#include "store/db_error.h"
+#include "store/form_kit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+
+namespace kivar {
+
+namespace {
+
+constexpr int kEncodingError = 3000;
+constexpr qint64 kChunk = 1024;
+
+[[noreturn]] void fail(const QString& text) { throw Error(kEncodingError, text); }
+
+QString fileName(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString numero(int value, int length)
+{
+    return FormatField(value, QStringLiteral("NUMERO"), length, 0);
+}
+
+// Removes the files when the scope ends, whatever happened.
+struct RemoveOnExit {
+    QStringList paths;
+    ~RemoveOnExit()
+    {
+        for (const auto& p : paths) QFile::remove(p);
+    }
+};
+
+void writeWithHeader(const GenerationFiles& files, const QString& header)
+{
+    QFile records(files.records());
+    if (!records.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("No se pudo leer el archivo de registros %1: %2")
+                 .arg(fileName(files.records()), records.errorString()));
+    QSaveFile out(files.withHeader());
+    if (!out.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("No se pudo crear el archivo %1: %2").arg(fileName(files.withHeader()), out.errorString()));
+    out.write(header.toLatin1() + '\n');
+    char buffer[64 * 1024];
+    for (;;) {
+        const qint64 got = records.read(buffer, sizeof buffer);
+        if (got < 0)
+            fail(QStringLiteral("No se pudo leer el archivo de registros %1: %2")
+                     .arg(fileName(files.records()), records.errorString()));
+        if (got == 0) break;
+        if (out.write(buffer, got) != got) break;
+    }
+    if (!out.commit())
+        fail(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(fileName(files.withHeader()), out.errorString()));
+}
+
+void runEncoder(const QString& encoder, const QStringList& args, const KeepAlive& keepAlive)
+{
+    const QFileInfo info(encoder);
+    if (!info.exists() || !info.isExecutable())
+        fail(QStringLiteral("No se encontró el programa codificador %1.").arg(fileName(encoder)));
+    QProcess process;
+    process.setProgram(encoder);
+    process.setArguments(args);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start();
+    if (!process.waitForStarted())
+        fail(QStringLiteral("No se pudo ejecutar el programa codificador %1: %2").arg(fileName(encoder), process.errorString()));
+    while (!process.waitForFinished(100)) {
+        if (process.state() == QProcess::NotRunning) break;
+        if (keepAlive) keepAlive();
+    }
+    const QString said = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+    if (process.exitStatus() != QProcess::NormalExit)
+        fail(QStringLiteral("El programa codificador %1 terminó de forma anormal.").arg(fileName(encoder)));
+    if (process.exitCode() != 0)
+        fail(QStringLiteral("El programa codificador %1 falló (código %2)%3")
+                 .arg(fileName(encoder))
+                 .arg(process.exitCode())
+                 .arg(said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said));
+}
+
+} // namespace
+
+GenerationFiles::GenerationFiles(const QString& fileStem) : dir_(QDir::tempPath() + QStringLiteral("/kivar-gen-XXXXXX")), stem_(fileStem)
+{
+    if (!dir_.isValid())
+        fail(QStringLiteral("No se pudo crear la carpeta de trabajo en %1: %2").arg(fileName(QDir::tempPath()), dir_.errorString()));
+    QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString GenerationFiles::records() const { return dir_.filePath(QStringLiteral("z.txt")); }
+QString GenerationFiles::withHeader() const { return dir_.filePath(QStringLiteral("z2.txt")); }
+QString GenerationFiles::encoderOutput() const { return dir_.filePath(stem_ + QStringLiteral(".aux")); }
+QString GenerationFiles::encoded() const { return dir_.filePath(stem_ + QStringLiteral(".dat")); }
+
+QString cabecera(int cantDiscos, int nroDisco, int cantReg)
+{
+    return QStringLiteral("HEAD10 ") + numero(nroDisco, 2) + QLatin1Char(' ') + numero(cantDiscos, 2) +
+           QLatin1Char(' ') + numero(cantReg, 6);
+}
+
+QString cabeceraArchivo(int cantReg) { return cabecera(1, 1, cantReg); }
+
+QString encoderPath() { return QDir(systemDir()).filePath(QStringLiteral("brenx")); }
+
+void codificarArchivo(const GenerationFiles& files, int cantReg, const QString& encoder, const KeepAlive& keepAlive)
+{
+    RemoveOnExit cleanup{{files.records(), files.withHeader(), files.encoderOutput()}};
+    const QString header = cabeceraArchivo(cantReg);
+    writeWithHeader(files, header);
+    QFile::remove(files.encoderOutput());
+    runEncoder(encoder, {QStringLiteral("/E"), files.withHeader(), files.encoderOutput()}, keepAlive);
+    copiarSinCabecera(files.encoderOutput(), files.encoded(), header);
+}
+
+void copiarSinCabecera(const QString& aux, const QString& dat, const QString& header)
+{
+    const qint64 n = header.toLatin1().size() + 1;
+    QFile in(aux);
+    if (!in.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("El programa codificador no produjo el archivo %1: %2").arg(fileName(aux), in.errorString()));
+    const qint64 r = in.size() - n;
+    if (r < 0)
+        fail(QStringLiteral("El archivo %1 que produjo el programa codificador es más corto que la cabecera (%2 bytes).")
+                 .arg(fileName(aux))
+                 .arg(in.size()));
+    QFile::remove(dat);
+    QSaveFile out(dat);
+    if (!out.open(QIODevice::WriteOnly))
+        fail(QStringLiteral("No se pudo crear el archivo %1: %2").arg(fileName(dat), out.errorString()));
+    in.seek(n);
+    char buffer[kChunk];
+    qint64 written = 0;
+    while (written < r) {
+        const qint64 want = std::min(kChunk, r - written);
+        const qint64 got = in.read(buffer, want);
+        if (got != want)
+            fail(QStringLiteral("No se pudo leer el archivo %1: %2").arg(fileName(aux), in.errorString()));
+        if (out.write(buffer, got) != got) break;
+        written += got;
+    }
+    if (!out.commit())
+        fail(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(fileName(dat), out.errorString()));
+    in.close();
+    QFile::remove(aux);
+}
+
+} // namespace kivar
