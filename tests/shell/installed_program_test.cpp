@@ -13,38 +13,12 @@
 
 using namespace kivar::test;
 
-namespace {
-
-struct ToolRun {
-    int exitCode = -1;
-    QString out, err;
-};
-
-ToolRun run(const QString& program, const QStringList& args, const QProcessEnvironment& env)
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    ToolRun r;
-    if (!p.waitForFinished(240000)) {
-        p.kill();
-        p.waitForFinished();
-        return r;
-    }
-    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -2;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
-
-} // namespace
 
 TEST(InstalledProgram, RunsFromTheInstallationAlone)
 {
-    runProgram("kivar-batch", {"--help"}, QProcessEnvironment::systemEnvironment());  // a QCoreApplication for QProcess
     QTemporaryDir prefix, work;
     const QProcessEnvironment plain = QProcessEnvironment::systemEnvironment();
-    const ToolRun install = run("cmake", {"--install", KIVAR_BINARY_DIR, "--prefix", prefix.path()}, plain);
+    const ProgramRun install = runFile("cmake", {"--install", KIVAR_BINARY_DIR, "--prefix", prefix.path()}, plain, 240000);
     ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
     const QString bin = QDir(prefix.path()).filePath("bin");
     for (const char* file : {"kivar", "kivar-batch", "brenx", "libkivarverif.so"})
@@ -65,13 +39,13 @@ TEST(InstalledProgram, RunsFromTheInstallationAlone)
     for (const char* name : {"KIVAR_HOME", "KIVAR_SYSDIR", "KIVAR_DATA_DIR", "KIVAR_EXIT_AFTER_START"}) env.remove(name);
     env.insert("KIVAR_DB_PASSWORD", kPassword);
     const QString home = QDir(work.path()).filePath("kivar");
-    const ToolRun init = run(QDir(bin).filePath("kivar-batch"), {"init", home, "--demo"}, env);
+    const ProgramRun init = runFile(QDir(bin).filePath("kivar-batch"), {"init", home, "--demo"}, env);
     ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
 
     env.insert("KIVAR_HOME", home);
     env.insert("KIVAR_NOTIFIER", "stderr");
     env.insert("KIVAR_EXIT_AFTER_START", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    const ToolRun started = run(QDir(bin).filePath("kivar"), {"30500010912"}, env);
+    const ProgramRun started = runFile(QDir(bin).filePath("kivar"), {"30500010912"}, env);
     EXPECT_EQ(started.exitCode, 0) << started.err.toStdString();
 }

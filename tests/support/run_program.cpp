@@ -17,6 +17,12 @@ QProcessEnvironment installationEnvironment(const QString& home, const QString& 
 ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs,
                       const std::function<void()>& inChild)
 {
+    return runFile(QStringLiteral(KIVAR_BINARY_DIR "/") + program, args, env, timeoutMs, inChild);
+}
+
+ProgramRun runFile(const QString& path, const QStringList& args, const QProcessEnvironment& env, int timeoutMs,
+                   const std::function<void()>& inChild)
+{
     static int argc = 1;
     static char name[] = "kivar_tests";
     static char* argv[] = {name, nullptr};
@@ -25,7 +31,7 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QPr
     QProcess p;
     p.setProcessEnvironment(env);
     if (inChild) p.setChildProcessModifier(inChild);
-    p.start(QStringLiteral(KIVAR_BINARY_DIR "/") + program, args);
+    p.start(path, args);
     ProgramRun r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();

@@ -21,6 +21,9 @@ QProcessEnvironment installationEnvironment(const QString& home, const QString& 
 // file-size limit...).
 ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
                       int timeoutMs = 60000, const std::function<void()>& inChild = {});
+// The same for any program, by its path.
+ProgramRun runFile(const QString& path, const QStringList& args, const QProcessEnvironment& env,
+                   int timeoutMs = 60000, const std::function<void()>& inChild = {});
 
 } // namespace kivar::test
 
