@@ -39,6 +39,7 @@ QStringList complete(bool demo)
 {
     QStringList out{"kivar", "kivar/Sistema.db", "kivar/help", "kivar/help/index.html", "kivar/kivar.db", "kivar/reports"};
     if (demo) out << "wexa.db";
+    for (const QString& rel : entriesUnder(QStringLiteral(KIVAR_SOURCE_DIR "/reports"))) out << "kivar/reports/" + rel;
     out.sort();
     return out;
 }
