@@ -28,7 +28,6 @@ QDate orEmpty(const std::optional<QDate>& d) { return d.value_or(QDate()); }
 
 DetailTotals totalesDetalle(RunContext& ctx)
 {
-    using namespace liquidation;
     const DeclarationKey& key = ctx.currentKey;
     DetailTotals t;
     const detail::TotalesDetalle detalle = totalesDeclaracion(ctx.appDb, key);
@@ -56,7 +55,7 @@ TaxLiquidation liquidacionDeclaracion(RunContext& ctx)
     const QString stored = isSecondFortnight(key) ? QStringLiteral("liqImpuestoQ2") : QStringLiteral("liqImpuesto");
     if (!FormKit::Exists(ctx.appDb, stored, ctx.currentWhere))
         throw Error(DbErrorNumber::General, QStringLiteral("La declaración no tiene guardada la liquidación del impuesto."));
-    const liquidation::FigurasRegistro10 f = liquidation::figurasRegistro10(ctx.appDb, ctx.systemDb, key);
+    const FigurasRegistro10 f = figurasRegistro10(ctx.appDb, ctx.systemDb, key);
     TaxLiquidation x;
     x.s = f.S;
     x.p = f.P;
