@@ -1,5 +1,6 @@
 #include "declarations/ui/frm_lista_ddjj.h"
 #include "declarations/ui/sequence_choice.h"
+#include "shell/ui/month_entry.h"
 
 #include "declarations/declaration_entry.h"
 #include "declarations/declaration_list.h"
@@ -113,12 +114,7 @@ void frmListaDDJJ::build()
 
     cboPeriodo_ = new QComboBox(fmeAux_);
     tagged(cboPeriodo_, "cboPeriodo", ";ENABLED=8;DEF=;", "periodo");
-    cboPeriodo_->setEditable(true);
-    cboPeriodo_->setInsertPolicy(QComboBox::NoInsert);
-    // No inline completion: a typed "1" must stay 1, not become the item "12".
-    cboPeriodo_->setCompleter(nullptr);
-    cboPeriodo_->lineEdit()->installEventFilter(this);
-    connect(cboPeriodo_, &QComboBox::editTextChanged, this, [this](const QString& t) { cboPeriodoChange(t); });
+    configurarEntradaMes(cboPeriodo_);
     auto* lblMes = new QLabel(QStringLiteral("&Mes"), fmeAux_);
     lblMes->setObjectName("lblMes");
     lblMes->setBuddy(cboPeriodo_);
@@ -394,27 +390,11 @@ void frmListaDDJJ::controloAño()
 
 void frmListaDDJJ::cboSecuenciaClick() { aplicarSecuencia(cboSecuencia_, txtNroRec_, lblInfoRec_); }
 
-void frmListaDDJJ::cboPeriodoChange(const QString& text)
-{
-    QLineEdit* edit = cboPeriodo_->lineEdit();
-    if (text.size() > 2) {
-        const int caret = edit->cursorPosition();
-        edit->setText(text.left(2));
-        edit->setCursorPosition(qMin(caret, 2));
-        return;  // the change of the cut text checks the digits
-    }
-    if (!kivar::soloCaracteres(text, QStringLiteral("0123456789"))) edit->clear();
-}
-
 bool frmListaDDJJ::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == cboPeriodo_->lineEdit()) {
-            const QString t = key->text();
-            if (!t.isEmpty() && t.at(0).isPrint() && !kivar::soloCaracteres(t, QStringLiteral("0123456789")))
-                return true;  // only digits reach the month
-        } else if (watched == tvwDatos_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (watched == tvwDatos_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             abroNodo(tvwDatos_->currentItem());
             return true;
         }

@@ -58,7 +58,6 @@ private:
     void build();
     void llenoPeriodos();
     void cboSecuenciaClick();
-    void cboPeriodoChange(const QString& text);
     void seleccionFila(int row);
     void headClick(int section);
     void agregar();
