@@ -116,6 +116,15 @@ TEST_F(FrmDatosEmp, FirstStartAsksForTheSignerAndShowsLiquidacionesOnceStored)
     EXPECT_EQ(row->value("tipoDoc").toInt(), kTipoDni);
     EXPECT_EQ(row->value("nroDoc").toString(), "01234567");
     EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{12, true}}));
+
+    // The number comes back as stored, and an Aceptar without an edit keeps it.
+    EXPECT_EQ(child<ValidatedField>("txtNroDoc")->text(), "01234567");
+    press("cmdMant(0)");
+    press("cmdMant(1)");
+    EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
+    EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nroDoc").toString(), "01234567");
+    open();
+    EXPECT_EQ(child<ValidatedField>("txtNroDoc")->text(), "01234567");
 }
 
 TEST_F(FrmDatosEmp, UncheckingEveryRegimeIsRefusedAndKeepsTheRegistrations)
