@@ -146,6 +146,14 @@ bool open(RunContext& ctx, const QString& cuit)
     return true;
 }
 
+const QStringList& declarationKeyOptions()
+{
+    static const QStringList names{"reg", "kind", "year", "month", "seq", "quincena"};
+    return names;
+}
+
+QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
+
 bool declarableRegime(RunContext& ctx, int nroReg, bool retencion)
 {
     try {
@@ -175,6 +183,11 @@ std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& 
                              {"to", Whole::Int16}}))
         return std::nullopt;
     return inv;
+}
+
+bool openRegime(RunContext& ctx, const Invocation& inv)
+{
+    return open(ctx, inv.cuit) && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
 }
 
 int refuse(const Refusal& r)

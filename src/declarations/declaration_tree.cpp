@@ -1,9 +1,10 @@
 #include "declarations/declaration_tree.h"
 
 #include "detail/detail_forms.h"
+#include "detail/detail_table.h"
 #include "liquidation/liquidation_forms.h"
-
 #include "store/form_kit.h"
+#include "store/sql_name.h"
 #include "store/transaction.h"
 
 namespace kivar {
@@ -13,14 +14,6 @@ namespace {
 bool is(const QString& key, const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
 QString periodoAño(const DeclarationKey& d) { return QString::number(d.periodo) + "-" + QString::number(d.año); }
-
-// Rows of the declaration's month from day 16 on (dates are kept as yyyy-MM-dd).
-Condition segundaQuincena(const DeclarationKey& d, const QString& dateField)
-{
-    const QDate from(d.año, d.periodo, 16);
-    const QDate to(d.año, d.periodo, from.daysInMonth());
-    return {dateField + QStringLiteral(">=? and ") + dateField + QStringLiteral("<=?"), {from, to}};
-}
 
 } // namespace
 
@@ -88,7 +81,7 @@ void eliminoRama(DataSession& appDb, const DeclarationKey& decl, const QStringLi
     Transaction tx(appDb);
     for (const auto& leaf : leafKeys)
         for (const auto& table : tablasDeHoja(leaf, decl.quincena))
-            appDb.Execute(QStringLiteral("DELETE FROM \"%1\"%2").arg(table, where.whereClause()), where.params);
+            appDb.Execute(QStringLiteral("DELETE FROM %1%2").arg(quoted(table), where.whereClause()), where.params);
     tx.commit();
 }
 
@@ -99,7 +92,7 @@ TotalesLiquidacion totalesLiquidacion(DataSession& appDb, const DeclarationKey& 
     const Condition where = condicionDDJJ(decl);
     const QString table = decl.retencion ? QStringLiteral("retenciones") : QStringLiteral("percepciones");
     const QString dateField = decl.retencion ? QStringLiteral("fechaRet") : QStringLiteral("fechaPer");
-    const Condition detail = decl.quincena == 2 ? (where && segundaQuincena(decl, dateField)) : where;
+    const Condition detail = decl.quincena == 2 ? (where && detail::segundaQuincena(decl, dateField)) : where;
     t.pagos = FormKit::SumMoney(appDb, QStringLiteral("pagCuentas"), QStringLiteral("importe"), where);
     t.detalle = FormKit::SumMoney(appDb, table, QStringLiteral("importe"), detail);
     if (!decl.retencion) {

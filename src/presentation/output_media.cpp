@@ -2,6 +2,7 @@
 #include "presentation/submission_field.h"
 
 #include "presentation/submission_encoding.h"
+#include "presentation/submission_field.h"
 #include "store/form_kit.h"
 
 #include <QDir>

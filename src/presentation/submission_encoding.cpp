@@ -2,6 +2,7 @@
 #include "presentation/submission_field.h"
 
 #include "shell/installation.h"
+#include "presentation/submission_field.h"
 #include "store/db_error.h"
 #include "store/form_kit.h"
 
