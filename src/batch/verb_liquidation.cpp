@@ -35,7 +35,7 @@ bool openSystem(DataSession& systemDb)
 {
     const int rc = systemDb.Open(systemDbPath(installationDir()), databasePassword(), false, true);
     if (rc == 0) return true;
-    notifier().ShowMessage(openFailureText(rc));
+    notifier().ShowMessage(systemDb.openError());
     return false;
 }
 
