@@ -1,5 +1,6 @@
 #include "presentation/presentation_forms.h"
 #include "agent/agent_data.h"
+#include "support/modal_driver.h"
 #include "support/recording_launcher.h"
 #include "agent/agent_fixture.h"
 #include "agent/ui/frm_datos_emp.h"
@@ -312,9 +313,7 @@ TEST_F(FrmDatosEmp, AUserFillsInTheSignerAndGoesOnToTheChooser)
     EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{1, true}}));
 
     QStringList chooserKeys;
-    QTimer::singleShot(0, [&] {
-        auto* chooser = qobject_cast<frmRegs*>(QApplication::activeModalWidget());
-        if (!chooser) return;
+    test::driveNextModal<frmRegs>([&](frmRegs* chooser) {
         for (QTreeWidgetItemIterator it(chooser->tvwDatos()); *it; ++it) chooserKeys << nodeKey(*it);
         chooser->findChild<QPushButton*>("cmdMant(6)")->click();
     });
