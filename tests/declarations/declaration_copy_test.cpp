@@ -87,7 +87,9 @@ TEST_F(Copy, DestinationSequenceEndsAt99)
     for (const auto& c : cases) {
         const CopyResult r = copioDDJJ(ctx.appDb, may, c.destino, false);
         EXPECT_EQ(!r.refusal.has_value(), c.copied) << c.destino;
-        if (r.refusal) EXPECT_EQ(r.refusal->text, DeclarationText::destinoFueraDeRango) << c.destino;
+        if (r.refusal) {
+            EXPECT_EQ(r.refusal->text, DeclarationText::destinoFueraDeRango) << c.destino;
+        }
     }
     EXPECT_EQ(count("ddjj", key(2001, 5, 99, 0, kMensual, true)), 1);
     EXPECT_EQ(FormKit::Count(ctx.appDb, "ddjj", {}), 3);
