@@ -185,6 +185,11 @@ std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& 
     return inv;
 }
 
+bool openRegime(RunContext& ctx, const Invocation& inv)
+{
+    return open(ctx, inv.cuit) && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
+}
+
 int refuse(const Refusal& r)
 {
     tell(notifier(), r);

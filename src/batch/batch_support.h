@@ -61,9 +61,13 @@ bool declarableRegime(RunContext& ctx, int nroReg, bool retencion);
 const QStringList& declarationKeyOptions();
 // A day-first date "dd/mm/yyyy"; invalid when the text is none.
 QDate dayFirst(const QString& text);
-// The parse of a verb on a declaration: as parse(), with --kind ret or per.
+// The parse of a verb on a declaration: as parse(), with --kind ret or per
+// and the key's numbers within their columns' types.
 std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
                                     const QStringList& flags = {});
+// Opens the installation for the agent and checks that it declares in the
+// regime and kind the options name.
+bool openRegime(RunContext& ctx, const Invocation& inv);
 // The declaration that --reg, --kind, --year, --month, --seq and --quincena
 // name; nullopt (after telling) when a number is bad.
 std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv);

@@ -34,13 +34,6 @@ const char* kBranchUsage =
     "ddjj-delete-branch CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
     "--node RAMA   elimina una rama de la declaración";
 
-// Opens the installation for the agent and checks that it declares in the
-// regime and kind the options name.
-bool openRegime(RunContext& ctx, const Invocation& inv)
-{
-    return open(ctx, inv.cuit) && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
-}
-
 
 int runAdd(const QStringList& args)
 {

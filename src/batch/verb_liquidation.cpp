@@ -16,16 +16,18 @@ namespace {
 
 using namespace kivar::liquidation;
 
-const char* kCoefUsage = "coef VENC DEP   (fechas dd/mm/aaaa)";
-const char* kDueUsage = "due-date --reg N --year Y --month M [--quincena Q] [--percibido]";
-const char* kShowUsage = "liq-show CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q]";
+const char* kCoefUsage = "coef VENC DEP   coeficiente de interés entre dos fechas dd/mm/aaaa";
+const char* kDueUsage =
+    "due-date --reg RÉGIMEN --year AÑO --month MES [--quincena Q] [--percibido]   fecha de vencimiento oficial";
+const char* kShowUsage = "liq-show CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA "
+                         "[--quincena Q]   cifras de la liquidación del impuesto";
 const char* kStoreUsage =
-    "liq-store CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --deposito FECHA "
-    "[--vencimiento FECHA] [--coef X] [--total X] [--pagos X] [--vencimiento-q1 FECHA] [--coef-q1 X]";
-const QStringList kKeyOptions{"reg", "kind", "year", "month", "seq", "quincena"};
+    "liq-store CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
+    "--deposito dd/mm/aaaa [--vencimiento dd/mm/aaaa] [--coef X] [--total X] [--pagos X] "
+    "[--vencimiento-q1 dd/mm/aaaa] [--coef-q1 X]   guarda la liquidación como Aceptar";
+const QStringList kKeyOptions = declarationKeyOptions();
 const QStringList kKeyRequired{"reg", "kind", "year", "month", "seq"};
 
-QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 QString shown(const std::optional<QDate>& d) { return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 
 // Opens only the system database of the installation, read-only.
@@ -56,7 +58,9 @@ int runDueDate(const QStringList& args)
     // No CUIT: the options come first.
     const auto inv = parse(QStringList{"-"} + args, {"reg", "year", "month", "quincena"}, {"reg", "year", "month"},
                            {"percibido"});
-    if (!inv) return usageError(kDueUsage);
+    if (!inv || !wholeNumbers(*inv, {{"reg", Whole::Int16}, {"year", Whole::Int16}, {"month", Whole::Int16},
+                                     {"quincena", Whole::Int16}}))
+        return usageError(kDueUsage);
     const auto reg = number(inv->options.value("reg"));
     const auto año = number(inv->options.value("year"));
     const auto mes = number(inv->options.value("month"));
@@ -94,7 +98,7 @@ void printFigures(const QString& prefix, const Liquidacion& l)
 // Opens the installation and finds the declaration the options name.
 std::optional<DeclarationKey> openDeclaration(RunContext& ctx, const Invocation& inv)
 {
-    if (!open(ctx, inv.cuit)) return std::nullopt;
+    if (!openRegime(ctx, inv)) return std::nullopt;
     const auto key = declarationOf(ctx, inv);
     if (!key) return std::nullopt;
     if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) {

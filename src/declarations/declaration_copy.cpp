@@ -11,7 +11,6 @@ namespace kivar {
 
 namespace {
 
-
 std::optional<int> destinoDe(const QString& text)
 {
     bool ok = false;

@@ -2,6 +2,7 @@
 
 #include "store/form_kit.h"
 #include "store/schema.h"
+#include "store/sql_name.h"
 #include "store/transaction.h"
 
 namespace kivar {
@@ -22,7 +23,7 @@ void eliminarDDJJ(DataSession& appDb, const DeclarationKey& key)
     const Condition where = condicionDDJJ(key);
     Transaction tx(appDb);
     for (const auto& t : declarationTables(appDb))
-        appDb.Execute(QStringLiteral("DELETE FROM \"%1\"%2").arg(t.name, where.whereClause()), where.params);
+        appDb.Execute(QStringLiteral("DELETE FROM %1%2").arg(quoted(t.name), where.whereClause()), where.params);
     tx.commit();
 }
 

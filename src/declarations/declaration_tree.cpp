@@ -4,6 +4,7 @@
 #include "detail/detail_table.h"
 #include "liquidation/liquidation_forms.h"
 #include "store/form_kit.h"
+#include "store/sql_name.h"
 #include "store/transaction.h"
 
 namespace kivar {
@@ -80,7 +81,7 @@ void eliminoRama(DataSession& appDb, const DeclarationKey& decl, const QStringLi
     Transaction tx(appDb);
     for (const auto& leaf : leafKeys)
         for (const auto& table : tablasDeHoja(leaf, decl.quincena))
-            appDb.Execute(QStringLiteral("DELETE FROM \"%1\"%2").arg(table, where.whereClause()), where.params);
+            appDb.Execute(QStringLiteral("DELETE FROM %1%2").arg(quoted(table), where.whereClause()), where.params);
     tx.commit();
 }
 

@@ -49,7 +49,7 @@ struct AperturaNodo {
     std::any args;
     std::optional<Refusal> refusal;
 };
-// tvwDatos_DblClick for a leaf: the guard, the form and its title.
+// Opening a leaf of the tree: the liquidation guard, the form and its title.
 AperturaNodo abroNodo(DataSession& appDb, const QString& nodeKey, const QString& nodeText, const DeclarationKey& decl);
 
 } // namespace kivar

@@ -17,13 +17,14 @@ Montos montosDeclaracion(DataSession& appDb, const DeclarationKey& key, const Li
         m.pagos = pagosACuenta(appDb, key);
         break;
     case TipoLiq::Mensual:
-        m.total = totalDetalle(appDb, key) - compensacion(appDb, key);
+        m.total = totalesDeclaracion(appDb, key).total - compensacion(appDb, key);
         m.pagos = pagosACuenta(appDb, key);
         break;
     case TipoLiq::SegundaQuincena: {
-        m.total = totalQuincena(appDb, key, 2) - compensacion(appDb, key);
+        const detail::TotalesDetalle t = totalesDeclaracion(appDb, key);
+        m.total = t.q2 - compensacion(appDb, key);
         m.pagos = pagosACuenta(appDb, key);
-        const Money q1 = totalQuincena(appDb, key, 1) - pagoPrimeraQuincena(appDb, key);
+        const Money q1 = t.q1 - pagoPrimeraQuincena(appDb, key);
         m.diferenciaQ1 = q1.isNegative() ? Money() : q1;
         break;
     }

@@ -1,4 +1,5 @@
 #include "presentation/output_media.h"
+#include "presentation/submission_field.h"
 
 #include "presentation/submission_encoding.h"
 #include "presentation/submission_field.h"

@@ -1,4 +1,5 @@
 #include "presentation/submission_encoding.h"
+#include "presentation/submission_field.h"
 
 #include "shell/installation.h"
 #include "presentation/submission_field.h"

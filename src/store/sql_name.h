@@ -1,15 +1,15 @@
 #pragma once
-// Table, column and index names written into SQL text. Only names of our own
-// schema are written this way; every value is bound.
+// The one way an identifier (a table, column, index or view name) enters SQL
+// text: between double quotes, an inner quote doubled. Values never enter SQL
+// text at all: they are bound.
 
 #include <QString>
 
 namespace kivar {
 
-// The name in double quotes, an inner quote doubled.
 inline QString quoted(const QString& name)
 {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 } // namespace kivar

@@ -13,7 +13,13 @@ struct BatchLiquidation : ::testing::Test, LiquidationFixture {
     BatchRunner batch;
     int rc = -1;
 
-    void SetUp() override { createHostWithAgent(inst.dir(), kCuit); }
+    void SetUp() override
+    {
+        createHostWithAgent(inst.dir(), kCuit);
+        for (int reg : {kMensual, kQuincenal})
+            for (bool ret : {true, false})
+                ctx.appDb.Insert("regsInscripto", {{"cuit", kCuit}, {"idReg", reg}, {"retencion", ret}});
+    }
     void closeDatabases()
     {
         ctx.appDb.Close();
@@ -122,7 +128,7 @@ TEST_F(BatchLiquidation, StoreChecksAsAceptarAndRefusesWhatTheWindowCannotProduc
     };
     for (const auto& c : refused) {
         EXPECT_EQ(run(QStringList{"liq-store"} + keyArgs(c.key) + dates + c.extra), 1) << c.err;
-        EXPECT_EQ(batch.err.trimmed(), c.err);
+        EXPECT_EQ(batch.err.trimmed().toStdString(), c.err);
     }
     EXPECT_EQ(run(QStringList{"liq-store"} + keyArgs(old) + QStringList{"--deposito", dmy(today.addDays(-1))}), 1);
     EXPECT_EQ(batch.err.trimmed(), "MESSAGE La fecha de depósito debe ser mayor o igual a " + dmy(today));

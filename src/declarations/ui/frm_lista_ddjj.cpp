@@ -255,14 +255,15 @@ DeclarationBrowserForm::Result frmListaDDJJ::ejecutar(const Contract::Args& args
 void frmListaDDJJ::definoGrilla()
 {
     struct Col { const char* caption; int width; Qt::Alignment align; };
-    const Col cols[] = {{"Año", 600, Qt::AlignRight}, {"Período", 800, Qt::AlignRight},
-                        {"Secuencia", 900, Qt::AlignRight}, {"Quincena", 850, Qt::AlignHCenter},
-                        {"Generada", 850, Qt::AlignHCenter}};
+    // Widths in pixels, before the room for the header.
+    const Col cols[] = {{"Año", 40, Qt::AlignRight}, {"Período", 53, Qt::AlignRight},
+                        {"Secuencia", 60, Qt::AlignRight}, {"Quincena", 56, Qt::AlignHCenter},
+                        {"Generada", 56, Qt::AlignHCenter}};
     QStringList captions;
     for (const auto& c : cols) captions << QString::fromUtf8(c.caption);
     grdDatos_->setHorizontalHeaderLabels(captions);
     for (int i = 0; i < 5; ++i) {
-        grdDatos_->setColumnWidth(i, cols[i].width / 15 + 12);  // twips to pixels, with room for the header
+        grdDatos_->setColumnWidth(i, cols[i].width + 12);
         grdDatos_->setColumnHidden(i, false);
     }
     // The grid is never narrower than its columns.
@@ -425,7 +426,7 @@ void frmListaDDJJ::seleccionFila(int row)
 {
     if (filling_ || row < 0 || row >= rs_.recordCount() || row == rs_.position()) return;
     rs_.setPosition(row);
-    muestroDDJJ();  // dtaDatos_Reposition
+    muestroDDJJ();  // the selected row becomes the current declaration
 }
 
 void frmListaDDJJ::headClick(int section)

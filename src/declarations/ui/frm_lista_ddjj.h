@@ -45,9 +45,10 @@ public:
     void definoGrilla();
     // Runs the action of a cmdMant button by its ACC code.
     void accion(const QString& code);
-    // tvwDatos_DblClick on a node.
+    // Opens the form of a leaf of the tree (double click or Enter).
     void abroNodo(QTreeWidgetItem* node);
-    // Form_Activate: re-queries and keeps the current declaration selected.
+    // Back from another form: re-queries the list, keeping the current
+    // declaration selected.
     void activar();
 
 protected:

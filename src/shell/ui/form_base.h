@@ -33,7 +33,7 @@ public:
     Estado estado() const { return estado_; }
 
 protected:
-    FormBase(RunContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx) {}
+    FormBase(RunContext& ctx, QWidget* parent, Qt::WindowFlags flags = {}) : QDialog(parent, flags), ctx_(ctx) {}
 
     // Once, when the controls are built: compiles their tags and applies `initial`.
     void initForm(State initial)

@@ -6,6 +6,7 @@
 #include "shell/ui/frm_acerca_de.h"
 #include "shell/ui/frm_ayuda.h"
 #include "shell/ui/frm_cerrando.h"
+#include "shell/ui/form_base.h"
 #include "shell/ui/frm_inicio_mensaje.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/db_error.h"
@@ -128,11 +129,7 @@ int MDI::cargar(const QString& commandLine, bool interactive)
     }
 
     bool mostrar = false;
-    try {
-        mostrar = CMsgIni(ctx_.systemDb).Activo();
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-    }
+    runGuarded(ctx_.notify(), [&] { mostrar = CMsgIni(ctx_.systemDb).Activo(); });
     if (interactive) {
         // The frame is shown before the welcome window and the agent data
         // form, which open over it.
@@ -147,12 +144,8 @@ int MDI::cargar(const QString& commandLine, bool interactive)
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     QCoreApplication::processEvents();
 
-    try {
-        mnuBienvenida_->setChecked(bienvenidaActiva(ctx_.systemDb));
-    } catch (const Error& e) {
+    if (!runGuarded(ctx_.notify(), [&] { mnuBienvenida_->setChecked(bienvenidaActiva(ctx_.systemDb)); }))
         mnuBienvenida_->setChecked(false);
-        ctx_.notify().ShowError(e.description());
-    }
 
     if (interactive && ctx_.launcher) {
         ctx_.launcher->open<AgentDataForm>();
@@ -162,11 +155,7 @@ int MDI::cargar(const QString& commandLine, bool interactive)
 
 void MDI::cambiarBienvenida(bool activo)
 {
-    try {
-        guardarBienvenidaActiva(ctx_.systemDb, activo);
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-    }
+    runGuarded(ctx_.notify(), [&] { guardarBienvenidaActiva(ctx_.systemDb, activo); });
 }
 
 void MDI::abrirCalculadora()
