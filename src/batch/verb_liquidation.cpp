@@ -33,9 +33,9 @@ QString shown(const std::optional<QDate>& d) { return d ? d->toString(QStringLit
 // Opens only the system database of the installation, read-only.
 bool openSystem(DataSession& systemDb)
 {
-    const int rc = systemDb.Open(systemDbPath(installationDir()), databasePassword(), false, true);
+    const int rc = systemDb.Open(systemDbPath(installationDir()), databasePassword(), false, true, DatabaseKind::System);
     if (rc == 0) return true;
-    notifier().ShowMessage(openFailureText(rc));
+    notifier().ShowMessage(systemDb.openError());
     return false;
 }
 

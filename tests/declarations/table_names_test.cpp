@@ -3,7 +3,7 @@
 
 #include "declarations/declaration_copy.h"
 #include "declarations/declaration_fixture.h"
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 #include "store/sql_name.h"
 
 using namespace kivar;

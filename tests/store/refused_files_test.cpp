@@ -82,7 +82,7 @@ TEST(RefusedFiles, StayAsTheyWereAndTheRefusalSaysWhichFileAndWhy)
         {"app as host", [](const QString& p) { DataSession::Create(p, kPassword, DatabaseKind::App); },
          DatabaseKind::Host, DbErrorNumber::BadFormat,
          "el archivo es la base de datos de la aplicación (kivar.db), no la base de datos de contribuyentes (wexa.db)"},
-        {"newer app", [](const QString& p) { setSchemaVersion(p, DatabaseKind::App, 2); }, DatabaseKind::App,
+        {"newer app", [](const QString& p) { setSchemaVersion(p, DatabaseKind::App, currentSchemaVersion(DatabaseKind::App) + 1); }, DatabaseKind::App,
          DbErrorNumber::BadFormat, "la base de datos pertenece a una versión más nueva del programa"},
         {"newer host", [](const QString& p) { setSchemaVersion(p, DatabaseKind::Host, 2); }, DatabaseKind::Host,
          DbErrorNumber::BadFormat, "la base de datos pertenece a una versión más nueva del programa"},

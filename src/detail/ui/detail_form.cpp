@@ -19,10 +19,14 @@ namespace kivar {
 using namespace detail;
 
 frmDetalle::frmDetalle(RunContext& ctx, QWidget* parent, const TablaDetalle& tabla, QList<GridColumn> columns,
-                       const char* panel)
-    : FormBase(ctx, parent), tabla_(tabla), panel_(QString::fromUtf8(panel))
+                       QList<int> widths, QStringList extra, const char* panel)
+    : FormBase(ctx, parent),
+      tabla_(tabla),
+      panel_(QString::fromUtf8(panel)),
+      columns_(std::move(columns)),
+      widths_(std::move(widths)),
+      extra_(std::move(extra))
 {
-    modelo_ = new DetailGridModel(ctx.appDb, tabla.tabla, std::move(columns), this);
 }
 
 void frmDetalle::build(const char* formName)
@@ -32,7 +36,6 @@ void frmDetalle::build(const char* formName)
     grdDatos_ = new QTableView(this);
     grdDatos_->setObjectName("grdDatos");
     grdDatos_->setProperty("tag", ";ENABLED=%0%1%;");
-    grdDatos_->setModel(modelo_);
     grdDatos_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdDatos_->setSelectionMode(QAbstractItemView::SingleSelection);
     grdDatos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -42,13 +45,9 @@ void frmDetalle::build(const char* formName)
     grdDatos_->horizontalHeader()->setSectionsClickable(true);
     grdDatos_->horizontalHeader()->setSortIndicatorShown(true);
     int width = 0;
-    for (int i = 0; i < modelo_->columns().size(); ++i) {
-        grdDatos_->setColumnWidth(i, modelo_->columns().at(i).width / 15 + 12);  // twips to pixels
-        width += grdDatos_->columnWidth(i);
-    }
+    for (int w : widths_) width += w / 15 + 12;  // twips to pixels
     grdDatos_->setMinimumWidth(width + 2 * grdDatos_->frameWidth() + grdDatos_->verticalScrollBar()->sizeHint().width());
     connect(grdDatos_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) { headClick(s); });
-    connect(grdDatos_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { muestroFila(); });
 
     auto* fmeDatos0 = new QGroupBox(QStringLiteral("Datos"), this);
     fmeDatos0->setObjectName("fmeDatos(0)");
@@ -97,22 +96,31 @@ bool frmDetalle::prepare(const DetailFormArgs& args)
         // Rows an interrupted import left behind go first.
         limpioImportando(ctx_.appDb, tabla_, ctx_.currentKey);
         totales_ = totalesDetalle(ctx_.appDb, tabla_, ctx_.currentKey);
+        modelo_ = std::make_unique<WindowedTableModel>(ctx_.appDb, tabla_.tabla, columns_, ctx_.currentWhere,
+                                                       QStringList{tabla_.nro} + extra_);
+        connect(modelo_.get(), &WindowedTableModel::failed, this, [this](const QString& d) { ctx_.notify().ShowError(d); });
+        grdDatos_->setModel(modelo_.get());
+        for (int i = 0; i < widths_.size(); ++i) grdDatos_->setColumnWidth(i, widths_.at(i) / 15 + 12);
+        connect(grdDatos_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { muestroFila(); });
+        ordeno();
         consulto(std::nullopt);
-        grdDatos_->horizontalHeader()->setSortIndicator(0, Qt::AscendingOrder);
         cargoTotales();
     });
+}
+
+void frmDetalle::ordeno()
+{
+    const int column = std::abs(sortState_) - 1;
+    modelo_->sort(column, sortState_ >= 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    grdDatos_->horizontalHeader()->setSortIndicator(column, sortState_ >= 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
 void frmDetalle::consulto(std::optional<int> posicionarEn)
 {
     guarded([&] {
-        const int column = std::abs(sortState_);
-        const QString field = column >= 1 && column <= modelo_->columns().size()
-                                  ? modelo_->columns().at(column - 1).field
-                                  : QString();
-        modelo_->query(ctx_.currentWhere, field, sortState_ >= 0);
-        int row = modelo_->rowCount() > 0 ? 0 : -1;
-        if (posicionarEn) row = std::max(row, modelo_->rowOf(tabla_.nro, *posicionarEn));
+        const qint64 rowid = posicionarEn ? rowidDe(ctx_.appDb, tabla_, ctx_.currentKey, *posicionarEn) : -1;
+        int row = modelo_->refresh(rowid);
+        if (row < 0 && modelo_->rowCount() > 0) row = 0;
         if (row >= 0) {
             grdDatos_->setCurrentIndex(modelo_->index(row, 0));
             grdDatos_->scrollTo(modelo_->index(row, 0));
@@ -147,7 +155,7 @@ void frmDetalle::muestroFila()
 void frmDetalle::headClick(int section)
 {
     FormKit::SortColumn(section + 1, sortState_);
-    grdDatos_->horizontalHeader()->setSortIndicator(section, sortState_ > 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    ordeno();
     consulto(std::nullopt);
 }
 

@@ -6,8 +6,10 @@
 
 #include "detail/detail_forms.h"
 #include "detail/detail_accept.h"
-#include "detail/ui/detail_grid_model.h"
 #include "shell/ui/form_base.h"
+#include "store/ui/windowed_table_model.h"
+
+#include <memory>
 
 class QGroupBox;
 class QPushButton;
@@ -25,14 +27,16 @@ class frmDetalle : public FormBase<EstadoDetalle> {
 public:
     bool prepare(const DetailFormArgs& args);
     void accion(const QString& code);
-    DetailGridModel* modelo() const { return modelo_; }
+    WindowedTableModel* modelo() const { return modelo_.get(); }
     QTableView* grilla() const { return grdDatos_; }
     const detail::TotalesDetalle& totales() const { return totales_; }
 
 protected:
     detail::ContextoDetalle contexto() { return {ctx_.agentCuit, ctx_.currentKey, &totales_}; }
+    // `widths` are the columns' widths in twips; `extra` the fields read with
+    // every row that the grid does not show.
     frmDetalle(RunContext& ctx, QWidget* parent, const detail::TablaDetalle& tabla, QList<GridColumn> columns,
-               const char* panel);
+               QList<int> widths, QStringList extra, const char* panel);
     // Builds the common frame: the grid, the entry panel (given to
     // buildEntries), the totals area (buildTotals) and the buttons.
     void build(const char* formName);
@@ -55,6 +59,7 @@ protected:
     virtual int tipoDecla() const = 0;
     virtual QGroupBox* marcoTotalesVisible() const = 0;
 
+    // Reads the list again, on the row with that number when given.
     void consulto(std::optional<int> posicionarEn);
     void cambioEstado(Estado e);
     void muestroFila();
@@ -62,7 +67,10 @@ protected:
 
     const detail::TablaDetalle& tabla_;
     detail::TotalesDetalle totales_;
-    DetailGridModel* modelo_ = nullptr;
+    QList<GridColumn> columns_;
+    QList<int> widths_;
+    QStringList extra_;
+    std::unique_ptr<WindowedTableModel> modelo_;
     QTableView* grdDatos_ = nullptr;
     QList<QPushButton*> cmdMant_;
     QString panel_;  // the entry frame CheckRequired checks
@@ -75,6 +83,7 @@ private:
     void aceptar();
     void importar();
     void headClick(int section);
+    void ordeno();
 
     bool esMensual_ = false;
     int sortState_ = 1;

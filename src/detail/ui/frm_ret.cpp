@@ -23,12 +23,12 @@ const QString kTotales = QStringLiteral("#,###,###,###,##0.00");
 
 frmRet::frmRet(RunContext& ctx, QWidget* parent)
     : frmDetalle(ctx, parent, tablaRetenciones(),
-                 {{"CUIT contrib.", "cuitAgRet", 1200, Qt::AlignLeft, {}},
-                  {"Importe", "importe", 1400, Qt::AlignRight, "#,###,###,##0.00"},
-                  {"Fecha retención", "fechaRet", 1000, Qt::AlignLeft, {}},
-                  {"Sucursal", "sucursal", 800, Qt::AlignHCenter, "0000"},
-                  {"Emisión", "emision", 1000, Qt::AlignHCenter, "00000000"}},
-                 "fmeDatos(0)")
+                 {{"CUIT contrib.", "cuitAgRet"},
+                  {"Importe", "importe", "#,###,###,##0.00", Qt::AlignRight},
+                  {"Fecha retención", "fechaRet"},
+                  {"Sucursal", "sucursal", "0000", Qt::AlignHCenter},
+                  {"Emisión", "emision", "00000000", Qt::AlignHCenter}},
+                 {1200, 1400, 1000, 800, 1000}, {}, "fmeDatos(0)")
 {
     build("frmRet");
 }
