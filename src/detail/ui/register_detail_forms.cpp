@@ -1,3 +1,4 @@
+#include "detail/ui/frm_per.h"
 #include "detail/ui/frm_ret.h"
 #include "shell/ui/form_registry.h"
 
@@ -6,6 +7,7 @@ namespace kivar {
 void registerDetailForms(FormRegistry& registry)
 {
     registerForm<frmRet>(registry);
+    registerForm<frmPer>(registry);
 }
 
 } // namespace kivar
