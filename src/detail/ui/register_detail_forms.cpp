@@ -1,3 +1,4 @@
+#include "detail/ui/frm_p_cuentas.h"
 #include "detail/ui/frm_per.h"
 #include "detail/ui/frm_ret.h"
 #include "shell/ui/form_registry.h"
@@ -8,6 +9,7 @@ void registerDetailForms(FormRegistry& registry)
 {
     registerForm<frmRet>(registry);
     registerForm<frmPer>(registry);
+    registerForm<frmPCuentas>(registry);
 }
 
 } // namespace kivar
