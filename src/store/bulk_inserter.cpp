@@ -1,6 +1,7 @@
 #include "store/bulk_inserter.h"
 
 #include "store/data_session.h"
+#include "store/sql_name.h"
 
 #include <sqlite3.h>
 
@@ -14,11 +15,11 @@ QString insertSql(const QString& table, const QStringList& columns)
         throw DbError(DbErrorNumber::General, QStringLiteral("No se indicó ninguna columna para guardar en %1.").arg(table));
     QStringList names, marks;
     for (const auto& c : columns) {
-        names << quotedIdentifier(c);
+        names << quoted(c);
         marks << QStringLiteral("?");
     }
     return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-        .arg(quotedIdentifier(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        .arg(quoted(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 } // namespace

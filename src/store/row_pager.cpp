@@ -3,6 +3,7 @@
 #include "store/cursor.h"
 #include "store/data_session.h"
 #include "store/schema.h"
+#include "store/sql_name.h"
 
 #include <algorithm>
 #include <functional>
@@ -32,7 +33,7 @@ int RowPager::fieldIndex(const QString& name) const
 qint64 RowPager::rowCount()
 {
     if (count_ < 0) {
-        Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1%2").arg(quotedIdentifier(table_), where_.whereClause()),
+        Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1%2").arg(quoted(table_), where_.whereClause()),
                  where_.params);
         count_ = c.next() ? c.int64(0) : 0;
     }
@@ -49,12 +50,41 @@ void RowPager::setSort(const QList<int>& sortFields, bool ascending)
     refresh();
 }
 
+RowPager::~RowPager()
+{
+    if (snapshotName_.isEmpty()) return;
+    try {
+        db_.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + snapshotName_);
+    } catch (...) {
+        // The connection is closed: its temporary tables went with it.
+    }
+}
+
 void RowPager::refresh()
 {
     count_ = -1;
     pages_.clear();
     bounds_.clear();
-    checkNulls();
+    snapshot_ = !orderFollowsAnIndex();
+    if (snapshot_) takeSnapshot();
+    else checkNulls();
+}
+
+void RowPager::takeSnapshot()
+{
+    // The rowids in order, numbered from 1: sorted once here, then every page
+    // is a range of positions whatever its depth.
+    if (snapshotName_.isEmpty()) {
+        static int counter = 0;
+        snapshotName_ = QStringLiteral("rowPagerOrder%1").arg(++counter);
+        db_.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (pos INTEGER PRIMARY KEY, rid INTEGER)")
+                        .arg(snapshotName_));
+    }
+    db_.Execute(QStringLiteral("DELETE FROM temp.") + snapshotName_);
+    db_.Execute(QStringLiteral("INSERT INTO temp.%1 (rid) SELECT rowid FROM %2%3 ORDER BY %4")
+                    .arg(snapshotName_, quoted(table_), where_.whereClause(), orderBy(ascending_)),
+                where_.params);
+    count_ = db_.changes();
 }
 
 void RowPager::checkNulls()
@@ -62,10 +92,10 @@ void RowPager::checkNulls()
     sortHasNulls_ = false;
     if (sort_.isEmpty()) return;
     QStringList tests;
-    for (int f : sort_) tests << quotedIdentifier(fields_[f]) + QStringLiteral(" IS NULL");
+    for (int f : sort_) tests << quoted(fields_[f]) + QStringLiteral(" IS NULL");
     const Condition nulls{tests.join(QStringLiteral(" OR ")), {}};
     const Condition both = where_ && nulls;
-    Cursor c(db_, QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1%2)").arg(quotedIdentifier(table_), both.whereClause()),
+    Cursor c(db_, QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1%2)").arg(quoted(table_), both.whereClause()),
              both.params);
     sortHasNulls_ = c.next() && c.int64(0) != 0;
 }
@@ -73,7 +103,7 @@ void RowPager::checkNulls()
 bool RowPager::orderFollowsAnIndex()
 {
     Cursor plan(db_, QStringLiteral("EXPLAIN QUERY PLAN SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
-                         .arg(selectList(), quotedIdentifier(table_), where_.whereClause(), orderBy(ascending_)),
+                         .arg(selectList(), quoted(table_), where_.whereClause(), orderBy(ascending_)),
                 where_.params);
     while (plan.next())
         // "FOR RIGHT PART OF ORDER BY" only sorts the runs of equal values the
@@ -85,7 +115,7 @@ bool RowPager::orderFollowsAnIndex()
 QString RowPager::selectList() const
 {
     QStringList cols{QStringLiteral("rowid")};
-    for (const auto& f : fields_) cols << quotedIdentifier(f);
+    for (const auto& f : fields_) cols << quoted(f);
     return cols.join(QLatin1Char(','));
 }
 
@@ -93,7 +123,7 @@ QString RowPager::orderBy(bool ascending) const
 {
     const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     QStringList terms;
-    for (int f : sort_) terms << quotedIdentifier(fields_[f]) + dir;
+    for (int f : sort_) terms << quoted(fields_[f]) + dir;
     terms << QStringLiteral("rowid") + dir;
     return terms.join(QLatin1Char(','));
 }
@@ -105,7 +135,7 @@ QString RowPager::keyCondition(const QVariantList& key, bool after, QVariantList
         // Without NULLs a row value compares like the ORDER BY, and the
         // engine turns it into a range of the index.
         QStringList cols, marks;
-        for (int f : sort_) cols << quotedIdentifier(fields_[f]);
+        for (int f : sort_) cols << quoted(fields_[f]);
         cols << QStringLiteral("rowid");
         for (const auto& v : key) {
             marks << QStringLiteral("?");
@@ -119,7 +149,7 @@ QString RowPager::keyCondition(const QVariantList& key, bool after, QVariantList
             params << key.last();
             return QStringLiteral("rowid") + op + QStringLiteral("?");
         }
-        const QString c = quotedIdentifier(fields_[sort_[i]]);
+        const QString c = quoted(fields_[sort_[i]]);
         const QVariant& v = key[i];
         QString strict;
         if (v.isNull()) {
@@ -140,6 +170,20 @@ QString RowPager::keyCondition(const QVariantList& key, bool after, QVariantList
     return build(0);
 }
 
+void RowPager::readRows(Cursor& c, Page& out)
+{
+    while (c.next()) {
+        Row row;
+        row.rowid = c.int64(0);
+        row.values.reserve(fields_.size());
+        for (int i = 0; i < fields_.size(); ++i) row.values << c.value(i + 1);
+        for (int f : sort_) row.sortKey << c.stored(f + 1);
+        row.sortKey << row.rowid;
+        out.rows.push_back(std::move(row));
+    }
+    rowsRead_ += qint64(out.rows.size());
+}
+
 RowPager::Page RowPager::fetch(qint64 index)
 {
     Page out;
@@ -147,6 +191,16 @@ RowPager::Page RowPager::fetch(qint64 index)
     const qint64 first = index * pageSize_;
     const qint64 last = std::min(first + pageSize_, count) - 1;
     if (last < first) return out;
+    if (snapshot_) {
+        QStringList cols{QStringLiteral("t.rowid")};
+        for (const auto& f : fields_) cols << QStringLiteral("t.") + quoted(f);
+        Cursor c(db_, QStringLiteral("SELECT %1 FROM temp.%2 o JOIN %3 t ON t.rowid = o.rid "
+                                     "WHERE o.pos BETWEEN ? AND ? ORDER BY o.pos")
+                          .arg(cols.join(','), snapshotName_, quoted(table_)),
+                 {first + 1, last + 1});
+        readRows(c, out);
+        return out;
+    }
 
     // The cheapest way in: from the start, from the end, or from the nearest
     // page whose keys are known on either side.
@@ -175,30 +229,37 @@ RowPager::Page RowPager::fetch(qint64 index)
         }
     }
 
-    QVariantList params = where_.params;
-    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), quotedIdentifier(table_));
-    QStringList conditions;
-    if (!where_.isEmpty()) conditions << QStringLiteral("(") + where_.sql + QStringLiteral(")");
     // Forward means after the anchor in the sort order; the order runs the
     // other way when it is descending.
-    if (anchor) conditions << keyCondition(*anchor, forward == ascending_, params);
-    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-    sql += QStringLiteral(" ORDER BY %1 LIMIT %2 OFFSET %3")
-               .arg(orderBy(forward == ascending_))
-               .arg(last - first + 1)
-               .arg(offset);
+    const bool after = forward == ascending_;
+    auto query = [&](const QString& select, const QVariantList* from, qint64 limit, qint64 skip, QVariantList& params) {
+        params = where_.params;
+        QStringList conditions;
+        if (!where_.isEmpty()) conditions << QStringLiteral("(") + where_.sql + QStringLiteral(")");
+        if (from) conditions << keyCondition(*from, after, params);
+        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select, quoted(table_));
+        if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+        return sql + QStringLiteral(" ORDER BY %1 LIMIT %2 OFFSET %3").arg(orderBy(after)).arg(limit).arg(skip);
+    };
 
-    Cursor c(db_, sql, params);
-    while (c.next()) {
-        Row row;
-        row.rowid = c.int64(0);
-        row.values.reserve(fields_.size());
-        for (int i = 0; i < fields_.size(); ++i) row.values << c.value(i + 1);
-        for (int f : sort_) row.sortKey << c.stored(f + 1);
-        row.sortKey << row.rowid;
-        out.rows.push_back(std::move(row));
+    QVariantList params;
+    QVariantList skipped;
+    if (offset > 0) {
+        // Skip the rows in between on the index alone (it holds the sort
+        // columns and the rowid), then read the page after the last of them.
+        QStringList keyCols;
+        for (int f : sort_) keyCols << quoted(fields_[f]);
+        keyCols << QStringLiteral("rowid");
+        Cursor seek(db_, query(keyCols.join(','), anchor, 1, offset - 1, params), params);
+        if (seek.next()) {
+            for (int i = 0; i < keyCols.size(); ++i) skipped << seek.stored(i);
+            anchor = &skipped;
+            offset = 0;
+        }
     }
-    rowsRead_ += qint64(out.rows.size());
+    const QString sql = query(selectList(), anchor, last - first + 1, offset, params);
+    Cursor c(db_, sql, params);
+    readRows(c, out);
     if (!forward) std::reverse(out.rows.begin(), out.rows.end());
     if (!out.rows.empty()) bounds_[index] = {out.rows.front().sortKey, out.rows.back().sortKey};
     return out;
@@ -252,11 +313,18 @@ qint64 RowPager::rowOf(qint64 rowId)
     for (const auto& [index, p] : pages_)
         for (std::size_t i = 0; i < p.rows.size(); ++i)
             if (p.rows[i].rowid == rowId) return index * pageSize_ + qint64(i);
+    if (snapshot_) {
+        const Condition one = where_ && Condition{QStringLiteral("rowid = ?"), {rowId}};
+        Cursor found(db_, QStringLiteral("SELECT o.pos FROM temp.%1 o WHERE o.rid = ? AND EXISTS (SELECT 1 FROM %2%3)")
+                              .arg(snapshotName_, quoted(table_), one.whereClause()),
+                     QVariantList{rowId} + one.params);
+        return found.next() ? found.int64(0) - 1 : -1;
+    }
 
     QStringList cols{QStringLiteral("rowid")};
-    for (int f : sort_) cols << quotedIdentifier(fields_[f]);
+    for (int f : sort_) cols << quoted(fields_[f]);
     const Condition one = where_ && Condition{QStringLiteral("rowid = ?"), {rowId}};
-    Cursor found(db_, QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(','), quotedIdentifier(table_), one.whereClause()),
+    Cursor found(db_, QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(','), quoted(table_), one.whereClause()),
                  one.params);
     if (!found.next()) return -1;
     QVariantList key;
@@ -266,7 +334,7 @@ qint64 RowPager::rowOf(qint64 rowId)
     QVariantList params = where_.params;
     const QString before = keyCondition(key, !ascending_, params);
     const QString where = where_.isEmpty() ? before : QStringLiteral("(%1) AND %2").arg(where_.sql, before);
-    Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quotedIdentifier(table_), where), params);
+    Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quoted(table_), where), params);
     return c.next() ? c.int64(0) : -1;
 }
 

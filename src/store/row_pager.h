@@ -4,6 +4,8 @@
 // fetched, a few are kept; a page is found from the nearest page already
 // seen by its sort key (keyset: "after this key", rowid breaking ties), or
 // from either end, so reaching the last row reads one page, not the table.
+// An order no index delivers is sorted once into a numbered list of rowids,
+// and pages are then read by position.
 // Sorting is done by the engine, over columns taken from the fixed list the
 // pager was built with; nothing from outside ever becomes SQL text.
 //
@@ -22,6 +24,7 @@
 
 namespace kivar {
 
+class Cursor;
 class DataSession;
 
 class RowPager {
@@ -30,6 +33,9 @@ public:
     // The rows are those matching `where`, in rowid order until setSort().
     RowPager(DataSession& db, const QString& table, const QStringList& fields, const Condition& where,
              int pageSize = 128);
+    ~RowPager();
+    RowPager(const RowPager&) = delete;
+    RowPager& operator=(const RowPager&) = delete;
 
     const QString& table() const { return table_; }
     const QStringList& fields() const { return fields_; }
@@ -54,7 +60,9 @@ public:
     // -1 when it is not among the rows (deleted, or outside the condition).
     qint64 rowOf(qint64 rowId);
 
-    // Forgets the count and every page: call after the rows changed.
+    // Forgets the count and every page: call after the rows changed. An order
+    // no index delivers is sorted here once, into a numbered list of rowids
+    // kept in a temporary table, and pages are read by position from it.
     void refresh();
 
     // Rows fetched from the engine since construction: the cost of paging.
@@ -83,6 +91,8 @@ private:
     QString orderBy(bool ascending) const;
     QString selectList() const;
     void checkNulls();
+    void takeSnapshot();
+    void readRows(Cursor& c, Page& out);
 
     DataSession& db_;
     QString table_;
@@ -92,6 +102,8 @@ private:
     QList<int> sort_;
     bool ascending_ = true;
     bool sortHasNulls_ = false;
+    bool snapshot_ = false;
+    QString snapshotName_;
     qint64 count_ = -1;
     std::map<qint64, Page> pages_;
     std::map<qint64, Bounds> bounds_;

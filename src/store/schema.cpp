@@ -1,5 +1,4 @@
 #include "store/schema.h"
-#include "store/sql_name.h"
 
 #include "store/data_session.h"
 #include "store/sql_name.h"

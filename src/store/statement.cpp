@@ -6,14 +6,9 @@
 
 namespace kivar {
 
-QString quotedIdentifier(const QString& name)
-{
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-}
-
 Statement::Statement(DataSession& db, const QString& sql) : db_(db)
 {
-    if (!db.db_) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
+    if (!db.db_) db.refuseClosed();
     const QByteArray text = sql.toUtf8();
     const int rc = sqlite3_prepare_v3(db.db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
                                       &stmt_, nullptr);

@@ -19,9 +19,6 @@ namespace kivar {
 
 class DataSession;
 
-// An SQL name (table or column) in double quotes, inner quotes doubled.
-QString quotedIdentifier(const QString& name);
-
 class Statement {
 public:
     Statement(DataSession& db, const QString& sql);

@@ -84,7 +84,7 @@ TEST(RefusedFiles, StayAsTheyWereAndTheRefusalSaysWhichFileAndWhy)
          "el archivo es la base de datos de la aplicación (kivar.db), no la base de datos de contribuyentes (wexa.db)"},
         {"newer app", [](const QString& p) { setSchemaVersion(p, DatabaseKind::App, currentSchemaVersion(DatabaseKind::App) + 1); }, DatabaseKind::App,
          DbErrorNumber::BadFormat, "la base de datos pertenece a una versión más nueva del programa"},
-        {"newer host", [](const QString& p) { setSchemaVersion(p, DatabaseKind::Host, 2); }, DatabaseKind::Host,
+        {"newer host", [](const QString& p) { setSchemaVersion(p, DatabaseKind::Host, currentSchemaVersion(DatabaseKind::Host) + 1); }, DatabaseKind::Host,
          DbErrorNumber::BadFormat, "la base de datos pertenece a una versión más nueva del programa"},
         {"other password", [](const QString& p) { DataSession::Create(p, "otra", DatabaseKind::App); },
          DatabaseKind::App, DbErrorNumber::BadPassword, "la contraseña no es válida"},

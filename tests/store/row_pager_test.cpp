@@ -18,7 +18,7 @@ struct Pager : test::AppDbTest {
     void SetUp() override
     {
         test::AppDbTest::SetUp();
-        made = test::fillLargeDeclaration(db, 20000, 7);  // every 7th row without a date
+        made = test::fillLargeDeclaration(db, 20000, 7);  // every 7th row without a date or branch
     }
     // The rowids in order, read in one query: what paging must reproduce.
     std::vector<qint64> expectedOrder(const QList<int>& sort, bool ascending)
@@ -43,9 +43,13 @@ TEST_F(Pager, AnyAccessOrderGivesTheRowsOfTheWholeQuery)
         QList<int> sort;
         bool ascending;
     };
-    const Case cases[] = {{{NroRet}, true},       {{NroRet}, false},   {{Importe}, true},
-                          {{Sucursal, Emision}, false}, {{Sucursal}, true}, {{Fecha}, true},
-                          {{Fecha}, false},       {{Cuit}, true},      {{}, true}};
+    // Row number and branch follow an index and are paged by key (branch
+    // with NULLs among its values); the others are sorted once and paged by
+    // position.
+    const Case cases[] = {{{NroRet}, true},  {{NroRet}, false},          {{Sucursal, Emision}, false},
+                          {{Sucursal}, true}, {{Sucursal, Emision}, true}, {{Importe}, true},
+                          {{Fecha}, true},    {{Fecha}, false},            {{Cuit}, true},
+                          {{}, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "sort " << c.sort.size() << " fields, first "
                                         << (c.sort.isEmpty() ? -1 : c.sort[0]) << (c.ascending ? " asc" : " desc"));
@@ -83,9 +87,13 @@ TEST_F(Pager, ValuesAreTheDeclarationsInTheirTypes)
         EXPECT_EQ(pager.value(row, NroRet).toInt(), nro);
         EXPECT_EQ(pager.value(row, Importe).value<Money>(), test::largeAmount(nro));
         EXPECT_EQ(pager.value(row, Cuit).toString(), QString::number(qint64(nro) * 7).rightJustified(11, '0'));
-        EXPECT_EQ(pager.value(row, Sucursal).toInt(), test::largeBranch(nro));
-        if (nro % 7 == 0) EXPECT_FALSE(pager.value(row, Fecha).isValid());
-        else EXPECT_EQ(pager.value(row, Fecha).toDate(), QDate(2001, 5, 1 + (nro * 13) % 31));
+        if (nro % 7 == 0) {
+            EXPECT_FALSE(pager.value(row, Fecha).isValid());
+            EXPECT_FALSE(pager.value(row, Sucursal).isValid());
+        } else {
+            EXPECT_EQ(pager.value(row, Fecha).toDate(), QDate(2001, 5, 1 + (nro * 13) % 31));
+            EXPECT_EQ(pager.value(row, Sucursal).toInt(), test::largeBranch(nro));
+        }
     }
     const Record r = pager.record(4);
     EXPECT_EQ(r.value("nroRet").toInt(), 5);

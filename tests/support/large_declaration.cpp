@@ -8,9 +8,9 @@ Money largeAmount(int i) { return Money::fromRaw(1 + (qint64(i) * 7919) % 100000
 
 int largeBranch(int i) { return i % 37; }
 
-LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullDateEvery)
+LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery)
 {
-    LargeDeclaration out{rows, nullDateEvery, {}};
+    LargeDeclaration out{rows, nullEvery, {}};
     BulkInserter ins(db, "retenciones",
                      {"cuit", "año", "periodo", "secuencia", "quincena", "nroReg", "retencion", "nroRet",
                       "cuitAgRet", "fechaRet", "sucursal", "emision", "importe", "importando"});
@@ -40,9 +40,13 @@ LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullDateEve
         ins.setInt(7, i);
         // Leading zeros that must survive: "0" + ten digits.
         ins.setText(8, QString::number(qint64(i) * 7, 10).rightJustified(11, u'0'));
-        if (nullDateEvery > 0 && i % nullDateEvery == 0) ins.setNull(9);
-        else ins.setDate(9, QDate(2001, 5, 1 + (i * 13) % 31));
-        ins.setInt(10, largeBranch(i));
+        if (nullEvery > 0 && i % nullEvery == 0) {
+            ins.setNull(9);
+            ins.setNull(10);
+        } else {
+            ins.setDate(9, QDate(2001, 5, 1 + (i * 13) % 31));
+            ins.setInt(10, largeBranch(i));
+        }
         ins.setInt(11, i);
         ins.setMoney(12, largeAmount(i));
         ins.insert();

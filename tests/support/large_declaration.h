@@ -14,7 +14,7 @@ inline const DeclarationKey kNeighbourKey{"30500010912", 2001, 5, 1, 0, 1, true}
 
 struct LargeDeclaration {
     int rows = 20000;
-    int nullDateEvery = 0;  // every n-th row without a date (0: none)
+    int nullEvery = 0;  // every n-th row without a date and a branch (0: none)
     Money total;            // exact sum of the declaration's amounts
 };
 
@@ -24,6 +24,6 @@ Money largeAmount(int i);
 int largeBranch(int i);
 
 // Writes the declaration (and its neighbour's rows, one for every three).
-LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullDateEvery = 0);
+LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery = 0);
 
 } // namespace kivar::test

@@ -22,10 +22,10 @@ frmDetalle::frmDetalle(RunContext& ctx, QWidget* parent, const TablaDetalle& tab
                        QList<int> widths, QStringList extra, const char* panel)
     : FormBase(ctx, parent),
       tabla_(tabla),
-      panel_(QString::fromUtf8(panel)),
       columns_(std::move(columns)),
       widths_(std::move(widths)),
-      extra_(std::move(extra))
+      extra_(std::move(extra)),
+      panel_(QString::fromUtf8(panel))
 {
 }
 
