@@ -8,6 +8,7 @@ void registerAllForms(FormRegistry& registry)
     registerDeclarationForms(registry);
     registerPresentationForms(registry);
     registerLiquidationForms(registry);
+    registerDetailForms(registry);
     registerPrintingForms(registry);
 }
 
