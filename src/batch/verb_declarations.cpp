@@ -2,6 +2,7 @@
 // branch, through the same core functions as the declaration browser.
 
 #include "batch/batch_support.h"
+#include "batch/declaration_options.h"
 #include "batch/verbs.h"
 #include "declarations/declaration_copy.h"
 #include "declarations/declaration_entry.h"
@@ -37,31 +38,6 @@ const char* kBranchUsage =
 
 const QString kNotFound = QStringLiteral("No se encontró la declaración jurada.");
 
-// The shared parse, with the kind checked too.
-std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
-                                    const QStringList& flags = {})
-{
-    auto inv = parse(args, known, required, flags);
-    if (!inv) return std::nullopt;
-    const QString kind = inv->options.value("kind");
-    if (kind != QLatin1String("ret") && kind != QLatin1String("per")) {
-        std::fprintf(stderr, "kivar-batch: --kind debe ser ret o per.\n");
-        return std::nullopt;
-    }
-    if (!wholeNumbers(*inv, {{"reg", Whole::Int16}, {"year", Whole::Int32}, {"month", Whole::Int16},
-                             {"seq", Whole::Int16}, {"quincena", Whole::Int16}, {"semana", Whole::Int16},
-                             {"to", Whole::Int16}}))
-        return std::nullopt;
-    return inv;
-}
-
-// Opens the installation for the agent and checks that it declares in the
-// regime and kind the options name.
-bool openRegime(RunContext& ctx, const Invocation& inv)
-{
-    return open(ctx, inv.cuit) && declarableRegime(ctx, *number(inv.options.value("reg")), esRetencion(inv.options.value("kind")));
-}
-
 int refuse(const Refusal& r)
 {
     tell(notifier(), r);
@@ -70,26 +46,11 @@ int refuse(const Refusal& r)
 
 int fail(MessageKind kind, const QString& text) { return refuse(Refusal{kind, text, {}}); }
 
-// The declaration the options name; nullopt (after telling) when a number is bad.
-std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv)
-{
-    const auto reg = number(inv.options.value("reg"));
-    const auto año = number(inv.options.value("year"));
-    const auto mes = number(inv.options.value("month"));
-    const auto seq = number(inv.options.value("seq"));
-    const auto q = number(inv.options.value("quincena", "0"));
-    if (!reg || !año || !mes || !seq || !q) {
-        fail(MessageKind::Error, QStringLiteral("Régimen, año, mes, secuencia y quincena deben ser números."));
-        return std::nullopt;
-    }
-    return DeclarationKey{ctx.agentCuit, *año, *mes, *seq, *q, *reg, esRetencion(inv.options.value("kind"))};
-}
-
 QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 int runAdd(const QStringList& args)
 {
-    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "semana", "desde", "hasta"},
+    const auto inv = parseDeclarationVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "semana", "desde", "hasta"},
                            {"reg", "kind", "year", "month"});
     if (!inv) return usageError(kAddUsage);
     const auto reg = number(inv->options.value("reg"));
@@ -124,7 +85,7 @@ int runAdd(const QStringList& args)
 
 int runList(const QStringList& args)
 {
-    const auto inv = parseVerb(args, {"reg", "kind"}, {"reg", "kind"});
+    const auto inv = parseDeclarationVerb(args, {"reg", "kind"}, {"reg", "kind"});
     if (!inv) return usageError(kListUsage);
     const auto reg = number(inv->options.value("reg"));
     if (!reg) return usageError(kListUsage);
@@ -147,7 +108,7 @@ int runList(const QStringList& args)
 
 int runCopy(const QStringList& args)
 {
-    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "to"},
+    const auto inv = parseDeclarationVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "to"},
                            {"reg", "kind", "year", "month", "seq", "to"}, {"sin-detalle"});
     if (!inv) return usageError(kCopyUsage);
     RunContext ctx;
@@ -162,7 +123,7 @@ int runCopy(const QStringList& args)
 
 int runDelete(const QStringList& args)
 {
-    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena"},
+    const auto inv = parseDeclarationVerb(args, {"reg", "kind", "year", "month", "seq", "quincena"},
                            {"reg", "kind", "year", "month", "seq"});
     if (!inv) return usageError(kDeleteUsage);
     RunContext ctx;
@@ -181,7 +142,7 @@ int runDelete(const QStringList& args)
 
 int runDeleteBranch(const QStringList& args)
 {
-    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "node"},
+    const auto inv = parseDeclarationVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "node"},
                            {"reg", "kind", "year", "month", "seq", "node"});
     if (!inv) return usageError(kBranchUsage);
     RunContext ctx;
