@@ -26,6 +26,14 @@ using namespace kivar;
 namespace {
 
 double seconds(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+// Processor time of the process so far (user and system).
+double cpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 long peakKb()
 {
     rusage u{};
@@ -85,23 +93,32 @@ bool genero(const QString& path, int lineas)
 
 // The floor: the same rows, one prepared insert bound by position, one
 // transaction, a table of the same columns without any index.
-double piso(const QString& path, int lineas)
+double piso(const QString& path, int lineas, double& procesador, bool conIndices = false)
 {
     DataSession::Create(path, "bench", DatabaseKind::App);
     DataSession db;
     if (db.Open(path, "bench", true, false) != 0) return -1;
-    db.Execute("CREATE TABLE piso (cuit TEXT, \"año\" INTEGER, periodo INTEGER, secuencia INTEGER, quincena INTEGER, "
+    if (conIndices) db.Execute("CREATE VIEW piso_ AS SELECT 1");
+    else db.Execute("CREATE TABLE piso (cuit TEXT, \"año\" INTEGER, periodo INTEGER, secuencia INTEGER, quincena INTEGER, "
                "nroReg INTEGER, retencion INTEGER, nroRet INTEGER, cuitAgRet TEXT, fechaRet TEXT, sucursal INTEGER, "
                "emision INTEGER, importe INTEGER, importando INTEGER)");
+    for (const QString& ix : qEnvironmentVariable("KIVAR_BENCH_INDICES").split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!conIndices) db.Execute(ix);
     std::vector<Fila> filas;
     filas.reserve(size_t(lineas));
     for (int i = 0; i < lineas; ++i) filas.push_back(fila(i));
     QElapsedTimer t;
     t.start();
+    const double c0 = cpu();
     sqlite3* h = db.handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(h, "INSERT INTO piso VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+    sqlite3_prepare_v2(h,
+                       conIndices ? "INSERT INTO retenciones (cuit, \"año\", periodo, secuencia, quincena, nroReg, "
+                                    "retencion, nroRet, cuitAgRet, fechaRet, sucursal, emision, importe, importando) "
+                                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
+                                  : "INSERT INTO piso VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &st, nullptr);
     sqlite3_bind_text(st, 1, "30500010912", -1, SQLITE_STATIC);
     const int clave[] = {2001, 5, 0, 0, 1, 1};
     for (int i = 0; i < 6; ++i) sqlite3_bind_int(st, 2 + i, clave[i]);
@@ -121,19 +138,23 @@ double piso(const QString& path, int lineas)
     }
     sqlite3_finalize(st);
     sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    procesador = cpu() - c0;
     return seconds(t);
 }
 
 // Prints the time each pass of the import took.
 struct Pasos : import::Seguimiento {
     QElapsedTimer t;
+    double c = cpu();
     QString actual;
     Pasos() { t.start(); }
     void estado(const QString& texto) override
     {
-        if (!actual.isEmpty()) std::printf("  %-46s %.2f s\n", qPrintable(actual), seconds(t));
+        if (!actual.isEmpty())
+            std::printf("  %-46s %8.2f s   %8.2f s\n", qPrintable(actual), seconds(t), cpu() - c);
         actual = texto;
         t.restart();
+        c = cpu();
     }
 };
 
@@ -166,18 +187,29 @@ int main(int argc, char** argv)
     std::atomic_bool nunca{false};
     QElapsedTimer t;
     t.start();
+    const double c0 = cpu();
     Pasos pasos;
     const auto r = import::importo(appDb, systemDb, {archivo, 10, "30500010912", kKey}, nunca, &pasos);
     const double importacion = seconds(t);
+    const double cpuImportacion = cpu() - c0;
     const long pico = peakKb();
     if (r.fin != import::FinImportacion::Exitosa || r.importados != lineas) {
         std::fprintf(stderr, "%s\n", qPrintable(r.log.texto().left(2000)));
         return 1;
     }
     appDb.Close();
-    const double suelo = piso(tmp.filePath("piso.db"), lineas);
-    std::printf("lines %d\nimport (4 passes + commit) %.2f s\nplain insert loop, no index %.2f s\nratio %.2f\n"
+    double cpuSuelo = 0;
+    const double suelo = piso(tmp.filePath("piso.db"), lineas, cpuSuelo);
+    double cpuIndices = 0;
+    const double indices = argc > 3 ? piso(tmp.filePath("indices.db"), lineas, cpuIndices, true) : 0;
+    if (argc > 3) std::printf("the same loop into retenciones, with its indexes: %.2f s, %.2f s processor\n", indices, cpuIndices);
+    std::printf("lines %d\n"
+                "                                   elapsed    processor\n"
+                "import (4 passes + commit)      %8.2f s   %8.2f s\n"
+                "plain insert loop, no index     %8.2f s   %8.2f s\n"
+                "ratio                           %8.2f     %8.2f\n"
                 "peak memory %.1f MB (before the import %.1f MB)\n",
-                lineas, importacion, suelo, importacion / suelo, double(pico) / 1024, double(antes) / 1024);
+                lineas, importacion, cpuImportacion, suelo, cpuSuelo, importacion / suelo, cpuImportacion / cpuSuelo,
+                double(pico) / 1024, double(antes) / 1024);
     return 0;
 }

@@ -50,7 +50,7 @@ bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIn
         ok = false;
     };
     auto delConcepto = [&](const QString& resto) { falla(Text::losDatos + c.concepto + resto); };
-    const QString posiciones = Text::noCoincide(c.desde, c.hasta);
+    const auto posiciones = [&] { return Text::noCoincide(c.desde, c.hasta); };
 
     if (c.esindice > 0) {
         bool esta = false;
@@ -82,27 +82,27 @@ bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIn
     switch (c.clase) {
     case TipoDato::EnteroLargo:
         if (!numeroNormalizado(v) || !entre(numeroInicialNormalizado(v), -2147483648LL, 2147483647LL))
-            delConcepto(QStringLiteral("' debe ser de tipo Numerico(Entero Largo) ") + posiciones);
+            delConcepto(QStringLiteral("' debe ser de tipo Numerico(Entero Largo) ") + posiciones());
         break;
     case TipoDato::Entero:
         if (!numeroLocal(v) || !entre(numeroInicial(v), -32768, 32767))
-            delConcepto(QStringLiteral("' debe ser de tipo Numerico(Entero) ") + posiciones);
+            delConcepto(QStringLiteral("' debe ser de tipo Numerico(Entero) ") + posiciones());
         break;
     case TipoDato::Doble: {
         const auto x = numeroNormalizado(v);
-        if (!x) delConcepto(QStringLiteral("' debe ser de tipo Numerico(Doble) ") + posiciones);
+        if (!x) delConcepto(QStringLiteral("' debe ser de tipo Numerico(Doble) ") + posiciones());
         else if (x->compara(maximoDoble()) > 0) delConcepto(Text::superaMaximo);
         break;
     }
     case TipoDato::Texto:
         if (v.size() < c.longitud)
-            delConcepto(QStringLiteral("' deben tener una longitud de %1 caracteres, ").arg(c.longitud) + posiciones);
+            delConcepto(QStringLiteral("' deben tener una longitud de %1 caracteres, ").arg(c.longitud) + posiciones());
         break;
     case TipoDato::Numero:
         if (v.size() < c.longitud)
-            delConcepto(QStringLiteral("' deben tener una longitud de %1 caracteres, ").arg(c.longitud) + posiciones);
+            delConcepto(QStringLiteral("' deben tener una longitud de %1 caracteres, ").arg(c.longitud) + posiciones());
         else if (!numeroNormalizado(v))
-            delConcepto(QStringLiteral("' debe ser un número de longitud %1 ").arg(c.longitud) + posiciones);
+            delConcepto(QStringLiteral("' debe ser un número de longitud %1 ").arg(c.longitud) + posiciones());
         break;
     case TipoDato::Booleano:
         if (!booleano(v)) delConcepto(Text::booleano);
@@ -111,7 +111,7 @@ bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIn
         if (!fechaDiaPrimero(v).isValid()) delConcepto(Text::fecha);
         break;
     case TipoDato::Cuit:
-        if (digitosCuit(v.trimmed()).size() != 11) delConcepto(Text::cuit);
+        if (cantidadDigitos(v) != 11) delConcepto(Text::cuit);
         break;
     case TipoDato::Desconocido:
         break;

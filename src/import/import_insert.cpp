@@ -15,6 +15,8 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 namespace kivar::import {
 
 namespace {
@@ -92,7 +94,9 @@ bool vinculo(InsercionPreparada& ins, const Destino& d, QStringView v, Fila& fil
         const QDate f = fechaDiaPrimero(v);
         if (!f.isValid()) return false;
         if (d.rol == Rol::Fecha) fila.fecha = f;
-        ins.texto(d.columna, f.toString(Qt::ISODate).toLatin1());
+        char iso[16];
+        const int bytes = std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", f.year(), f.month(), f.day());
+        ins.texto(d.columna, iso, bytes);
         return true;
     }
     }
@@ -234,22 +238,22 @@ qint64 Corrida::inserto()
         }
         if (descartada) continue;
 
-        const QString prefijo = Text::linea(n);
+        const auto prefijo = [n] { return Text::linea(n); };
         const int mes = fila.fecha.isValid() ? fila.fecha.year() * 100 + fila.fecha.month() : 999999;
         if (mes > periodo) {
-            log.agrego(prefijo + Text::fechaPosterior);
+            log.agrego(prefijo() + Text::fechaPosterior);
             continue;
         }
         if (fila.fecha < primerDia) {
-            log.agrego(prefijo + Text::fechaMinima);
+            log.agrego(prefijo() + Text::fechaMinima);
             continue;
         }
         if (fila.fecha > ultimoDia) {
-            log.agrego(prefijo + Text::fechaMaxima);
+            log.agrego(prefijo() + Text::fechaMaxima);
             continue;
         }
         if (!cuitValida(fila.cuit)) {
-            log.agrego(prefijo + Text::cuitInvalido(retencion));
+            log.agrego(prefijo() + Text::cuitInvalido(retencion));
             continue;
         }
         if (retencion) {
@@ -262,7 +266,7 @@ qint64 Corrida::inserto()
             detail::percepcionCorrecta(contexto, fila.per, perRepetida, msg, campoError);
         }
         if (!msg.isEmpty()) {
-            log.agrego(prefijo + Text::reglaDetalle(msg));
+            log.agrego(prefijo() + Text::reglaDetalle(msg));
             continue;
         }
         ins.entero(colNro, siguienteNro);

@@ -53,6 +53,11 @@ void InsercionPreparada::texto(int columna, const QByteArray& utf8)
         falloSqlite(db_);
 }
 
+void InsercionPreparada::texto(int columna, const char* utf8, int bytes)
+{
+    if (sqlite3_bind_text(stmt_, columna + 1, utf8, bytes, SQLITE_TRANSIENT) != SQLITE_OK) falloSqlite(db_);
+}
+
 void InsercionPreparada::nulo(int columna)
 {
     if (sqlite3_bind_null(stmt_, columna + 1) != SQLITE_OK) falloSqlite(db_);

@@ -27,6 +27,7 @@ public:
     // until bound again.
     void entero(int columna, qint64 valor);
     void texto(int columna, const QByteArray& utf8);
+    void texto(int columna, const char* utf8, int bytes);
     void nulo(int columna);
     // Stores the row; throws DbError (3022 when a unique key refuses it).
     void inserto();

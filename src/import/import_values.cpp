@@ -224,6 +224,13 @@ std::optional<bool> booleano(QStringView v)
     return std::nullopt;
 }
 
+int cantidadDigitos(QStringView v)
+{
+    int n = 0;
+    for (const QChar c : v) n += digito(c) ? 1 : 0;
+    return n;
+}
+
 QString digitosCuit(QStringView v)
 {
     QString d;

@@ -58,5 +58,7 @@ std::optional<bool> booleano(QStringView v);
 
 // The digits of a CUIT field, in order (other characters are not counted).
 QString digitosCuit(QStringView v);
+// How many digits the text holds.
+int cantidadDigitos(QStringView v);
 
 } // namespace kivar::import
