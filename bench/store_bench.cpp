@@ -4,7 +4,7 @@
 // into a new sequence. Run by hand: build/kivar_bench_store [rows].
 
 #include "declarations/declaration_copy.h"
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 #include "store/data_session.h"
 #include "store/form_kit.h"
 #include "store/transaction.h"
@@ -73,7 +73,7 @@ int main(int argc, char** argv)
     std::printf("largest row number: %.4f s (%d)\n", seconds(t), next.toInt());
 
     t.restart();
-    const auto copied = declarations::copioDDJJ(db, key, "1", true);
+    const auto copied = kivar::copioDDJJ(db, key, "1", true);
     std::printf("copy with detail to sequence 1: %.2f s (%s)\n", seconds(t), copied.refusal ? "refused" : "ok");
 
     t.restart();

@@ -1,3 +1,5 @@
+#include "shell/ui/frm_acerca_de.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -6,6 +8,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     if (qEnvironmentVariableIsEmpty("KIVAR_SYSDIR")) qputenv("KIVAR_SYSDIR", QByteArray(KIVAR_BINARY_DIR));
     QApplication app(argc, argv);
+    kivar::frmAcercaDe::pausaMs = 10;  // the splash's pause, not under test, shortened
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

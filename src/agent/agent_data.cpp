@@ -114,7 +114,7 @@ void guardarFirmante(DataSession& appDb, const QString& cuit, const Record& valu
     tx.commit();
 }
 
-std::optional<AgentRefusal> guardarDatosAgente(DataSession& appDb, const QString& cuit, bool storeRegimes,
+std::optional<Refusal> guardarDatosAgente(DataSession& appDb, const QString& cuit, bool storeRegimes,
                                                const QList<int>& retIds, const QList<int>& perIds,
                                                const Record& signer)
 {
@@ -122,12 +122,12 @@ std::optional<AgentRefusal> guardarDatosAgente(DataSession& appDb, const QString
         Transaction tx(appDb);
         if (storeRegimes) {
             if (auto refusal = guardarRegimenes(appDb, cuit, retIds, perIds))
-                return AgentRefusal{MessageKind::Message, *refusal};
+                return Refusal{MessageKind::Message, *refusal};
         }
         guardarFirmante(appDb, cuit, signer);
         tx.commit();
     } catch (const Error& e) {
-        return AgentRefusal{MessageKind::Error, e.description()};
+        return Refusal{MessageKind::Error, e.description()};
     }
     return std::nullopt;
 }

@@ -3,6 +3,7 @@
 // regimes in which it is registered as retention or perception agent
 // (regsInscripto). The agent data form and kivar-batch both go through here.
 
+#include "store/refusal.h"
 #include "store/data_session.h"
 #include "store/notifier.h"
 
@@ -69,18 +70,11 @@ std::optional<Record> cargarFirmante(DataSession& appDb, const QString& cuit);
 // value. A failure is thrown as DbError and changes nothing.
 void guardarFirmante(DataSession& appDb, const QString& cuit, const Record& values);
 
-// A refusal or failure with the kind of box it is shown in.
-struct AgentRefusal {
-    MessageKind kind;
-    QString text;
-    bool operator==(const AgentRefusal&) const = default;
-};
-
 // The accept of the agent data form as one unit: the registrations (when
 // `storeRegimes`, as guardarRegimenes) and then the signer (as
 // guardarFirmante). Either both are stored or nothing is; a regime refusal
 // comes back as a Message, a failure storing the signer as an Error.
-std::optional<AgentRefusal> guardarDatosAgente(DataSession& appDb, const QString& cuit, bool storeRegimes,
+std::optional<Refusal> guardarDatosAgente(DataSession& appDb, const QString& cuit, bool storeRegimes,
                                                const QList<int>& retIds, const QList<int>& perIds,
                                                const Record& signer);
 

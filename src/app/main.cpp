@@ -1,10 +1,9 @@
 // kivar: the desktop program. The host system starts it with the agent's CUIT
 // as the whole command line.
 
-#include "agent/ui/register_agent_forms.h"
-#include "declarations/ui/register_declaration_forms.h"
 #include "shell/exit_codes.h"
 #include "shell/installation.h"
+#include "shell/process_setup.h"
 #include "shell/run_context.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/mdi.h"
@@ -19,7 +18,13 @@ using namespace kivar;
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    prepareProcess();
+    // The whole command line is the agent's CUIT: Qt gets only the program's
+    // name, so that no text of it is read as one of Qt's own options (the
+    // platform stays selectable through QT_QPA_PLATFORM).
+    int qtArgc = 1;
+    char* qtArgv[] = {argv[0], nullptr};
+    QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("kivar"));
     QApplication::setApplicationVersion(QStringLiteral(KIVAR_VERSION_STRING));
 
@@ -35,14 +40,14 @@ int main(int argc, char** argv)
     ctx.password = databasePassword();
 
     FormRegistry registry;
-    // Every form the program can open, by its name.
-    registerAgentForms(registry);
-    registerDeclarationForms(registry);
+    registerAllForms(registry);
     QtFormLauncher launcher(ctx, registry);
     ctx.launcher = &launcher;
 
     // The agent's CUIT is the whole command line, exactly as given.
-    const QString commandLine = app.arguments().mid(1).join(QLatin1Char(' '));
+    QStringList words;
+    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
+    const QString commandLine = words.join(QLatin1Char(' '));
     // KIVAR_EXIT_AFTER_START=1 closes the program, through its normal
     // shutdown, as soon as start-up has finished.
     const bool exitAfterStart = qEnvironmentVariable("KIVAR_EXIT_AFTER_START") == QLatin1String("1");

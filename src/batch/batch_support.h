@@ -2,9 +2,11 @@
 // What every kivar-batch verb shares: its arguments, its exit statuses, its
 // messages on standard error and the opening of the installation.
 
+#include "declarations/declaration_texts.h"
 #include "shell/run_context.h"
 #include "store/notifier.h"
 
+#include <QDate>
 #include <QMap>
 #include <QSet>
 #include <QStringList>
@@ -54,5 +56,25 @@ bool open(RunContext& ctx, const QString& cuit);
 // `nroReg` for the kind (retention or perception), or the regime has no
 // such kind: the program never offers a declaration of such a regime.
 bool declarableRegime(RunContext& ctx, int nroReg, bool retencion);
+
+// The options that name a declaration: --reg --kind --year --month --seq [--quincena].
+const QStringList& declarationKeyOptions();
+// A day-first date "dd/mm/yyyy"; invalid when the text is none.
+QDate dayFirst(const QString& text);
+// The parse of a verb on a declaration: as parse(), with --kind ret or per
+// and the key's numbers within their columns' types.
+std::optional<Invocation> parseVerb(const QStringList& args, const QStringList& known, const QStringList& required,
+                                    const QStringList& flags = {});
+// Opens the installation for the agent and checks that it declares in the
+// regime and kind the options name.
+bool openRegime(RunContext& ctx, const Invocation& inv);
+// The declaration that --reg, --kind, --year, --month, --seq and --quincena
+// name; nullopt (after telling) when a number is bad.
+std::optional<DeclarationKey> declarationOf(const RunContext& ctx, const Invocation& inv);
+inline const QString kDeclarationNotFound = QStringLiteral("No se encontró la declaración jurada.");
+
+// Tells a refusal (or a failure of `kind`) and returns kRefused.
+int refuse(const Refusal& r);
+int fail(MessageKind kind, const QString& text);
 
 } // namespace kivar::batch

@@ -2,14 +2,13 @@
 // branch, through the same core functions as the declaration browser.
 
 #include "batch/batch_support.h"
-#include "batch/declaration_options.h"
 #include "batch/verbs.h"
 #include "declarations/declaration_copy.h"
 #include "declarations/declaration_entry.h"
 #include "declarations/declaration_list.h"
 #include "declarations/declaration_tree.h"
 #include "shell/batch_session.h"
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 #include "store/form_kit.h"
 
 #include <QMap>
@@ -20,7 +19,6 @@ namespace kivar::batch {
 
 namespace {
 
-using namespace kivar::declarations;
 
 const char* kAddUsage =
     "ddjj-add CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES [--seq SECUENCIA] [--quincena Q] "
@@ -36,21 +34,10 @@ const char* kBranchUsage =
     "ddjj-delete-branch CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
     "--node RAMA   elimina una rama de la declaración";
 
-const QString kNotFound = QStringLiteral("No se encontró la declaración jurada.");
-
-int refuse(const Refusal& r)
-{
-    tell(notifier(), r);
-    return kRefused;
-}
-
-int fail(MessageKind kind, const QString& text) { return refuse(Refusal{kind, text, {}}); }
-
-QDate dayFirst(const QString& text) { return QDate::fromString(text.trimmed(), QStringLiteral("dd/MM/yyyy")); }
 
 int runAdd(const QStringList& args)
 {
-    const auto inv = parseDeclarationVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "semana", "desde", "hasta"},
+    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "semana", "desde", "hasta"},
                            {"reg", "kind", "year", "month"});
     if (!inv) return usageError(kAddUsage);
     const auto reg = number(inv->options.value("reg"));
@@ -85,7 +72,7 @@ int runAdd(const QStringList& args)
 
 int runList(const QStringList& args)
 {
-    const auto inv = parseDeclarationVerb(args, {"reg", "kind"}, {"reg", "kind"});
+    const auto inv = parseVerb(args, {"reg", "kind"}, {"reg", "kind"});
     if (!inv) return usageError(kListUsage);
     const auto reg = number(inv->options.value("reg"));
     if (!reg) return usageError(kListUsage);
@@ -108,7 +95,7 @@ int runList(const QStringList& args)
 
 int runCopy(const QStringList& args)
 {
-    const auto inv = parseDeclarationVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "to"},
+    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "to"},
                            {"reg", "kind", "year", "month", "seq", "to"}, {"sin-detalle"});
     if (!inv) return usageError(kCopyUsage);
     RunContext ctx;
@@ -117,13 +104,13 @@ int runCopy(const QStringList& args)
     if (!origen) return kRefused;
     const CopyResult r = copioDDJJ(ctx.appDb, *origen, inv->options.value("to"), !inv->flags.contains("sin-detalle"));
     if (r.refusal) return refuse(*r.refusal);
-    out(Text::copiaExito);
+    out(DeclarationText::copiaExito);
     return 0;
 }
 
 int runDelete(const QStringList& args)
 {
-    const auto inv = parseDeclarationVerb(args, {"reg", "kind", "year", "month", "seq", "quincena"},
+    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena"},
                            {"reg", "kind", "year", "month", "seq"});
     if (!inv) return usageError(kDeleteUsage);
     RunContext ctx;
@@ -131,7 +118,7 @@ int runDelete(const QStringList& args)
     const auto key = declarationOf(ctx, *inv);
     if (!key) return kRefused;
     try {
-        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kNotFound);
+        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kDeclarationNotFound);
         eliminarDDJJ(ctx.appDb, *key);
     } catch (const Error& e) {
         return fail(MessageKind::Error, e.description());
@@ -142,7 +129,7 @@ int runDelete(const QStringList& args)
 
 int runDeleteBranch(const QStringList& args)
 {
-    const auto inv = parseDeclarationVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "node"},
+    const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "node"},
                            {"reg", "kind", "year", "month", "seq", "node"});
     if (!inv) return usageError(kBranchUsage);
     RunContext ctx;
@@ -159,7 +146,7 @@ int runDeleteBranch(const QStringList& args)
         return fail(MessageKind::Error, QStringLiteral("La declaración no tiene la rama %1; ramas: %2.")
                                             .arg(inv->options.value("node"), shown.join(", ")));
     try {
-        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kNotFound);
+        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key))) return fail(MessageKind::Error, kDeclarationNotFound);
         eliminoRama(ctx.appDb, *key, hojasDeRama(node, *key));
     } catch (const Error& e) {
         return fail(MessageKind::Error, e.description());

@@ -3,11 +3,9 @@
 // and prints the log as the form shows it.
 
 #include "batch/batch_support.h"
-#include "batch/declaration_options.h"
+#include "batch/detail_verb_support.h"
 #include "batch/verbs.h"
-#include "declarations/declaration_tree.h"
 #include "import/import_engine.h"
-#include "store/form_kit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -38,42 +36,21 @@ private:
     QString ultimo_;
 };
 
-int refuse(MessageKind kind, const QString& text)
-{
-    tell(notifier(), declarations::Refusal{kind, text, {}});
-    return kRefused;
-}
-
 int runImport(const QStringList& args)
 {
-    const auto inv = parseDeclarationVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "file"},
-                                          {"reg", "kind", "year", "month", "seq", "file"});
+    const auto inv = parseVerb(args, declarationKeyOptions() + QStringList{"file"},
+                               {"reg", "kind", "year", "month", "seq", "file"});
     if (!inv) return usageError(kUsage);
     const QString archivo = inv->options.value("file");
     if (!QFileInfo(archivo).isFile())
-        return refuse(MessageKind::Warning, QStringLiteral("No se pudo localizar el archivo especificado."));
+        return fail(MessageKind::Warning, QStringLiteral("No se pudo localizar el archivo especificado."));
 
+    // Only a declaration whose detail form exists takes imported rows.
     RunContext ctx;
-    if (!openRegime(ctx, *inv)) return kRefused;
-    const auto key = declarationOf(ctx, *inv);
-    if (!key) return kRefused;
-    try {
-        if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(*key)))
-            return refuse(MessageKind::Error, QStringLiteral("No se encontró la declaración jurada."));
-    } catch (const Error& e) {
-        return refuse(MessageKind::Error, e.description());
-    }
-    // Only a declaration whose detail form exists (from 2000 on, monthly or
-    // second fortnight) takes imported rows: the same nodes the browser offers.
-    const QString nodo = key->retencion ? QStringLiteral("ret") : QStringLiteral("per");
-    bool conDetalle = false;
-    for (const auto& n : declarations::nodosDDJJ(key->año, key->retencion, key->quincena))
-        conDetalle = conDetalle || n.key == nodo;
-    if (!conDetalle)
-        return refuse(MessageKind::Error,
-                      QStringLiteral("La declaración jurada no tiene detalle de %1: se importa desde el año 2000, en "
-                                     "declaraciones mensuales o de segunda quincena.")
-                          .arg(key->retencion ? QStringLiteral("retenciones") : QStringLiteral("percepciones")));
+    DeclarationKey clave;
+    const bool retencion = inv->options.value("kind") == QLatin1String("ret");
+    if (const int rc = abroDeclaracion(ctx, *inv, retencion ? "ret" : "per", clave)) return rc;
+    const DeclarationKey* key = &clave;
 
     import::PedidoImportacion pedido;
     pedido.archivo = archivo;

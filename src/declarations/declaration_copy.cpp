@@ -1,16 +1,15 @@
 #include "declarations/declaration_copy.h"
+#include "store/sql_name.h"
 
 #include "declarations/declaration_entry.h"
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 #include "store/form_kit.h"
 #include "store/schema.h"
 #include "store/transaction.h"
 
-namespace kivar::declarations {
+namespace kivar {
 
 namespace {
-
-QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
 
 std::optional<int> destinoDe(const QString& text)
 {
@@ -46,12 +45,12 @@ QStringList tablasExcluidas(bool incluirDetalle)
 
 std::optional<Refusal> chequeoDatos(DataSession& appDb, const DeclarationKey& origen, const QString& destinoText)
 {
-    if (destinoText.trimmed().isEmpty()) return Refusal{MessageKind::Warning, Text::faltaDestino, "cboSecuencia"};
+    if (destinoText.trimmed().isEmpty()) return Refusal{MessageKind::Warning, DeclarationText::faltaDestino, "cboSecuencia"};
     const auto destino = destinoDe(destinoText);
     if (!destino || *destino < 1 || *destino > 99)
-        return Refusal{MessageKind::Warning, Text::destinoFueraDeRango, "txtNroSec"};
+        return Refusal{MessageKind::Warning, DeclarationText::destinoFueraDeRango, "txtNroSec"};
     if (!FormKit::Exists(appDb, QStringLiteral("ddjj"), condicionDDJJ(origen)))
-        return Refusal{MessageKind::Error, Text::origenNoExiste, {}};
+        return Refusal{MessageKind::Error, DeclarationText::origenNoExiste, {}};
 
     // The destination: same period, fortnight, regime and kind, the new
     // sequence, and the origin's week (or no week).
@@ -64,7 +63,7 @@ std::optional<Refusal> chequeoDatos(DataSession& appDb, const DeclarationKey& or
     else
         where = where && Condition{QStringLiteral("semana=?"), {0}};
     if (FormKit::Exists(appDb, QStringLiteral("ddjj"), where))
-        return Refusal{MessageKind::Warning, Text::destinoExiste, "cboSecuencia"};
+        return Refusal{MessageKind::Warning, DeclarationText::destinoExiste, "cboSecuencia"};
     return std::nullopt;
 }
 
@@ -104,7 +103,7 @@ CopyResult copioDDJJ(DataSession& appDb, const DeclarationKey& origen, const QSt
         out.sentenciaPos = criterioDe(out.destino);
     } catch (const DbError& e) {
         out.refusal = e.number() == DbErrorNumber::DuplicateKey
-                          ? Refusal{MessageKind::Warning, Text::destinoExiste, "cboSecuencia"}
+                          ? Refusal{MessageKind::Warning, DeclarationText::destinoExiste, "cboSecuencia"}
                           : Refusal{MessageKind::Error, e.description(), {}};
     } catch (const Error& e) {
         out.refusal = Refusal{MessageKind::Error, e.description(), {}};
@@ -112,4 +111,4 @@ CopyResult copioDDJJ(DataSession& appDb, const DeclarationKey& origen, const QSt
     return out;
 }
 
-} // namespace kivar::declarations
+} // namespace kivar

@@ -2,13 +2,13 @@
 // Copying a declaration into another sequence of the same period.
 
 #include "declarations/declaration_texts.h"
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 
 #include <QDate>
 #include <optional>
 
-namespace kivar::declarations {
+namespace kivar {
 
 // The week a declaration shows (only years before 2000 carry one).
 struct SemanaDDJJ {
@@ -36,4 +36,4 @@ struct CopyResult {
 // destination sequence, genero false, all in one transaction.
 CopyResult copioDDJJ(DataSession& appDb, const DeclarationKey& origen, const QString& destino, bool incluirDetalle);
 
-} // namespace kivar::declarations
+} // namespace kivar

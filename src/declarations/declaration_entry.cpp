@@ -3,7 +3,7 @@
 #include "shell/general.h"
 #include "store/form_kit.h"
 
-namespace kivar::declarations {
+namespace kivar {
 
 namespace {
 
@@ -67,25 +67,25 @@ AddResult agregoDDJJ(DataSession& appDb, const NewDeclaration& in)
         const auto año = wholeNumber(in.año);
 
         // Required entries, in the order of the entry frame.
-        if (!año) { out.refusal = warn(Text::faltaAño, "txtAño"); return out; }
-        if (*año < 1992 || *año > 2500) { out.refusal = warn(Text::añoFueraDeRango, "txtAño"); return out; }
+        if (!año) { out.refusal = warn(DeclarationText::faltaAño, "txtAño"); return out; }
+        if (*año < 1992 || *año > 2500) { out.refusal = warn(DeclarationText::añoFueraDeRango, "txtAño"); return out; }
         const PeriodKind kind = periodKind(*año, quincenal);
-        if (in.mes.trimmed().isEmpty()) { out.refusal = warn(Text::faltaMes, "cboPeriodo"); return out; }
+        if (in.mes.trimmed().isEmpty()) { out.refusal = warn(DeclarationText::faltaMes, "cboPeriodo"); return out; }
         if (kind != PeriodKind::Monthly && in.quincena.trimmed().isEmpty()) {
-            out.refusal = warn(Text::faltaQuincena, "cboQuincena");
+            out.refusal = warn(DeclarationText::faltaQuincena, "cboQuincena");
             return out;
         }
-        if (in.secuencia.trimmed().isEmpty()) { out.refusal = warn(Text::faltaSecuencia, "cboSecuencia"); return out; }
+        if (in.secuencia.trimmed().isEmpty()) { out.refusal = warn(DeclarationText::faltaSecuencia, "cboSecuencia"); return out; }
         if (kind == PeriodKind::Weekly && in.semana.trimmed().isEmpty()) {
-            out.refusal = warn(Text::faltaSemana, "cboSemana");
+            out.refusal = warn(DeclarationText::faltaSemana, "cboSemana");
             return out;
         }
 
         // A week other than 0 needs both of its dates.
         const auto semana = wholeNumber(in.semana);
         if (kind == PeriodKind::Weekly && semana && *semana != 0) {
-            if (!in.desde.isValid()) { out.refusal = message(Text::fechaDesde, "fchDesde"); return out; }
-            if (!in.hasta.isValid()) { out.refusal = message(Text::fechaHasta, "fchHasta"); return out; }
+            if (!in.desde.isValid()) { out.refusal = message(DeclarationText::fechaDesde, "fchDesde"); return out; }
+            if (!in.hasta.isValid()) { out.refusal = message(DeclarationText::fechaHasta, "fchHasta"); return out; }
         }
 
         const MonthCheck mes = kivar::validarMes(in.mes);
@@ -94,20 +94,20 @@ AddResult agregoDDJJ(DataSession& appDb, const NewDeclaration& in)
         // Ranges the entry controls keep; checked again for other callers.
         const auto secuencia = wholeNumber(in.secuencia);
         if (!secuencia || *secuencia < 0 || *secuencia > 99) {
-            out.refusal = warn(Text::secuenciaFueraDeRango, "txtNroRec");
+            out.refusal = warn(DeclarationText::secuenciaFueraDeRango, "txtNroRec");
             return out;
         }
         int quincena = 0;
         if (kind != PeriodKind::Monthly) {
             const QStringList allowed = quincenasOfrecidas(*año, quincenal);
             if (!allowed.contains(in.quincena.trimmed())) {
-                out.refusal = warn(Text::quincenaInvalida, "cboQuincena");
+                out.refusal = warn(DeclarationText::quincenaInvalida, "cboQuincena");
                 return out;
             }
             quincena = in.quincena.trimmed().toInt();
         }
         if (kind == PeriodKind::Weekly && (!semana || *semana < 0 || *semana > 5)) {
-            out.refusal = warn(Text::semanaInvalida, "cboSemana");
+            out.refusal = warn(DeclarationText::semanaInvalida, "cboSemana");
             return out;
         }
 
@@ -129,7 +129,7 @@ AddResult agregoDDJJ(DataSession& appDb, const NewDeclaration& in)
         appDb.Insert(QStringLiteral("ddjj"), row);
         out.criterion = criterioDe(out.key);
     } catch (const DbError& e) {
-        out.refusal = e.number() == DbErrorNumber::DuplicateKey ? Refusal{MessageKind::Warning, Text::yaExiste, {}}
+        out.refusal = e.number() == DbErrorNumber::DuplicateKey ? Refusal{MessageKind::Warning, DeclarationText::yaExiste, {}}
                                                                  : Refusal{MessageKind::Error, e.description(), {}};
     } catch (const Error& e) {
         out.refusal = Refusal{MessageKind::Error, e.description(), {}};
@@ -137,4 +137,4 @@ AddResult agregoDDJJ(DataSession& appDb, const NewDeclaration& in)
     return out;
 }
 
-} // namespace kivar::declarations
+} // namespace kivar

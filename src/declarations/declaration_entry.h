@@ -2,14 +2,14 @@
 // Period kinds and the rules for adding a new declaration (agregoDDJJ).
 
 #include "declarations/declaration_texts.h"
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 
 #include <QDate>
 #include <QString>
 #include <optional>
 
-namespace kivar::declarations {
+namespace kivar {
 
 // The three kinds of period a declaration can have.
 enum class PeriodKind {
@@ -57,4 +57,4 @@ AddResult agregoDDJJ(DataSession& appDb, const NewDeclaration& in);
 const QStringList& columnasPosicion();
 Record criterioDe(const DeclarationKey& key);
 
-} // namespace kivar::declarations
+} // namespace kivar

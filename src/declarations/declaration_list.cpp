@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-namespace kivar::declarations {
+namespace kivar {
 
 QString ordenInicial() { return QStringLiteral("año,periodo,secuencia,quincena,genero"); }
 
@@ -45,4 +45,4 @@ Recordset consultoDDJJ(DataSession& appDb, const QString& cuit, int nroReg, bool
         {cuit, nroReg, retencion});
 }
 
-} // namespace kivar::declarations
+} // namespace kivar

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-namespace kivar::declarations {
+namespace kivar {
 
 // The order the list starts with.
 QString ordenInicial();
@@ -23,4 +23,4 @@ Recordset consultoDDJJ(DataSession& appDb, const QString& cuit, int nroReg, bool
 // "ret" → true, anything else → false.
 bool esRetencion(const QString& kind);
 
-} // namespace kivar::declarations
+} // namespace kivar

@@ -1,14 +1,14 @@
 #pragma once
 // The messages and fixed texts of the declaration browser and the copy form.
 
-#include "store/notifier.h"
+#include "store/refusal.h"
 
 #include <QString>
 #include <optional>
 
-namespace kivar::declarations {
+namespace kivar {
 
-namespace Text {
+namespace DeclarationText {
 inline const QString yaExiste = QStringLiteral("La declaración jurada ya existe.");
 inline const QString fechaDesde = QStringLiteral("Debe ingresar fecha desde.");
 inline const QString fechaHasta = QStringLiteral("Debe ingresar fecha hasta.");
@@ -44,16 +44,6 @@ inline const QString destinoFueraDeRango = QStringLiteral("La secuencia destino 
 inline const QString origenNoExiste = QStringLiteral("No se encontró la declaración jurada de origen.");
 inline const QString copiaEstado = QStringLiteral("Se realizó correctamente la copia de la declaración jurada");
 inline const QString copiaExito = QStringLiteral("La copia se realizó con éxito.");
-} // namespace Text
+} // namespace DeclarationText
 
-// A refused action: how to tell the user, what, and which field gets the focus.
-struct Refusal {
-    MessageKind kind = MessageKind::Warning;
-    QString text;
-    QString field;  // the control's name, empty when none
-};
-
-// Shows the refusal through `notifier` with the given focus control.
-void tell(Notifier& notifier, const Refusal& refusal, QObject* focus = nullptr);
-
-} // namespace kivar::declarations
+} // namespace kivar

@@ -1,23 +1,19 @@
 #include "declarations/declaration_tree.h"
 
+#include "detail/detail_forms.h"
+#include "detail/detail_table.h"
+#include "liquidation/liquidation_forms.h"
 #include "store/form_kit.h"
+#include "store/sql_name.h"
 #include "store/transaction.h"
 
-namespace kivar::declarations {
+namespace kivar {
 
 namespace {
 
 bool is(const QString& key, const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; }
 
 QString periodoAño(const DeclarationKey& d) { return QString::number(d.periodo) + "-" + QString::number(d.año); }
-
-// Rows of the declaration's month from day 16 on (dates are kept as yyyy-MM-dd).
-Condition segundaQuincena(const DeclarationKey& d, const QString& dateField)
-{
-    const QDate from(d.año, d.periodo, 16);
-    const QDate to(d.año, d.periodo, from.daysInMonth());
-    return {dateField + QStringLiteral(">=? and ") + dateField + QStringLiteral("<=?"), {from, to}};
-}
 
 } // namespace
 
@@ -85,7 +81,7 @@ void eliminoRama(DataSession& appDb, const DeclarationKey& decl, const QStringLi
     Transaction tx(appDb);
     for (const auto& leaf : leafKeys)
         for (const auto& table : tablasDeHoja(leaf, decl.quincena))
-            appDb.Execute(QStringLiteral("DELETE FROM \"%1\"%2").arg(table, where.whereClause()), where.params);
+            appDb.Execute(QStringLiteral("DELETE FROM %1%2").arg(quoted(table), where.whereClause()), where.params);
     tx.commit();
 }
 
@@ -96,7 +92,7 @@ TotalesLiquidacion totalesLiquidacion(DataSession& appDb, const DeclarationKey& 
     const Condition where = condicionDDJJ(decl);
     const QString table = decl.retencion ? QStringLiteral("retenciones") : QStringLiteral("percepciones");
     const QString dateField = decl.retencion ? QStringLiteral("fechaRet") : QStringLiteral("fechaPer");
-    const Condition detail = decl.quincena == 2 ? (where && segundaQuincena(decl, dateField)) : where;
+    const Condition detail = decl.quincena == 2 ? (where && detail::segundaQuincena(decl, dateField)) : where;
     t.pagos = FormKit::SumMoney(appDb, QStringLiteral("pagCuentas"), QStringLiteral("importe"), where);
     t.detalle = FormKit::SumMoney(appDb, table, QStringLiteral("importe"), detail);
     if (!decl.retencion) {
@@ -107,16 +103,21 @@ TotalesLiquidacion totalesLiquidacion(DataSession& appDb, const DeclarationKey& 
     return t;
 }
 
+namespace {
+template <class Contract>
+AperturaNodo opens(const typename Contract::Args& args)
+{
+    return {QString::fromUtf8(Contract::name), std::any(args), std::nullopt};
+}
+} // namespace
+
 AperturaNodo abroNodo(DataSession& appDb, const QString& nodeKey, const QString& nodeText, const DeclarationKey& d)
 {
     AperturaNodo out;
     const QString cuit = d.cuit;
     if (nodeKey == "liqImpR1" || nodeKey == "liqImpP1") {
-        out.form = "frmLiqImpQ1";
-        out.args = {{"tipoLiq", "3"},
-                    {"parTitulo", QStringLiteral("Liquidación final         ") + "  C.U.I.T. " + cuit + QString(31, ' ')
-                                      + periodoAño(d)}};
-        return out;
+        return opens<FinalLiquidationForm>({3, QStringLiteral("Liquidación final         ") + "  C.U.I.T. " + cuit
+                                                   + QString(31, ' ') + periodoAño(d)});
     }
     if (nodeKey == "liqImpP2" || nodeKey == "liqImpR2") {
         const bool ret = nodeKey == "liqImpR2";
@@ -124,50 +125,38 @@ AperturaNodo abroNodo(DataSession& appDb, const QString& nodeKey, const QString&
         const Money zero;
         if (ret) {
             if (t.detalle >= zero && t.detalle < t.pagos) {
-                out.refusal = Refusal{MessageKind::Error, Text::pagosMayoresRetenciones, {}};
+                out.refusal = Refusal{MessageKind::Error, DeclarationText::pagosMayoresRetenciones, {}};
                 return out;
             }
         } else {
             if (t.detalle < zero && t.pagos != zero) {
-                out.refusal = Refusal{MessageKind::Message, Text::percepcionesNegativas, {}};
+                out.refusal = Refusal{MessageKind::Message, DeclarationText::percepcionesNegativas, {}};
                 return out;
             }
             if (t.detalle >= zero && t.detalle < t.pagos) {
-                out.refusal = Refusal{MessageKind::Error, Text::pagosMayoresPercepciones, {}};
+                out.refusal = Refusal{MessageKind::Error, DeclarationText::pagosMayoresPercepciones, {}};
                 return out;
             }
         }
         const QString gap = ret ? QStringLiteral("     ") : QStringLiteral("    ");
-        if (d.quincena == 2) {
-            out.form = "frmLiqImpQ2";
-            out.args = {{"tipoLiq", "2"}, {"parTitulo", QStringLiteral("Liquidación final") + gap + "C.U.I.T. " + cuit}};
-        } else if (d.quincena == 0) {
-            out.form = "frmLiqImpQ1";
-            out.args = {{"tipoLiq", "2"},
-                        {"parTitulo", QStringLiteral("Liquidación final mensuales") + gap + "C.U.I.T. " + cuit
-                                          + QString(ret ? 11 : 12, ' ') + periodoAño(d)}};
-        } else {
-            out.form = "frmLiqImpQ1";
-            out.args = {{"tipoLiq", "1"},
-                        {"parTitulo", QStringLiteral("Liquidación final para primera quincena") + gap + "C.U.I.T. " + cuit}};
-        }
-        return out;
+        if (d.quincena == 2)
+            return opens<SecondFortnightLiquidationForm>({2, QStringLiteral("Liquidación final") + gap + "C.U.I.T. " + cuit});
+        if (d.quincena == 0)
+            return opens<FinalLiquidationForm>({2, QStringLiteral("Liquidación final mensuales") + gap + "C.U.I.T. " + cuit
+                                                       + QString(ret ? 11 : 12, ' ') + periodoAño(d)});
+        return opens<FinalLiquidationForm>(
+            {1, QStringLiteral("Liquidación final para primera quincena") + gap + "C.U.I.T. " + cuit});
     }
     if (nodeKey == "pagCuentas") {
-        out.form = "frmPCuentas";
-        out.args = {{"p_titulo", QStringLiteral("Pagos a cuenta     C.U.I.T. ") + cuit}, {"p_permitoEditar", true}};
-        return out;
+        return opens<PaymentsOnAccountForm>({QStringLiteral("Pagos a cuenta     C.U.I.T. ") + cuit, false, true});
     }
     if (nodeKey == "ret" || nodeKey == "per") {
-        out.form = nodeKey == "ret" ? "frmRet" : "frmPer";
         const QString sep = nodeKey == "ret" ? QStringLiteral("   C.U.I.T. ") : QStringLiteral("  ") + "  C.U.I.T. ";
-        out.args = {{"p_titulo", nodeText + sep + cuit + "   " + periodoAño(d)},
-                    {"esMensual", d.quincena == 0},
-                    {"p_permitoEditar", true}};
-        return out;
+        const DetailFormArgs args{nodeText + sep + cuit + "   " + periodoAño(d), d.quincena == 0, true};
+        return nodeKey == "ret" ? opens<RetentionsForm>(args) : opens<PerceptionsForm>(args);
     }
-    out.refusal = Refusal{MessageKind::Message, Text::noImplementada, {}};
+    out.refusal = Refusal{MessageKind::Message, DeclarationText::noImplementada, {}};
     return out;
 }
 
-} // namespace kivar::declarations
+} // namespace kivar

@@ -3,14 +3,14 @@
 // branch, and what opening a node does (with the liquidation guard).
 
 #include "declarations/declaration_texts.h"
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 
-#include <QVariantMap>
+#include <any>
 #include <optional>
 
-namespace kivar::declarations {
+namespace kivar {
 
 struct NodoArbol {
     QString key;
@@ -42,13 +42,14 @@ struct TotalesLiquidacion {
 };
 TotalesLiquidacion totalesLiquidacion(DataSession& appDb, const DeclarationKey& decl);
 
-// What opening a node does: the form with its arguments, or a refusal.
+// What opening a node does: the form with its arguments (the Args of its
+// contract), or a refusal.
 struct AperturaNodo {
-    QString form;       // empty when nothing opens
-    QVariantMap args;
+    QString form;  // empty when nothing opens
+    std::any args;
     std::optional<Refusal> refusal;
 };
-// tvwDatos_DblClick for a leaf: the guard, the form and its title.
+// Opening a leaf of the tree: the liquidation guard, the form and its title.
 AperturaNodo abroNodo(DataSession& appDb, const QString& nodeKey, const QString& nodeText, const DeclarationKey& decl);
 
-} // namespace kivar::declarations
+} // namespace kivar

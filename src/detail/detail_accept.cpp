@@ -22,14 +22,17 @@ Aceptacion guardoFila(DataSession& db, const ContextoDetalle& c, const ReglasFil
         return out;
     }
     try {
-        if (nro && !filaDe(db, reglas.tabla, c.key, *nro)) {
+        const std::optional<Record> antes = nro ? filaDe(db, reglas.tabla, c.key, *nro) : std::nullopt;
+        if (nro && !antes) {
             out.refusal = Refusal{MessageKind::Error,
                                   QStringLiteral("No existe la fila número %1 en %2 de la declaración.")
                                       .arg(*nro).arg(reglas.tabla.tabla),
                                   {}};
             return out;
         }
-        if (totalSin(db, reglas.tabla, c.key, nro) + importe > kTotalMaximo) {
+        const Money importeAntes = antes ? antes->value(QStringLiteral("importe")).value<Money>() : Money();
+        const Money otras = c.totales ? c.totales->total - importeAntes : totalSin(db, reglas.tabla, c.key, nro);
+        if (otras + importe > kTotalMaximo) {
             out.refusal = Refusal{MessageKind::Message, reglas.totalMaximo, reglas.controlImporte};
             return out;
         }
@@ -45,6 +48,10 @@ Aceptacion guardoFila(DataSession& db, const ContextoDetalle& c, const ReglasFil
             for (int i = 0; i < valores.count(); ++i) row.setValue(valores.name(i), valores.value(i));
             row.setValue(QStringLiteral("importando"), false);
             db.Insert(reglas.tabla.tabla, row);
+        }
+        if (c.totales) {
+            if (antes) c.totales->cuento(c.key, antes->value(reglas.tabla.fecha).toDate(), importeAntes, -1);
+            c.totales->cuento(c.key, fecha, importe, 1);
         }
     } catch (const Error& e) {
         out.refusal = Refusal{MessageKind::Error, e.description(), {}};

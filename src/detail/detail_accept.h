@@ -3,14 +3,13 @@
 // (what the entry controls admit, the declared month, the total limit) and
 // the store.
 
-#include "declarations/declaration_texts.h"
+#include "store/refusal.h"
 #include "detail/detail_table.h"
 
 #include <optional>
 
 namespace kivar::detail {
 
-using declarations::Refusal;
 
 // The highest total a declaration's retentions, perceptions or payments may reach.
 inline constexpr Money kTotalMaximo = Money::fromRaw(999999999);

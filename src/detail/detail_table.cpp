@@ -47,6 +47,15 @@ bool ContextoDetalle::posteriorAlPeriodo(const QDate& fecha) const
     return fecha.year() * 100 + fecha.month() > key.año * 100 + key.periodo;
 }
 
+void TotalesDetalle::cuento(const DeclarationKey& d, const QDate& fecha, Money importe, int sign)
+{
+    const Money m = sign < 0 ? -importe : importe;
+    filas += sign < 0 ? -1 : 1;
+    total += m;
+    if (!fecha.isValid() || fecha.year() != d.año || fecha.month() != d.periodo) return;
+    (fecha.day() < 16 ? q1 : q2) += m;
+}
+
 Condition primeraQuincena(const DeclarationKey& d, const QString& dateField) { return monthPart(d, dateField, 1, 15); }
 Condition segundaQuincena(const DeclarationKey& d, const QString& dateField) { return monthPart(d, dateField, 16, 31); }
 
@@ -116,11 +125,15 @@ std::optional<Record> filaDe(DataSession& db, const TablaDetalle& t, const Decla
     return r.record(0);
 }
 
-bool eliminoFila(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro)
+bool eliminoFila(DataSession& db, const TablaDetalle& t, const ContextoDetalle& c, int nro)
 {
-    const Condition where = condicionDDJJ(d) && Condition{t.nro + QStringLiteral("=?"), {nro}};
+    const auto row = filaDe(db, t, c.key, nro);
+    if (!row) return false;
+    const Condition where = condicionDDJJ(c.key) && Condition{t.nro + QStringLiteral("=?"), {nro}};
     db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.tabla, where.sql), where.params);
-    return db.changes() > 0;
+    const bool deleted = db.changes() > 0;
+    if (deleted && c.totales) c.totales->cuento(c.key, row->value(t.fecha).toDate(), row->value(kImporte).value<Money>(), -1);
+    return deleted;
 }
 
 void recorroFilas(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,

@@ -4,7 +4,7 @@
 // them a page at a time. Every query goes through an index that starts with
 // the declaration's key.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 
@@ -28,11 +28,23 @@ const TablaDetalle& tablaRetenciones();
 const TablaDetalle& tablaPercepciones();
 const TablaDetalle& tablaDe(bool retencion);
 
+struct TotalesDetalle {
+    int filas = 0;
+    Money total;   // every row of the declaration
+    Money q1, q2;  // rows of the declared month, by fortnight; others count in neither
+    // Moves the totals by one row of `importe` dated `fecha` (`sign` -1 takes it out).
+    void cuento(const DeclarationKey& d, const QDate& fecha, Money importe, int sign);
+};
+
 // What accepting a row needs of the declaration, read once and passed to
-// every check: the agent and the declaration's key.
+// every check: the agent and the declaration's key. A form that shows the
+// totals hands them in `totales`: the total limit is then checked against
+// them instead of a sum over every row, and each stored or deleted row moves
+// them, so that a row costs the same on a declaration of any size.
 struct ContextoDetalle {
     QString agentCuit;
     DeclarationKey key;
+    TotalesDetalle* totales = nullptr;
     // The first and last day of the declared month.
     QDate primerDia() const { return QDate(key.año, key.periodo, 1); }
     QDate ultimoDia() const { return primerDia().addMonths(1).addDays(-1); }
@@ -46,11 +58,6 @@ struct ContextoDetalle {
 Condition primeraQuincena(const DeclarationKey& d, const QString& dateField);
 Condition segundaQuincena(const DeclarationKey& d, const QString& dateField);
 
-struct TotalesDetalle {
-    int filas = 0;
-    Money total;   // every row of the declaration
-    Money q1, q2;  // rows of the declared month, by fortnight; others count in neither
-};
 // All the totals the form shows, in one pass over the declaration's rows.
 TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
 
@@ -69,7 +76,8 @@ int limpioImportando(DataSession& db, const TablaDetalle& t, const DeclarationKe
 // The row with number `nro`, if the declaration has it.
 std::optional<Record> filaDe(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro);
 // Deletes the row with number `nro`; false when the declaration has none.
-bool eliminoFila(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro);
+// The context's totals, when it holds them, lose the row.
+bool eliminoFila(DataSession& db, const TablaDetalle& t, const ContextoDetalle& c, int nro);
 // Calls `fila` for every row of the declaration in number order, reading a
 // page of rows at a time (never the whole table).
 void recorroFilas(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,

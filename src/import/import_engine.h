@@ -8,7 +8,7 @@
 // process before the commit leaves the declaration as it was.
 
 #include "import/import_log.h"
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 
 #include <QDateTime>

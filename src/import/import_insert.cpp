@@ -197,7 +197,7 @@ qint64 Corrida::inserto()
     };
 
     const QDate primerDia = contexto.primerDia();
-    const QDate ultimoDia = FormKit::PeriodEnd(primerDia);
+    const QDate ultimoDia = contexto.ultimoDia();  // the latest date the period accepts
     const int periodo = key.año * 100 + key.periodo;
     LectorLineas lector(caracteresGuardados(largo_));
     abro(lector);

@@ -4,7 +4,7 @@
 // over a query's rows, and the set of vouchers a declaration holds, kept in
 // memory during a run.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 
 #include <QByteArray>

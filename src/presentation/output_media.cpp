@@ -1,6 +1,8 @@
 #include "presentation/output_media.h"
+#include "presentation/submission_field.h"
 
 #include "presentation/submission_encoding.h"
+#include "presentation/submission_field.h"
 #include "store/form_kit.h"
 
 #include <QDir>
@@ -296,7 +298,7 @@ qint64 OutputMedia::CopyFile(const QString& origen, const QString& destino, int 
 
 QString nombreArchivoDestino(int verificationNumber, int formNumber)
 {
-    return FormKit::FormatField(verificationNumber, QStringLiteral("NUMERO"), 6, 0) + QLatin1Char('F') +
+    return FormatField(verificationNumber, QStringLiteral("NUMERO"), 6, 0) + QLatin1Char('F') +
            QString::number(formNumber) + QStringLiteral(".dat");
 }
 

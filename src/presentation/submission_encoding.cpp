@@ -1,6 +1,8 @@
 #include "presentation/submission_encoding.h"
+#include "presentation/submission_field.h"
 
 #include "shell/installation.h"
+#include "presentation/submission_field.h"
 #include "store/db_error.h"
 #include "store/form_kit.h"
 
@@ -23,7 +25,7 @@ QString fileName(const QString& path) { return QDir::toNativeSeparators(path); }
 
 QString numero(int value, int length)
 {
-    return FormKit::FormatField(value, QStringLiteral("NUMERO"), length, 0);
+    return FormatField(value, QStringLiteral("NUMERO"), length, 0);
 }
 
 // Removes the files when the scope ends, whatever happened.

@@ -8,16 +8,7 @@ std::optional<StartupFailure> openInstallation(RunContext& ctx, const QString& c
 {
     ctx.installDir = installationDir();
     ctx.password = databasePassword();
-    if (auto f = obtenerLineaComando(cuit, ctx)) return f;
-    if (auto f = cargarContribuyente(ctx)) return f;
-    if (auto f = abrirBases(ctx, true)) return f;
-    return vincularTablas(ctx);
-}
-
-void reportFailure(Notifier& notifier, const StartupFailure& failure)
-{
-    if (failure.kind == FailureKind::Error) notifier.ShowError(failure.text);
-    else notifier.ShowMessage(failure.text);
+    return iniciarSistema(ctx, cuit);
 }
 
 } // namespace kivar

@@ -2,7 +2,7 @@
 // The values every part of a run shares: who the agent is, the three
 // connections, the current declaration and the generation request.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/data_session.h"
 #include "shell/form_launcher.h"
 #include "store/notifier.h"

@@ -4,8 +4,8 @@ namespace kivar {
 
 void cerrarBases(RunContext& ctx)
 {
-    ctx.appDb.Finish(true);
-    ctx.systemDb.Finish(true);
+    ctx.appDb.Finish();
+    ctx.systemDb.Finish();
     ctx.appDb.Close();
     ctx.systemDb.Close();
     ctx.hostDb.Close();

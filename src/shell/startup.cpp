@@ -1,48 +1,75 @@
 #include "shell/startup.h"
 
+#include "shell/exit_codes.h"
 #include "shell/installation.h"
 
 namespace kivar {
 
+std::optional<StartupFailure> iniciarSistema(RunContext& ctx, const QString& commandLine, const StartupHooks& hooks)
+{
+    const auto step = [&](const QString& text) {
+        if (hooks.status) hooks.status(text);
+    };
+    step(StartupText::checking);
+    if (hooks.checkRegional) hooks.checkRegional();  // its findings do not stop start-up
+    step(StartupText::maintenance);
+    step(StartupText::loadingAgent);
+    if (auto f = obtenerLineaComando(commandLine, ctx)) return f;
+    if (auto f = cargarContribuyente(ctx)) return f;
+    if (hooks.agentLoaded) hooks.agentLoaded();
+    step(StartupText::openingDatabases);
+    if (auto f = abrirBases(ctx, true)) return f;
+    step(StartupText::linking);
+    if (auto f = vincularTablas(ctx)) return f;
+    step(StartupText::loadingProgram);
+    return std::nullopt;
+}
+
 std::optional<StartupFailure> obtenerLineaComando(const QString& commandLine, RunContext& ctx)
 {
-    if (commandLine.isEmpty()) return StartupFailure{FailureKind::Error, StartupText::noCommandLine};
+    if (commandLine.isEmpty())
+        return StartupFailure{FailureKind::Error, StartupText::noCommandLine, ExitCode::NoCommandLine};
     ctx.agentCuit = commandLine;
     return std::nullopt;
 }
 
 std::optional<StartupFailure> cargarContribuyente(RunContext& ctx)
 {
-    // A host database that cannot be opened shows up as the lookup failing.
-    ctx.hostDb.Open(hostDbPath(ctx.installDir), ctx.password, false, true);
+    // A host database that cannot be opened shows up as the lookup failing,
+    // with the reason the opening gave.
+    ctx.hostDb.Open(hostDbPath(ctx.installDir), ctx.password, false, true, DatabaseKind::Host);
     try {
         const Recordset r = ctx.hostDb.OpenRecordset(
             QStringLiteral("SELECT descrip, nContrib FROM contribs WHERE cuit=? ORDER BY rowid"), {ctx.agentCuit});
         if (r.isEmpty()) {
             ctx.hostDb.Close();
-            return StartupFailure{FailureKind::Error, StartupText::agentNotFound + ctx.agentCuit};
+            return StartupFailure{FailureKind::Error, StartupText::agentNotFound + ctx.agentCuit, ExitCode::AgentNotFound};
         }
         ctx.agentName = r.value(0, "descrip").toString();
         ctx.agentNumber = r.value(0, "nContrib").toInt();
     } catch (const Error& e) {
         ctx.hostDb.Close();
-        return StartupFailure{FailureKind::Error, e.description()};
+        return StartupFailure{FailureKind::Error, e.description(), ExitCode::AgentNotFound};
     }
     return std::nullopt;
 }
 
-QString openFailureText(int errorNumber)
-{
-    if (errorNumber == DbErrorNumber::InUse || errorNumber == DbErrorNumber::InUseShared) return StartupText::inUse;
-    return StartupText::cannotOpen;
-}
-
 std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive)
 {
-    int rc = ctx.appDb.Open(appDbPath(ctx.installDir), ctx.password, exclusive, false);
-    if (rc == 0) rc = ctx.systemDb.Open(systemDbPath(ctx.installDir), ctx.password, false, false);
-    if (rc != 0) return StartupFailure{FailureKind::Message, openFailureText(rc)};
-    return std::nullopt;
+    DataSession* failed = &ctx.appDb;
+    int rc = ctx.appDb.Open(appDbPath(ctx.installDir), ctx.password, exclusive, false, DatabaseKind::App);
+    if (rc == 0) {
+        failed = &ctx.systemDb;
+        rc = ctx.systemDb.Open(systemDbPath(ctx.installDir), ctx.password, false, false, DatabaseKind::System);
+    }
+    if (rc == 0) return std::nullopt;
+    if (rc == DbErrorNumber::InUse || rc == DbErrorNumber::InUseShared)
+        return StartupFailure{FailureKind::Message, StartupText::inUse, ExitCode::InUse};
+    // The general text, with the file and the reason between its two lines.
+    const qsizetype lineBreak = StartupText::cannotOpen.indexOf(QLatin1Char('\n'));
+    const QString text = StartupText::cannotOpen.left(lineBreak + 1) + failed->openError() +
+                         StartupText::cannotOpen.mid(lineBreak);
+    return StartupFailure{FailureKind::Message, text, ExitCode::CannotOpen};
 }
 
 std::optional<StartupFailure> vincularTablas(RunContext& ctx)
@@ -50,9 +77,15 @@ std::optional<StartupFailure> vincularTablas(RunContext& ctx)
     try {
         ctx.appDb.LinkTable(systemDbPath(ctx.installDir), QStringLiteral("Regimenes"));
     } catch (const Error& e) {
-        return StartupFailure{FailureKind::Error, e.description()};
+        return StartupFailure{FailureKind::Error, e.description(), ExitCode::LinkFailed};
     }
     return std::nullopt;
+}
+
+void reportFailure(Notifier& notifier, const StartupFailure& failure)
+{
+    if (failure.kind == FailureKind::Error) notifier.ShowError(failure.text);
+    else notifier.ShowMessage(failure.text);
 }
 
 } // namespace kivar

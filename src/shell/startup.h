@@ -1,10 +1,12 @@
 #pragma once
-// The start-up sequence without its windows: each step reports a failure as
-// the message the user must see; the caller shows it and ends the program.
+// The start-up sequence without its windows, run by the program's splash and
+// by kivar-batch alike: each step reports a failure as the message the user
+// must see, how to show it and the exit status the program ends with.
 
 #include "shell/run_context.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace kivar {
@@ -16,6 +18,13 @@ inline const QString inUse = QStringLiteral(
     "No se pudo iniciar el sistema porque otro usuario está utilizando la base de datos. "
     "Posiblemente el sistema ya esté ejecutándose.");
 inline const QString cannotOpen = QStringLiteral("No se pudo abrir la base de datos del sistema.\nLa aplicación se cerrará.");
+// The step texts the splash shows, in their order.
+inline const QString checking = QStringLiteral("Verificando configuración del sistema...");
+inline const QString maintenance = QStringLiteral("Realizando mantenimiento del sistema...");
+inline const QString loadingAgent = QStringLiteral("Cargando contribuyente....");
+inline const QString openingDatabases = QStringLiteral("Inicializando base de datos...");
+inline const QString linking = QStringLiteral("Vinculando tablas...");
+inline const QString loadingProgram = QStringLiteral("Cargando aplicación...");
 }
 
 enum class FailureKind { Error, Message };
@@ -23,8 +32,22 @@ enum class FailureKind { Error, Message };
 struct StartupFailure {
     FailureKind kind;  // Error → ShowError, Message → ShowMessage
     QString text;
+    int exitCode;      // one of ExitCode
 };
 
+// What the caller does around the steps; every member may be left empty.
+struct StartupHooks {
+    std::function<void(const QString& status)> status;  // before each step, with its text
+    std::function<void()> checkRegional;                // the first step's settings check
+    std::function<void()> agentLoaded;                  // once agentName is known
+};
+
+// The whole sequence: the command line, the agent, the two databases, the
+// link of Regimenes. The first failure ends it.
+std::optional<StartupFailure> iniciarSistema(RunContext& ctx, const QString& commandLine,
+                                             const StartupHooks& hooks = {});
+
+// The steps, in their order.
 // The command line is the agent's CUIT as given, not trimmed nor split.
 std::optional<StartupFailure> obtenerLineaComando(const QString& commandLine, RunContext& ctx);
 // Opens the host database read-only and reads the agent from contribs.
@@ -34,7 +57,7 @@ std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive);
 // Links Regimenes of Sistema.db into the application database.
 std::optional<StartupFailure> vincularTablas(RunContext& ctx);
 
-// The message for a failed open, by the store's error number.
-QString openFailureText(int errorNumber);
+// Shows a start-up failure through `notifier` by its kind.
+void reportFailure(Notifier& notifier, const StartupFailure& failure);
 
 } // namespace kivar

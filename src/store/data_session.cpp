@@ -1,13 +1,17 @@
 #include "store/data_session.h"
+#include "store/sql_name.h"
 
 #include "store/decimal.h"
+#include "store/engine_error.h"
 #include "store/transaction.h"
 
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -66,7 +70,31 @@ QVariant columnValue(sqlite3_stmt* stmt, int i)
     }
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + QString(name).replace('"', "\"\"") + QLatin1Char('"'); }
+// The first bytes of every SQLite database file.
+constexpr char kSqliteHeader[] = "SQLite format 3";
+
+// Why the file at `path` cannot be a database of ours, judged from its
+// first bytes alone so that nothing is written into it; empty when it may be.
+QString headerProblem(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QStringLiteral("no se puede leer el archivo (%1)").arg(f.errorString());
+    const QByteArray head = f.read(100);
+    if (head.isEmpty()) return QStringLiteral("el archivo está vacío");
+    if (head.size() < 100 || !head.startsWith(QByteArray(kSqliteHeader, sizeof kSqliteHeader)))
+        return QStringLiteral("el archivo no es una base de datos del sistema");
+    return {};
+}
+
+QString kindDescription(DatabaseKind k)
+{
+    switch (k) {
+    case DatabaseKind::App: return QStringLiteral("la base de datos de la aplicación (kivar.db)");
+    case DatabaseKind::System: return QStringLiteral("la base de datos del sistema (Sistema.db)");
+    case DatabaseKind::Host: break;
+    }
+    return QStringLiteral("la base de datos de contribuyentes (wexa.db)");
+}
 
 } // namespace
 
@@ -144,14 +172,17 @@ void DataSession::clearCache()
 void DataSession::fail(int rc, const QString& context)
 {
     const int ext = db_ ? sqlite3_extended_errcode(db_) : rc;
-    QString text = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    if (!context.isEmpty()) text = context + QStringLiteral(": ") + text;
-    int number = DbErrorNumber::General;
-    if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) number = DbErrorNumber::DuplicateKey;
-    else if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) number = DbErrorNumber::InUse;
-    else if ((rc & 0xff) == SQLITE_NOTADB) number = DbErrorNumber::BadFormat;
-    else if (text.contains(QLatin1String("no such table"))) number = DbErrorNumber::NoTable;
-    throw DbError(number, text);
+    const int sysErrno = db_ ? sqlite3_system_errno(db_) : 0;
+    const QString engineText = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
+    EngineFailure f = engineFailure(rc, ext, sysErrno, engineText, path_);
+    if (!context.isEmpty()) f.description = context + QStringLiteral(": ") + f.description;
+    throw DbError(f.number, f.description);
+}
+
+void DataSession::refuseClosed() const
+{
+    if (openError_.isEmpty()) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
+    throw DbError(DbErrorNumber::General, openError_);
 }
 
 void DataSession::Create(const QString& path, const QString& password, DatabaseKind kind)
@@ -159,14 +190,13 @@ void DataSession::Create(const QString& path, const QString& password, DatabaseK
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(), O_CREAT | O_EXCL | O_WRONLY, 0600);
     if (fd < 0)
-        throw DbError(DbErrorNumber::General, QStringLiteral("No se pudo crear el archivo %1").arg(path));
+        throw DbError(DbErrorNumber::General, QStringLiteral("No se pudo crear el archivo %1: %2.")
+                                                  .arg(QDir::toNativeSeparators(path), writeFailureCause(errno)));
     ::close(fd);
     DataSession s;
-    if (sqlite3_open_v2(native.constData(), &s.db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(sqlite3_errmsg(s.db_));
-        throw DbError(DbErrorNumber::General, text);
-    }
     s.path_ = path;
+    if (const int rc = sqlite3_open_v2(native.constData(), &s.db_, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK)
+        s.fail(rc);
     Transaction tx(s);
     s.Execute(QStringLiteral("CREATE TABLE %1 (clave TEXT PRIMARY KEY, valor TEXT)").arg(kMetaTable));
     const QByteArray salt = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
@@ -177,33 +207,62 @@ void DataSession::Create(const QString& path, const QString& password, DatabaseK
     tx.commit();
 }
 
-int DataSession::Open(const QString& path, const QString& password, bool exclusive, bool readOnly)
+int DataSession::Open(const QString& path, const QString& password, bool exclusive, bool readOnly,
+                      std::optional<DatabaseKind> kind)
 {
     Close();
-    if (!QFileInfo::exists(path)) return DbErrorNumber::NotFound;
+    openError_.clear();
+    const auto refuse = [&](int number, const QString& why) {
+        Close();
+        openError_ = QStringLiteral("No se pudo abrir la base de datos %1: %2")
+                         .arg(QDir::toNativeSeparators(path), why.endsWith(QLatin1Char('.')) ? why : why + QLatin1Char('.'));
+        return number;
+    };
+    if (!QFileInfo::exists(path)) return refuse(DbErrorNumber::NotFound, QStringLiteral("el archivo no existe"));
     const QByteArray native = QFile::encodeName(path);
     if (exclusive) {
         // An instance lock beside the file: released by the system when the
         // process ends, whatever the way it ends.
-        lockFd_ = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT, 0600);
+        lockFd_ = ::open(QFile::encodeName(path + QStringLiteral(".lock")).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         // No lock file (a folder without write access...): the file cannot be
         // opened as asked, which is not the same as another instance holding it.
-        if (lockFd_ < 0) return DbErrorNumber::General;
-        if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
-            ::close(lockFd_);
-            lockFd_ = -1;
-            return DbErrorNumber::InUse;
-        }
+        if (lockFd_ < 0)
+            return refuse(DbErrorNumber::General,
+                          QStringLiteral("no se pudo crear su archivo de bloqueo: %1").arg(writeFailureCause(errno)));
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0)
+            return refuse(DbErrorNumber::InUse, QStringLiteral("otra instancia del programa la está usando"));
     }
+    // Everything that can refuse the file is checked before the engine may
+    // write into it: a refused file stays as it was.
+    if (const QString why = headerProblem(path); !why.isEmpty()) return refuse(DbErrorNumber::BadFormat, why);
+    try {
+        path_ = path;
+        if (const int rc = sqlite3_open_v2(native.constData(), &db_, SQLITE_OPEN_READONLY, nullptr); rc != SQLITE_OK)
+            fail(rc);
+        sqlite3_busy_timeout(db_, 2000);
+        checkOurs(QStringLiteral("main"), password, kind);
+    } catch (const DbError& e) {
+        // A journal left by an interrupted write can only be rolled back by
+        // a writer: the checks then run on the writing connection below.
+        const bool hotJournal = db_ && sqlite3_extended_errcode(db_) == SQLITE_READONLY_ROLLBACK;
+        if (!hotJournal || readOnly) return refuse(e.number(), e.description());
+    }
+    if (db_) {
+        clearCache();
+        sqlite3_close_v2(db_);
+        db_ = nullptr;
+    }
+
     const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
-    if (sqlite3_open_v2(native.constData(), &db_, flags, nullptr) != SQLITE_OK) {
-        Close();
-        return DbErrorNumber::General;
-    }
+    if (sqlite3_open_v2(native.constData(), &db_, flags, nullptr) != SQLITE_OK)
+        return refuse(DbErrorNumber::General, QString::fromUtf8(sqlite3_errmsg(db_)));
     path_ = path;
     password_ = password;
     sqlite3_busy_timeout(db_, 2000);
     try {
+        // The engine opens a write-protected file for reading only, without a word.
+        if (!readOnly && sqlite3_db_readonly(db_, "main") == 1)
+            throw DbError(DbErrorNumber::General, QStringLiteral("el archivo es de solo lectura"));
         Execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         if (exclusive) {
             Execute(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
@@ -212,39 +271,50 @@ int DataSession::Open(const QString& path, const QString& password, bool exclusi
                 Execute(QStringLiteral("COMMIT"));
             }
         }
-        checkPassword(QStringLiteral("main"), password);
-        if (!readOnly) {
-            const Recordset kind = OpenRecordset(QStringLiteral("SELECT valor FROM %1 WHERE clave='kind'").arg(kMetaTable));
-            const QString k = kind.isEmpty() ? QString() : kind.value("valor").toString();
-            for (auto dk : {DatabaseKind::App, DatabaseKind::System, DatabaseKind::Host})
-                if (kindName(dk) == k) upgradeSchema(*this, dk);
-        }
+        const DatabaseKind found = checkOurs(QStringLiteral("main"), password, kind);
+        if (!readOnly) upgradeSchema(*this, found);
     } catch (const DbError& e) {
-        Close();
-        return e.number();
+        return refuse(e.number(), e.description());
     }
     return 0;
 }
 
-void DataSession::checkPassword(const QString& schema, const QString& password)
+DatabaseKind DataSession::checkOurs(const QString& schema, const QString& password, std::optional<DatabaseKind> kind)
+{
+    const QMap<QString, QString> meta = checkPassword(schema, password);
+    const QString recorded = meta.value(QStringLiteral("kind"));
+    std::optional<DatabaseKind> found;
+    for (auto dk : {DatabaseKind::App, DatabaseKind::System, DatabaseKind::Host})
+        if (kindName(dk) == recorded) found = dk;
+    if (!found) throw DbError(DbErrorNumber::BadFormat, QStringLiteral("el archivo no es una base de datos del sistema"));
+    if (kind && *found != *kind)
+        throw DbError(DbErrorNumber::BadFormat,
+                      QStringLiteral("el archivo es %1, no %2").arg(kindDescription(*found), kindDescription(*kind)));
+    if (meta.value(QStringLiteral("schemaVersion")).toInt() > currentSchemaVersion(*found))
+        throw DbError(DbErrorNumber::BadFormat, newerSchemaText());
+    return *found;
+}
+
+QMap<QString, QString> DataSession::checkPassword(const QString& schema, const QString& password)
 {
     Recordset meta;
     try {
         meta = OpenRecordset(QStringLiteral("SELECT clave, valor FROM %1.%2").arg(quoted(schema), kMetaTable));
     } catch (const DbError& e) {
         if (e.number() == DbErrorNumber::InUse) throw;
-        throw DbError(DbErrorNumber::BadFormat, QStringLiteral("El archivo no es una base de datos del sistema."));
+        if (sqlite3_extended_errcode(db_) == SQLITE_READONLY_ROLLBACK) throw;
+        throw DbError(DbErrorNumber::BadFormat, QStringLiteral("el archivo no es una base de datos del sistema"));
     }
-    QString salt, hash;
-    for (int i = 0; i < meta.recordCount(); ++i) {
-        if (meta.value(i, "clave").toString() == QLatin1String("passwordSalt")) salt = meta.value(i, "valor").toString();
-        if (meta.value(i, "clave").toString() == QLatin1String("passwordHash")) hash = meta.value(i, "valor").toString();
-    }
+    QMap<QString, QString> values;
+    for (int i = 0; i < meta.recordCount(); ++i) values.insert(meta.value(i, "clave").toString(), meta.value(i, "valor").toString());
+    const QString salt = values.value(QStringLiteral("passwordSalt"));
+    const QString hash = values.value(QStringLiteral("passwordHash"));
     if (hash.isEmpty() || !constantTimeEquals(hashPassword(salt.toLatin1(), password), hash))
-        throw DbError(DbErrorNumber::BadPassword, QStringLiteral("La contraseña no es válida."));
+        throw DbError(DbErrorNumber::BadPassword, QStringLiteral("la contraseña no es válida"));
+    return values;
 }
 
-void DataSession::Finish(bool)
+void DataSession::Finish()
 {
     if (db_) sqlite3_exec(db_, "PRAGMA optimize", nullptr, nullptr, nullptr);
 }
@@ -291,7 +361,7 @@ void DataSession::bindAll(void* s, const QVariantList& params)
 
 void DataSession::Execute(const QString& sql, const QVariantList& params)
 {
-    if (!db_) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
+    if (!db_) refuseClosed();
     bool cached = false;
     sqlite3_stmt* prepared = prepare(sql.toUtf8(), cached);
     if (!prepared) return;  // empty statement
@@ -302,12 +372,10 @@ void DataSession::Execute(const QString& sql, const QVariantList& params)
     if (rc != SQLITE_DONE) fail(rc);
 }
 
-Recordset DataSession::OpenRecordset(const QString& sqlOrTable, const QVariantList& params)
+Recordset DataSession::OpenRecordset(const QString& sql, const QVariantList& params)
 {
-    if (!db_) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
-    const QString trimmed = sqlOrTable.trimmed();
-    const bool bareTable = !trimmed.contains(QLatin1Char(' '));
-    const QByteArray text = (bareTable ? QStringLiteral("SELECT * FROM ") + quoted(trimmed) : trimmed).toUtf8();
+    if (!db_) refuseClosed();
+    const QByteArray text = sql.trimmed().toUtf8();
     bool cached = false;
     sqlite3_stmt* prepared = prepare(text, cached);
     if (!prepared) return {};
@@ -365,14 +433,16 @@ int DataSession::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 void DataSession::LinkTable(const QString& sourcePath, const QString& table)
 {
     if (!QFileInfo::exists(sourcePath))
-        throw DbError(DbErrorNumber::NotFound, QStringLiteral("No se encontró el archivo %1").arg(sourcePath));
+        throw DbError(DbErrorNumber::NotFound,
+                      QStringLiteral("No se encontró el archivo %1.").arg(QDir::toNativeSeparators(sourcePath)));
     const QString alias = QStringLiteral("link%1").arg(++attachCount_);
     Execute(QStringLiteral("ATTACH DATABASE ? AS ") + alias, {sourcePath});
     try {
-        checkPassword(alias, password_);
-    } catch (...) {
+        checkOurs(alias, password_, std::nullopt);
+    } catch (const DbError& e) {
         Execute(QStringLiteral("DETACH DATABASE ") + alias);
-        throw;
+        throw DbError(e.number(), QStringLiteral("No se pudo vincular la tabla %1 de %2: %3.")
+                                      .arg(table, QDir::toNativeSeparators(sourcePath), e.description()));
     }
     Execute(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoted(table));
     Execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%1").arg(quoted(table), alias));

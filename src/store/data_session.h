@@ -9,8 +9,10 @@
 #include "store/schema.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QVariantList>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -34,21 +36,28 @@ public:
 
     // Opens an existing database. Returns 0 when open, otherwise an error
     // number: 3356 when another instance holds it, 3031 for a wrong password,
-    // 3024 when the file is missing, 3343 when it is not one of ours.
-    int Open(const QString& path, const QString& password, bool exclusive, bool readOnly);
+    // 3024 when the file is missing, 3343 when it is not one of ours (not a
+    // database of this program, another `kind` than the one asked for, or a
+    // newer layout than this program knows). A refused file is left exactly
+    // as it was; openError() then tells which file and why.
+    int Open(const QString& path, const QString& password, bool exclusive, bool readOnly,
+             std::optional<DatabaseKind> kind = std::nullopt);
+    // Why the last Open failed, naming the file; empty after a success.
+    const QString& openError() const { return openError_; }
     // Creates a new, empty database file (owner-only) protected by `password`
     // with the tables of `kind`. Fails if the file exists.
     static void Create(const QString& path, const QString& password, DatabaseKind kind);
 
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }
-    void Finish(bool flag = true);
+    void Finish();
     void Close();
 
     // Runs an action statement; throws DbError on failure.
     void Execute(const QString& sql, const QVariantList& params = {});
-    // Runs a query (or reads a whole table when given a bare table name).
-    Recordset OpenRecordset(const QString& sqlOrTable, const QVariantList& params = {});
+    // Runs a query and holds all its rows: for short lists only. Rows that
+    // can grow (a declaration's detail) are read through a Cursor or a RowPager.
+    Recordset OpenRecordset(const QString& sql, const QVariantList& params = {});
     // Inserts one row; returns its rowid.
     qint64 Insert(const QString& table, const Record& values);
     // Sets the given columns on every row matching `where`; returns the count.
@@ -71,7 +80,14 @@ public:
     static QVariant fromStorage(const QVariant& raw, const ColumnDef* column);
 
 private:
-    void checkPassword(const QString& schema, const QString& password);
+    friend class Statement;  // prepares and steps its own statements on this connection
+
+    // The meta values of `schema`, once the password matches.
+    QMap<QString, QString> checkPassword(const QString& schema, const QString& password);
+    // The kind recorded in `schema`, once the password, the kind asked for and
+    // the layout version are accepted.
+    DatabaseKind checkOurs(const QString& schema, const QString& password, std::optional<DatabaseKind> kind);
+    [[noreturn]] void refuseClosed() const;
     void bindAll(void* stmt, const QVariantList& params);
 
     // A prepared statement for the time of one call: a cached one is reset
@@ -97,6 +113,7 @@ private:
     int attachCount_ = 0;
     QHash<QByteArray, sqlite3_stmt*> cache_;
     QString password_;  // kept only to check linked files; never shown
+    QString openError_;
 };
 
 // Turns a Money, Coefficient, bool or QDate into what the store keeps.

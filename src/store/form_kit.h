@@ -12,7 +12,6 @@
 
 namespace kivar::FormKit {
 
-QVariant Nz(const QVariant& value, const QVariant& fallback);
 bool HasField(const QString& field, const TableDefinition& table);
 // The remaining field names, comma-separated, leaving out the ";"-delimited names.
 QString FieldList(const TableDefinition& table, const QString& leaveOut);
@@ -43,15 +42,6 @@ Record PositionKey(const Recordset& rs, const QStringList& columns);
 // Moves to the first row matching every value of the criterion; returns
 // false (and leaves the position) when none does.
 bool Reposition(Recordset& rs, const Record& criterion);
-
-// One field of the submission file. Kinds: NUMERO, TEXTO, FECHA, CUIT.
-// Throws Error when a number does not fit or the kind is unknown.
-QString FormatField(const QVariant& value, const QString& kind, int length, int decimals);
-QString FormatCuit(const QString& cuit);
-
-QDate LaterDate(const QDate& a, const QDate& b);
-QDate PeriodEnd(const QDate& firstOfMonth);
-QDate NormalizeMonth(const QDate& date);
 
 // Reads a value given as the program writes numbers ("1.234,56") or as a
 // number type into an exact decimal with `Scale` places; nullopt when empty

@@ -1,6 +1,8 @@
 #include "store/schema.h"
+#include "store/sql_name.h"
 
 #include "store/data_session.h"
+#include "store/sql_name.h"
 #include "store/transaction.h"
 
 namespace kivar {
@@ -43,15 +45,18 @@ QList<TableDef> appTables()
     return {
         keyed("ddjj", {{"semana", K::Int16}, {"desde", K::Date}, {"hasta", K::Date},
                        {"genero", K::Bool}, {"percibido", K::Bool}}, {}, true),
+        // The first index holds, in row-number order, everything the totals
+        // and the next number read: they never visit the table itself (the
+        // second index would send them through it in random order).
         keyed("retenciones", {{"nroRet", K::Int32}, {"cuitAgRet", K::Text, 11}, {"fechaRet", K::Date},
                               {"sucursal", K::Int32}, {"emision", K::Int32}, {"importe", K::Money},
                               {"importando", K::Bool}},
-              {keyPlus({"nroRet"}), keyPlus({"sucursal", "emision"})}),
+              {keyPlus({"nroRet", "importe", "fechaRet"}), keyPlus({"sucursal", "emision"})}),
         keyed("percepciones", {{"nroPer", K::Int32}, {"cuitAgPer", K::Text, 11}, {"fechaPer", K::Date},
                                {"tipoComprobante", K::Text, 1}, {"letraComprobante", K::Text, 1},
                                {"sucursal", K::Int32}, {"emision", K::Int32}, {"baseImp", K::Money},
                                {"importe", K::Money}, {"importando", K::Bool}},
-              {keyPlus({"nroPer"}), keyPlus({"sucursal", "emision"})}),
+              {keyPlus({"nroPer", "importe", "fechaPer"}), keyPlus({"sucursal", "emision"})}),
         keyed("totalesRet", {{"pagoQ1", K::Money}}),
         keyed("totalesPer", {{"pagoQ1", K::Money}, {"compensacion", K::Money}}),
         keyed("pagCuentas", {{"nroPCuenta", K::Int32}, {"fecha", K::Date}, {"importe", K::Money}},
@@ -143,7 +148,6 @@ QString sqlType(ColumnKind k)
     }
 }
 
-QString quoted(const QString& name) { return QLatin1Char('"') + name + QLatin1Char('"'); }
 
 } // namespace
 
@@ -181,7 +185,35 @@ const ColumnDef* findColumn(const QString& table, const QString& column)
     return nullptr;
 }
 
-int currentSchemaVersion(DatabaseKind) { return 1; }
+int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 2 : 1; }
+
+namespace {
+
+QString indexName(const TableDef& t, int n) { return t.name + QStringLiteral("_ix") + QString::number(n); }
+
+// Creates index `n` (1-based) of `t` as the table's definition has it.
+void createIndex(DataSession& session, const TableDef& t, int n)
+{
+    const IndexDef& ix = t.indexes.at(n - 1);
+    QStringList cols;
+    for (const auto& c : ix.columns) cols << quoted(c);
+    session.Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                        .arg(ix.unique ? "UNIQUE " : "", quoted(indexName(t, n)), quoted(t.name), cols.join(", ")));
+}
+
+// Drops index `n` of the named table and builds it again from its definition.
+void rebuildIndex(DataSession& session, DatabaseKind db, const QString& table, int n)
+{
+    for (const auto& t : tablesOf(db)) {
+        if (t.name != table) continue;
+        session.Execute(QStringLiteral("DROP INDEX IF EXISTS ") + quoted(indexName(t, n)));
+        createIndex(session, t, n);
+    }
+}
+
+} // namespace
+
+QString newerSchemaText() { return QStringLiteral("la base de datos pertenece a una versión más nueva del programa"); }
 
 void createSchema(DataSession& session, DatabaseKind db)
 {
@@ -190,14 +222,7 @@ void createSchema(DataSession& session, DatabaseKind db)
         QStringList cols;
         for (const auto& c : t.columns) cols << quoted(c.name) + QLatin1Char(' ') + sqlType(c.kind);
         session.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), cols.join(", ")));
-        int n = 0;
-        for (const auto& ix : t.indexes) {
-            QStringList ixCols;
-            for (const auto& c : ix.columns) ixCols << quoted(c);
-            session.Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                                .arg(ix.unique ? "UNIQUE " : "", quoted(t.name + "_ix" + QString::number(++n)),
-                                     quoted(t.name), ixCols.join(", ")));
-        }
+        for (int n = 1; n <= t.indexes.size(); ++n) createIndex(session, t, n);
     }
     session.setSchemaVersion(currentSchemaVersion(db));
     tx.commit();
@@ -205,21 +230,25 @@ void createSchema(DataSession& session, DatabaseKind db)
 
 void upgradeSchema(DataSession& session, DatabaseKind db)
 {
-    // Each step takes a file from version n to n + 1. There are none yet:
-    // version 1 is the first released layout.
-    struct Step { int from; void (*apply)(DataSession&); };
-    static const QList<Step> steps;
+    // Each step takes a file of one kind from version n to n + 1.
+    struct Step { DatabaseKind kind; int from; void (*apply)(DataSession&); };
+    static const QList<Step> steps{
+        // 1 -> 2: the row-number index of the detail tables also carries the
+        // amount and the date, so that totals are read from the index alone.
+        {DatabaseKind::App, 1, [](DataSession& s) {
+             rebuildIndex(s, DatabaseKind::App, QStringLiteral("retenciones"), 1);
+             rebuildIndex(s, DatabaseKind::App, QStringLiteral("percepciones"), 1);
+         }},
+    };
     int version = session.schemaVersion();
     for (const auto& step : steps) {
-        if (step.from != version) continue;
+        if (step.kind != db || step.from != version) continue;
         Transaction tx(session);
         step.apply(session);
         session.setSchemaVersion(++version);
         tx.commit();
     }
-    if (version > currentSchemaVersion(db))
-        throw DbError(DbErrorNumber::BadFormat,
-                      QStringLiteral("La base de datos pertenece a una versión más nueva del programa."));
+    if (version > currentSchemaVersion(db)) throw DbError(DbErrorNumber::BadFormat, newerSchemaText());
 }
 
 } // namespace kivar

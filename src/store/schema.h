@@ -51,6 +51,9 @@ const ColumnDef* findColumn(const QString& table, const QString& column);
 // Version written into a new file; files below it are upgraded on open.
 int currentSchemaVersion(DatabaseKind db);
 
+// Why a file with a layout newer than this program knows is refused.
+QString newerSchemaText();
+
 // Creates every table and index of `db` in an empty, open session.
 void createSchema(DataSession& session, DatabaseKind db);
 // Brings an older file up to the current version, each step in a transaction.

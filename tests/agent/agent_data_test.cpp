@@ -146,10 +146,10 @@ TEST_F(AgentData, AcceptStoresRegimesAndSignerTogetherOrNeither)
     ctx.appDb.Execute("CREATE TRIGGER boom BEFORE INSERT ON datosEmpresa "
                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
     EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, true, {3}, {4}, signer),
-              (AgentRefusal{MessageKind::Error, "disco lleno"}));
+              (Refusal{MessageKind::Error, "disco lleno"}));
     EXPECT_EQ(registrations(), (Regs{{1, true}}));
     EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, true, {}, {}, signer),
-              (AgentRefusal{MessageKind::Message, AgentText::noRegime}));
+              (Refusal{MessageKind::Message, AgentText::noRegime}));
 
     ctx.appDb.Execute("DROP TRIGGER boom");
     EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, false, {}, {}, signer), std::nullopt);  // regimes untouched

@@ -2,10 +2,10 @@
 // An installation with the application and system databases, Regimenes
 // linked into the application database, a few regimes and document types.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "shell/run_context.h"
 #include "store/data_session.h"
-#include "store/scripted_notifier.h"
+#include "support/scripted_notifier.h"
 #include "support/temp_installation.h"
 
 #include <gtest/gtest.h>

@@ -59,14 +59,14 @@ TEST_F(BatchDeclarations, AddListCopyAndDeleteRunTheBrowserRules)
 {
     EXPECT_EQ(run(base("ddjj-add") + QStringList{"--quincena", "2"}), 0) << err.toStdString();
     EXPECT_EQ(run(base("ddjj-add") + QStringList{"--quincena", "2"}), 1);
-    EXPECT_EQ(err.trimmed(), "WARNING " + declarations::Text::yaExiste);
+    EXPECT_EQ(err.trimmed(), "WARNING " + DeclarationText::yaExiste);
     EXPECT_EQ(run(base("ddjj-add") + QStringList{"--quincena", "0"}), 1);
     EXPECT_TRUE(err.startsWith("WARNING ")) << err.toStdString();
 
     EXPECT_EQ(run(base("ddjj-copy") + QStringList{"--seq", "0", "--quincena", "2", "--to", "12", "--sin-detalle"}), 0)
         << err.toStdString();
     EXPECT_EQ(run(base("ddjj-copy") + QStringList{"--seq", "0", "--quincena", "2", "--to", "12"}), 1);
-    EXPECT_EQ(err.trimmed(), "WARNING " + declarations::Text::destinoExiste);
+    EXPECT_EQ(err.trimmed(), "WARNING " + DeclarationText::destinoExiste);
 
     EXPECT_EQ(run({"ddjj-list", kCuit, "--reg", QString::number(kQuincenal), "--kind", "ret"}), 0);
     EXPECT_EQ(out, QStringLiteral("Año\tPeríodo\tSecuencia\tQuincena\tGenerada\n2001\t5\t0\t2\tNo\n2001\t5\t12\t2\tNo\n"));
@@ -87,7 +87,7 @@ TEST_F(BatchDeclarations, WeekBefore2000AndBadArguments)
     QStringList args{"ddjj-add", kCuit, "--reg", QString::number(kMensual), "--kind", "per", "--year", "1999",
                      "--month", "4", "--quincena", "1", "--semana", "2"};
     EXPECT_EQ(run(args), 1);
-    EXPECT_EQ(err.trimmed(), "MESSAGE " + declarations::Text::fechaDesde);
+    EXPECT_EQ(err.trimmed(), "MESSAGE " + DeclarationText::fechaDesde);
     EXPECT_EQ(run(args + QStringList{"--desde", "05/04/1999", "--hasta", "11/04/1999"}), 0) << err.toStdString();
     EXPECT_EQ(run(args + QStringList{"--desde", "31/02/1999", "--hasta", "11/04/1999"}), 1);
     EXPECT_EQ(run({"ddjj-add", kCuit, "--reg", "3", "--kind", "otro", "--year", "2001", "--month", "1"}), 2);

@@ -2,7 +2,6 @@
 #include "declarations/declaration_fixture.h"
 
 using namespace kivar;
-using namespace kivar::declarations;
 using namespace kivar::test;
 
 namespace {
@@ -48,7 +47,7 @@ TEST_F(Copy, WithDetailCopiesEverythingButTheLiquidation)
     // Twice to the same sequence: the destination exists.
     const CopyResult again = copioDDJJ(ctx.appDb, may, "1", true);
     ASSERT_TRUE(again.refusal);
-    EXPECT_EQ(again.refusal->text, Text::destinoExiste);
+    EXPECT_EQ(again.refusal->text, DeclarationText::destinoExiste);
     EXPECT_EQ(count("retenciones", dest), 2);
 }
 
@@ -70,13 +69,13 @@ TEST_F(Copy, SecondFortnightKeepsItsFortnightAndBadDestinationsAreRefused)
     addDeclaration(q2, true);
     CopyResult r = copioDDJJ(ctx.appDb, q2, "", true);
     ASSERT_TRUE(r.refusal);
-    EXPECT_EQ(r.refusal->text, Text::faltaDestino);
+    EXPECT_EQ(r.refusal->text, DeclarationText::faltaDestino);
     r = copioDDJJ(ctx.appDb, q2, "0", true);
     ASSERT_TRUE(r.refusal);
-    EXPECT_EQ(r.refusal->text, Text::destinoFueraDeRango);
+    EXPECT_EQ(r.refusal->text, DeclarationText::destinoFueraDeRango);
     r = copioDDJJ(ctx.appDb, key(2001, 6, 0, 2, kQuincenal, false), "1", true);
     ASSERT_TRUE(r.refusal);
-    EXPECT_EQ(r.refusal->text, Text::origenNoExiste);
+    EXPECT_EQ(r.refusal->text, DeclarationText::origenNoExiste);
 
     r = copioDDJJ(ctx.appDb, q2, "3", true);
     ASSERT_FALSE(r.refusal);
@@ -104,7 +103,7 @@ TEST_F(Copy, WeekOf1999TravelsWithTheCopyAndTheCheckUsesIt)
     EXPECT_FALSE(rs.value(0, "genero").toBool());
 
     // The check finds the destination only with the same week and dates...
-    EXPECT_EQ(chequeoDatos(ctx.appDb, old, "1")->text, Text::destinoExiste);
+    EXPECT_EQ(chequeoDatos(ctx.appDb, old, "1")->text, DeclarationText::destinoExiste);
     Record other;
     other.setValue("hasta", QDate(1999, 3, 13));
     ctx.appDb.Update("ddjj", other, condicionDDJJ(dest));
@@ -112,7 +111,7 @@ TEST_F(Copy, WeekOf1999TravelsWithTheCopyAndTheCheckUsesIt)
     // ...and the key still refuses a second declaration with that sequence.
     const CopyResult r = copioDDJJ(ctx.appDb, old, "1", true);
     ASSERT_TRUE(r.refusal);
-    EXPECT_EQ(r.refusal->text, Text::destinoExiste);
+    EXPECT_EQ(r.refusal->text, DeclarationText::destinoExiste);
 }
 
 TEST_F(Copy, FailureMidwayLeavesNothingBehind)

@@ -3,7 +3,6 @@
 #include "declarations/declaration_fixture.h"
 
 using namespace kivar;
-using namespace kivar::declarations;
 using namespace kivar::test;
 
 namespace {
@@ -33,14 +32,14 @@ TEST_F(Entry, WeekBefore2000NeedsBothDatesButWeekZeroNeedsNone)
     d.semana = "2";
     AddResult r = agregoDDJJ(ctx.appDb, d);
     ASSERT_TRUE(r.refusal);
-    EXPECT_EQ(r.refusal->text, Text::fechaDesde);
+    EXPECT_EQ(r.refusal->text, DeclarationText::fechaDesde);
     EXPECT_EQ(r.refusal->kind, MessageKind::Message);
     EXPECT_EQ(r.refusal->field, "fchDesde");
 
     d.desde = QDate(1999, 5, 9);
     r = agregoDDJJ(ctx.appDb, d);
     ASSERT_TRUE(r.refusal);
-    EXPECT_EQ(r.refusal->text, Text::fechaHasta);
+    EXPECT_EQ(r.refusal->text, DeclarationText::fechaHasta);
 
     d.hasta = QDate(1999, 5, 15);
     r = agregoDDJJ(ctx.appDb, d);
@@ -59,7 +58,7 @@ TEST_F(Entry, WeekBefore2000NeedsBothDatesButWeekZeroNeedsNone)
     NewDeclaration none = entry(kMensual, "1999", "7", "0", "0");
     r = agregoDDJJ(ctx.appDb, none);
     ASSERT_TRUE(r.refusal);
-    EXPECT_EQ(r.refusal->text, Text::faltaSemana);
+    EXPECT_EQ(r.refusal->text, DeclarationText::faltaSemana);
 }
 
 TEST_F(Entry, FortnightAndBasisFollowTheRegime)
@@ -95,7 +94,7 @@ TEST_F(Entry, FortnightAndBasisFollowTheRegime)
     EXPECT_EQ(r.refusal->field, "cboQuincena");
     r = agregoDDJJ(ctx.appDb, entry(kQuincenal, "2001", "6", "0", "0"));
     ASSERT_TRUE(r.refusal);
-    EXPECT_EQ(r.refusal->text, Text::quincenaInvalida);
+    EXPECT_EQ(r.refusal->text, DeclarationText::quincenaInvalida);
 }
 
 TEST_F(Entry, ChecksComeInOrderAndDuplicateIsRefused)
@@ -105,14 +104,14 @@ TEST_F(Entry, ChecksComeInOrderAndDuplicateIsRefused)
         QString text;
     };
     const Case cases[] = {
-        {"", "5", "0", Text::faltaAño},
-        {"2001", "", "0", Text::faltaMes},
-        {"2001", "5", "", Text::faltaSecuencia},
-        {"2001", "13", "0", Text::mesNumero},
-        {"2001", "0", "0", Text::mesNumero},
-        {"2001", "ab", "0", Text::mesDato},
-        {"1991", "5", "0", Text::añoFueraDeRango},
-        {"2001", "5", "100", Text::secuenciaFueraDeRango},
+        {"", "5", "0", DeclarationText::faltaAño},
+        {"2001", "", "0", DeclarationText::faltaMes},
+        {"2001", "5", "", DeclarationText::faltaSecuencia},
+        {"2001", "13", "0", DeclarationText::mesNumero},
+        {"2001", "0", "0", DeclarationText::mesNumero},
+        {"2001", "ab", "0", DeclarationText::mesDato},
+        {"1991", "5", "0", DeclarationText::añoFueraDeRango},
+        {"2001", "5", "100", DeclarationText::secuenciaFueraDeRango},
     };
     for (const auto& c : cases) {
         const AddResult r = agregoDDJJ(ctx.appDb, entry(kMensual, c.año, c.mes, c.secuencia));
@@ -125,7 +124,7 @@ TEST_F(Entry, ChecksComeInOrderAndDuplicateIsRefused)
     const AddResult again = agregoDDJJ(ctx.appDb, entry(kMensual, "2001", "12", "15"));
     ASSERT_TRUE(again.refusal);
     EXPECT_EQ(again.refusal->kind, MessageKind::Warning);
-    EXPECT_EQ(again.refusal->text, Text::yaExiste);
+    EXPECT_EQ(again.refusal->text, DeclarationText::yaExiste);
     // The same period as a perception declaration is another declaration.
     EXPECT_FALSE(agregoDDJJ(ctx.appDb, entry(kMensual, "2001", "12", "15", {}, false)).refusal);
     EXPECT_EQ(stored().recordCount(), 2);

@@ -2,11 +2,12 @@
 // A fresh installation with two regimes (3 monthly, 7 by fortnight), the
 // eleven sequences, and Regimenes linked into the application database.
 
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
+#include "support/recording_launcher.h"
 #include "shell/run_context.h"
 #include "store/data_session.h"
 #include "store/form_kit.h"
-#include "store/scripted_notifier.h"
+#include "support/scripted_notifier.h"
 #include "support/temp_installation.h"
 
 #include <gtest/gtest.h>

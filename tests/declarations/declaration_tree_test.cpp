@@ -1,9 +1,10 @@
+#include "detail/detail_forms.h"
+#include "liquidation/liquidation_forms.h"
 #include "declarations/declaration_tree.h"
 #include "declarations/declaration_fixture.h"
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 
 using namespace kivar;
-using namespace kivar::declarations;
 using namespace kivar::test;
 
 namespace {
@@ -115,17 +116,17 @@ TEST_F(Tree, LiquidationGuard)
     };
     const QList<Case> cases = {
         {"per monthly, payments above perceptions less compensation", false, 0, {{3, "100.00"}}, "30.00", "80.00",
-         Text::pagosMayoresPercepciones, MessageKind::Error},
+         DeclarationText::pagosMayoresPercepciones, MessageKind::Error},
         {"per monthly, payments equal to the net", false, 0, {{3, "100.00"}}, "30.00", "70.00", {}, {}},
         {"per negative with payments", false, 0, {{3, "-10.00"}}, nullptr, "0.01",
-         Text::percepcionesNegativas, MessageKind::Message},
+         DeclarationText::percepcionesNegativas, MessageKind::Message},
         {"per negative without payments", false, 0, {{3, "-10.00"}}, nullptr, "0.00", {}, {}},
         {"ret negative passes", true, 0, {{3, "-50.00"}}, nullptr, "10.00", {}, {}},
         {"ret payments above retentions", true, 0, {{3, "5.00"}}, nullptr, "10.00",
-         Text::pagosMayoresRetenciones, MessageKind::Error},
+         DeclarationText::pagosMayoresRetenciones, MessageKind::Error},
         {"first fortnight always opens", true, 1, {{3, "5.00"}}, nullptr, "10.00", {}, {}},
         {"second fortnight counts from day 16", true, 2, {{15, "100.00"}, {16, "5.00"}}, nullptr, "10.00",
-         Text::pagosMayoresRetenciones, MessageKind::Error},
+         DeclarationText::pagosMayoresRetenciones, MessageKind::Error},
         {"second fortnight, day 16 on covers", false, 2, {{2, "1.00"}, {16, "20.00"}, {31, "5.00"}}, "15.00", "10.00", {}, {}},
     };
     int seq = 0;
@@ -155,42 +156,45 @@ TEST_F(Tree, NodesOpenTheirFormsWithTheirTitles)
     struct Case {
         QString node, text;
         DeclarationKey d;
-        QString form, title, tipoLiq;
+        QString form, title;
+        int tipoLiq;
     };
     const QList<Case> cases = {
         {"liqImpP2", {}, key(2001, 5, 0, 0, kMensual, false), "frmLiqImpQ1",
-         "Liquidación final mensuales    C.U.I.T. " + c + QString(12, ' ') + "5-2001", "2"},
+         "Liquidación final mensuales    C.U.I.T. " + c + QString(12, ' ') + "5-2001", 2},
         {"liqImpR2", {}, key(2001, 5, 0, 0, kMensual, true), "frmLiqImpQ1",
-         "Liquidación final mensuales     C.U.I.T. " + c + QString(11, ' ') + "5-2001", "2"},
-        {"liqImpP2", {}, key(2001, 5, 0, 2, kQuincenal, false), "frmLiqImpQ2", "Liquidación final    C.U.I.T. " + c, "2"},
-        {"liqImpR2", {}, key(2001, 5, 0, 2, kQuincenal, true), "frmLiqImpQ2", "Liquidación final     C.U.I.T. " + c, "2"},
+         "Liquidación final mensuales     C.U.I.T. " + c + QString(11, ' ') + "5-2001", 2},
+        {"liqImpP2", {}, key(2001, 5, 0, 2, kQuincenal, false), "frmLiqImpQ2", "Liquidación final    C.U.I.T. " + c, 2},
+        {"liqImpR2", {}, key(2001, 5, 0, 2, kQuincenal, true), "frmLiqImpQ2", "Liquidación final     C.U.I.T. " + c, 2},
         {"liqImpP2", {}, key(2001, 5, 0, 1, kQuincenal, false), "frmLiqImpQ1",
-         "Liquidación final para primera quincena    C.U.I.T. " + c, "1"},
+         "Liquidación final para primera quincena    C.U.I.T. " + c, 1},
         {"liqImpR2", {}, key(2001, 5, 0, 1, kQuincenal, true), "frmLiqImpQ1",
-         "Liquidación final para primera quincena     C.U.I.T. " + c, "1"},
+         "Liquidación final para primera quincena     C.U.I.T. " + c, 1},
         {"liqImpR1", {}, key(1999, 11, 0, 1, kMensual, true), "frmLiqImpQ1",
-         "Liquidación final           C.U.I.T. " + c + QString(31, ' ') + "11-1999", "3"},
+         "Liquidación final           C.U.I.T. " + c + QString(31, ' ') + "11-1999", 3},
     };
     for (const auto& k : cases) {
         const AperturaNodo a = abroNodo(ctx.appDb, k.node, k.text, k.d);
         EXPECT_EQ(a.form, k.form) << k.title.toStdString();
-        EXPECT_EQ(a.args.value("parTitulo").toString(), k.title);
-        EXPECT_EQ(a.args.value("tipoLiq").toString(), k.tipoLiq) << k.title.toStdString();
+        const auto& args = std::any_cast<const FinalLiquidationArgs&>(a.args);
+        EXPECT_EQ(args.titulo, k.title);
+        EXPECT_EQ(args.tipoLiq, k.tipoLiq) << k.title.toStdString();
     }
 
     AperturaNodo a = abroNodo(ctx.appDb, "ret", "Detalle de retenciones efectuadas", key(2001, 5, 0, 0, kMensual, true));
     EXPECT_EQ(a.form, "frmRet");
-    EXPECT_EQ(a.args.value("p_titulo").toString(), "Detalle de retenciones efectuadas   C.U.I.T. " + c + "   5-2001");
-    EXPECT_TRUE(a.args.value("esMensual").toBool());
-    EXPECT_TRUE(a.args.value("p_permitoEditar").toBool());
+    const auto detail = [&] { return std::any_cast<DetailFormArgs>(a.args); };
+    EXPECT_EQ(detail().titulo, "Detalle de retenciones efectuadas   C.U.I.T. " + c + "   5-2001");
+    EXPECT_TRUE(detail().esMensual);
+    EXPECT_TRUE(detail().permitoEditar);
     a = abroNodo(ctx.appDb, "per", "Detalle de percepciones efectuadas", key(2001, 5, 0, 2, kQuincenal, false));
     EXPECT_EQ(a.form, "frmPer");
-    EXPECT_EQ(a.args.value("p_titulo").toString(), "Detalle de percepciones efectuadas    C.U.I.T. " + c + "   5-2001");
-    EXPECT_FALSE(a.args.value("esMensual").toBool());
+    EXPECT_EQ(detail().titulo, "Detalle de percepciones efectuadas    C.U.I.T. " + c + "   5-2001");
+    EXPECT_FALSE(detail().esMensual);
     a = abroNodo(ctx.appDb, "pagCuentas", "Pagos a cuenta", key(2001, 5, 0, 2, kQuincenal, false));
     EXPECT_EQ(a.form, "frmPCuentas");
-    EXPECT_EQ(a.args.value("p_titulo").toString(), "Pagos a cuenta     C.U.I.T. " + c);
+    EXPECT_EQ(detail().titulo, "Pagos a cuenta     C.U.I.T. " + c);
     a = abroNodo(ctx.appDb, "otro", "Otro", key(2001, 5, 0, 2, kQuincenal, false));
     ASSERT_TRUE(a.refusal);
-    EXPECT_EQ(a.refusal->text, Text::noImplementada);
+    EXPECT_EQ(a.refusal->text, DeclarationText::noImplementada);
 }

@@ -63,7 +63,9 @@ TEST_F(Payments, EveryStoreTakesANumberAboveTheWholeTable)
     QList<int> numbers;
     recorroPagosCuenta(ctx.appDb, retMensual, [&](const Record& r) {
         numbers << r.value("nroPCuenta").toInt();
-        if (r.value("nroPCuenta").toInt() == 4) EXPECT_EQ(r.value("importe").value<Money>(), money("1.50"));
+        if (r.value("nroPCuenta").toInt() == 4) {
+            EXPECT_EQ(r.value("importe").value<Money>(), money("1.50"));
+        }
     });
     EXPECT_EQ(numbers, QList<int>({2, 4}));
     // A payment of another declaration cannot be changed or deleted from this one.

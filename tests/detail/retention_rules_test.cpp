@@ -131,8 +131,8 @@ TEST_F(Retentions, NumberingPrefillAndImportLeftovers)
     for (int i = 1; i <= 5; ++i) EXPECT_EQ(add(ret(QDate(2001, 5, i), 1, i, "1.00", i == 5 ? kTercerCuit : kOtroCuit)), i);
     EXPECT_EQ(cuitSugerido(ctx.appDb, tablaRetenciones(), retMensual), kTercerCuit);
     EXPECT_EQ(cuitSugerido(ctx.appDb, tablaRetenciones(), retQ2), "");
-    EXPECT_TRUE(eliminoFila(ctx.appDb, tablaRetenciones(), retMensual, 3));
-    EXPECT_FALSE(eliminoFila(ctx.appDb, tablaRetenciones(), retMensual, 3));
+    EXPECT_TRUE(eliminoFila(ctx.appDb, tablaRetenciones(), c, 3));
+    EXPECT_FALSE(eliminoFila(ctx.appDb, tablaRetenciones(), c, 3));
     EXPECT_EQ(add(ret(QDate(2001, 5, 9), 1, 9, "1.00")), 6);
     EXPECT_EQ(add(ret(QDate(2001, 5, 9), 1, 3, "1.00", kTercerCuit)), 7);  // the deleted numbers are free again
 
@@ -211,4 +211,35 @@ TEST_F(Retentions, FirstFortnightPaymentOnLeaving)
     EXPECT_FALSE(guardoPagoQ1Ret(ctx.appDb, retQ2, false, none, q1));
     EXPECT_EQ(count("totalesRet", retQ2), 0);
     EXPECT_FALSE(cargoPagoQ1Ret(ctx.appDb, retQ2, false));
+}
+
+TEST_F(Retentions, KeptTotalsFollowEveryStoreAndDeleteAndDecideTheLimit)
+{
+    addDetail(retQ2, 1, QDate(2001, 4, 30), money("5.00"));  // outside the month: total only
+    TotalesDetalle kept = totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2);
+    ContextoDetalle q2 = contexto(retQ2);
+    q2.totales = &kept;
+    auto add = [&](const Retencion& r) {
+        const Aceptacion a = agregoRetencion(ctx.appDb, q2, r);
+        EXPECT_FALSE(a.refusal) << a.refusal->text.toStdString();
+        return a.nro;
+    };
+    const int a = add(ret(QDate(2001, 5, 15), 2, 1, "10.00"));
+    const int b = add(ret(QDate(2001, 5, 16), 2, 2, "20.00"));
+    ASSERT_FALSE(modificoRetencion(ctx.appDb, q2, a, ret(QDate(2001, 5, 20), 2, 1, "11.00")).refusal);
+    EXPECT_TRUE(eliminoFila(ctx.appDb, tablaRetenciones(), q2, b));
+    add(ret(QDate(2001, 5, 1), 2, 3, "1.00"));
+    const TotalesDetalle fresh = totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2);
+    EXPECT_EQ(kept.filas, fresh.filas);
+    EXPECT_EQ(kept.total, fresh.total);
+    EXPECT_EQ(kept.q1, fresh.q1);
+    EXPECT_EQ(kept.q2, fresh.q2);
+    EXPECT_EQ(fresh.q1, money("1.00"));
+    EXPECT_EQ(fresh.q2, money("11.00"));
+
+    // The limit is checked against the kept total, not a new sum.
+    kept.total = money("9999999.99");
+    const Aceptacion over = agregoRetencion(ctx.appDb, q2, ret(QDate(2001, 5, 2), 2, 4, "0.01"));
+    ASSERT_TRUE(over.refusal);
+    EXPECT_EQ(over.refusal->text, Text::retTotalMaximo);
 }

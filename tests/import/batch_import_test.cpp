@@ -33,7 +33,7 @@ struct BatchImport : ::testing::Test, ImportFixture {
     }
     QStringList filasGuardadas()
     {
-        ctx.appDb.Open(inst.path("kivar.db"), kPassword, true, false);
+        EXPECT_EQ(ctx.appDb.Open(inst.path("kivar.db"), kPassword, true, false), 0) << ctx.appDb.openError().toStdString();
         const QStringList f = filas(retMensual);
         ctx.appDb.Close();
         return f;
@@ -64,7 +64,7 @@ TEST_F(BatchImport, PrintsTheLogAndExitsByTheResult)
     EXPECT_EQ(batch.run(inst.dir(), {"import", kCuit, "--reg", QString::number(kMensual), "--kind", "ret", "--year",
                                      "1999", "--month", "5", "--seq", "0", "--file", archivo({linea(5)})}),
               1);
-    EXPECT_TRUE(batch.err.contains("no tiene detalle de retenciones")) << batch.err.toStdString();
+    EXPECT_TRUE(batch.err.contains("no tiene la rama ret")) << batch.err.toStdString();
 }
 
 TEST_F(BatchImport, AProcessKilledDuringInsertionLeavesTheDeclarationAsBefore)

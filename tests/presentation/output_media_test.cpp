@@ -1,6 +1,6 @@
 #include "agent/agent_fixture.h"
 #include "presentation/output_media.h"
-#include "shell/declaration_key.h"
+#include "store/declaration_key.h"
 #include "store/form_kit.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "shell/general.h"
 #include "shell/installation.h"
-#include "store/scripted_notifier.h"
+#include "support/scripted_notifier.h"
 #include "support/temp_installation.h"
 
 #include "../../tools/verifier/verifier.h"

@@ -113,7 +113,7 @@ TEST_F(DemoInstallation, CreatesTheFilesAndLeavesTheAgentUnregistered)
     ASSERT_EQ(agent.recordCount(), 1);
     EXPECT_EQ(agent.value("descrip").toString(), "Distribuidora del Sur S.A.");
 
-    const Recordset all = host.OpenRecordset("contribs");
+    const Recordset all = host.OpenRecordset("SELECT * FROM contribs");
     EXPECT_GE(all.recordCount(), 4);
     for (int i = 0; i < all.recordCount(); ++i) {
         EXPECT_TRUE(cuitValida(all.value(i, "cuit").toString())) << all.value(i, "cuit").toString().toStdString();
@@ -160,7 +160,7 @@ TEST_F(DemoInstallation, SystemTablesHaveTheShapesTheProgramReads)
     for (const char* col : {"controlCUIT", "nacPF", "nacPJ", "extPF", "extPJ"}) EXPECT_TRUE(cuit.value(col).toBool()) << col;
     EXPECT_EQ(count(sys, "SELECT COUNT(*) AS n FROM tipoDocumento WHERE controlCUIT=0 AND soloNumeros=0"), 1);
 
-    const Recordset msg = sys.OpenRecordset("MsgConfig");
+    const Recordset msg = sys.OpenRecordset("SELECT * FROM MsgConfig");
     ASSERT_EQ(msg.recordCount(), 1);
     EXPECT_EQ(msg.value("NombreAplicativo").toString(), "¡ Bienvenido a Ag de Recaudación (Provincia de Tarsia) v1.0 !");
     EXPECT_TRUE(msg.value("Mensaje").toString().contains('\n'));
@@ -175,7 +175,7 @@ TEST_F(DemoInstallation, ImportLayoutsFitTheirTables)
 {
     // Rows are read in table order and the n-th must be type n + 1; no type may be
     // required, since a file holds lines of one type only.
-    const Recordset types = sys.OpenRecordset("TipoRegistro");
+    const Recordset types = sys.OpenRecordset("SELECT * FROM TipoRegistro ORDER BY rowid");
     ASSERT_EQ(types.recordCount(), 2);
     for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(types.value(i, "idtiporegi").toInt(), i + 1);
@@ -221,7 +221,7 @@ TEST_F(DemoInstallation, DueDatesCoverEveryRegimeBasisMonthAndFortnight)
               expected);
     EXPECT_EQ(count(sys, "SELECT COUNT(*) AS n FROM vencimientos"), expected);  // no duplicates
 
-    const Recordset all = sys.OpenRecordset("vencimientos");
+    const Recordset all = sys.OpenRecordset("SELECT * FROM vencimientos");
     for (int i = 0; i < all.recordCount(); ++i) {
         const QDate due = all.value(i, "fechaVenc").toDate();
         const QDate start(all.value(i, "año").toInt(), all.value(i, "mes").toInt(), 1);
@@ -349,7 +349,7 @@ TEST(ReferenceDataCsv, ReadsQuotingAndRejectsMalformedFiles)
                                write("importacion.csv", "idTipoReg,orden,valorMi,valorMa,campo,NoSeImporta\n"
                                                         "1,1,,-12.5,\"\",1\n")),
               1);
-    const Recordset r = db.OpenRecordset("importacion");
+    const Recordset r = db.OpenRecordset("SELECT * FROM importacion");
     EXPECT_TRUE(r.value("valorMi").isNull());
     EXPECT_EQ(r.value("valorMa").value<Coefficient>(), Coefficient::parsePlain("-12.5").value());
     EXPECT_EQ(r.value("campo").toString(), "");

@@ -6,6 +6,8 @@
 #include "support/run_program.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -64,6 +66,9 @@ TEST(StartupProcess, UnknownOrBlankCuitIsNotFoundWithTheTextAsGiven)
         {{"20111111112"}, "20111111112"},
         {{"   "}, "   "},                          // blanks are not an empty command line
         {{"30500010912", "x"}, "30500010912 x"},   // the whole command line
+        // Qt's own options are text of the command line too.
+        {{"-platform", "bogus", "30500010912"}, "-platform bogus 30500010912"},
+        {{"-style", "fusion", "30500010912"}, "-style fusion 30500010912"},
     };
     for (const Case& c : cases) {
         const KivarRun r = runKivar(inst.dir(), c.args);
@@ -89,17 +94,65 @@ TEST(StartupProcess, WrongPasswordCannotOpenTheDatabases)
     ShellInstallation inst(false, QStringLiteral("otra clave"));
     const KivarRun r = runKivar(inst.dir(), {kAgentCuit});
     EXPECT_EQ(r.exitCode, ExitCode::CannotOpen);
-    EXPECT_EQ(r.last(), QStringLiteral("MESSAGE No se pudo abrir la base de datos del sistema. | La aplicación se cerrará."));
+    EXPECT_EQ(r.last(), QStringLiteral("MESSAGE No se pudo abrir la base de datos del sistema. | No se pudo abrir la base "
+                                       "de datos %1: la contraseña no es válida. | La aplicación se cerrará.")
+                            .arg(appDbPath(inst.dir())));
 }
 
-TEST(StartupProcess, MissingHostDatabaseIsReportedAsAnError)
+// Each database that cannot be opened is named with the reason, on the path
+// start-up takes for it: the host database fails the agent's lookup, the
+// other two the opening of the databases.
+TEST(StartupProcess, ADatabaseThatCannotBeOpenedIsNamedWithItsCause)
 {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& home)> damage;
+        int exitCode;
+        QString said;  // HOME: the installation folder, HOST: the host database
+    };
+    const auto copy = [](const char* from, const char* to) {
+        return [from, to](const QString& home) {
+            QFile::remove(QDir(home).filePath(to));
+            QFile::copy(QDir(home).filePath(from), QDir(home).filePath(to));
+        };
+    };
+    const auto empty = [](const char* name) {
+        return [name](const QString& home) { QFile(QDir(home).filePath(name)).resize(0); };
+    };
+    const QList<Case> cases{
+        {"no host", [](const QString& home) { QFile::remove(hostDbPath(home)); }, ExitCode::AgentNotFound,
+         "ERROR No se pudo abrir la base de datos HOST: el archivo no existe."},
+        {"host is app", [](const QString& home) {
+             QFile::remove(hostDbPath(home));
+             QFile::copy(appDbPath(home), hostDbPath(home));
+         }, ExitCode::AgentNotFound,
+         "ERROR No se pudo abrir la base de datos HOST: el archivo es la base de datos de la aplicación (kivar.db), "
+         "no la base de datos de contribuyentes (wexa.db)."},
+        {"system over app", copy("Sistema.db", "kivar.db"), ExitCode::CannotOpen,
+         "MESSAGE No se pudo abrir la base de datos del sistema. | No se pudo abrir la base de datos HOME/kivar.db: el "
+         "archivo es la base de datos del sistema (Sistema.db), no la base de datos de la aplicación (kivar.db). | "
+         "La aplicación se cerrará."},
+        {"app over system", copy("kivar.db", "Sistema.db"), ExitCode::CannotOpen,
+         "MESSAGE No se pudo abrir la base de datos del sistema. | No se pudo abrir la base de datos HOME/Sistema.db: el "
+         "archivo es la base de datos de la aplicación (kivar.db), no la base de datos del sistema (Sistema.db). | "
+         "La aplicación se cerrará."},
+        {"empty app", empty("kivar.db"), ExitCode::CannotOpen,
+         "MESSAGE No se pudo abrir la base de datos del sistema. | No se pudo abrir la base de datos HOME/kivar.db: el "
+         "archivo está vacío. | La aplicación se cerrará."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellInstallation inst;
+        c.damage(inst.dir());
+        const KivarRun r = runKivar(inst.dir(), {kAgentCuit});
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.last().toStdString(), QString(c.said).replace("HOST", hostDbPath(inst.dir())).replace("HOME", inst.dir()).toStdString());
+    }
+    // A zero-length database stays zero-length.
     ShellInstallation inst;
-    QFile::remove(hostDbPath(inst.dir()));
-    const KivarRun r = runKivar(inst.dir(), {kAgentCuit});
-    EXPECT_EQ(r.exitCode, ExitCode::AgentNotFound);
-    ASSERT_FALSE(r.lines.isEmpty());
-    EXPECT_TRUE(r.last().startsWith("ERROR ")) << r.last().toStdString();
+    QFile(appDbPath(inst.dir())).resize(0);
+    runKivar(inst.dir(), {kAgentCuit});
+    EXPECT_EQ(QFileInfo(appDbPath(inst.dir())).size(), 0);
 }
 
 TEST(StartupProcess, SuccessfulStartClosesEverythingAndExitsZero)

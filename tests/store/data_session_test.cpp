@@ -1,9 +1,9 @@
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 #include "store/data_session.h"
 #include "store/form_kit.h"
-#include "store/scripted_notifier.h"
+#include "support/scripted_notifier.h"
 #include "store/transaction.h"
-#include "support/temp_installation.h"
+#include "support/app_db_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,14 +14,7 @@ using kivar::test::kPassword;
 
 namespace {
 
-struct AppDb : ::testing::Test {
-    test::TempInstallation inst;
-    DataSession db;
-    void SetUp() override
-    {
-        DataSession::Create(inst.path("kivar.db"), kPassword, DatabaseKind::App);
-        ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
-    }
+struct AppDb : test::AppDbTest {
     void addDeclaration(const DeclarationKey& k)
     {
         Record r;
@@ -83,7 +76,7 @@ TEST_F(AppDb, MoneySumsAreExactOverManyRows)
     }
     tx.commit();
     EXPECT_EQ(FormKit::SumMoney(db, "retenciones", "importe", condicionDDJJ(kMay)), Money::fromInt(100));
-    const Recordset rs = db.OpenRecordset("retenciones");
+    const Recordset rs = db.OpenRecordset("SELECT importe FROM retenciones LIMIT 1");
     EXPECT_EQ(rs.value(0, "importe").value<Money>(), Money::fromRaw(10));
 }
 
@@ -148,4 +141,63 @@ TEST(SortClause, ColumnAndDirectionFromTheSortState)
     EXPECT_EQ(FormKit::SortClause(0, fields), "");
     EXPECT_EQ(FormKit::SortClause(3, fields), "");
     EXPECT_EQ(FormKit::SortClause(9, fields), "");
+}
+
+TEST_F(AppDb, NestedTransactionsUndoOnlyWhatTheyCover)
+{
+    auto declarationCount = [&] { return FormKit::Count(db, "ddjj", Condition::all()); };
+    DeclarationKey second = kMay;
+    second.periodo = 6;
+    DeclarationKey third = kMay;
+    third.periodo = 7;
+    {
+        Transaction outer(db);
+        addDeclaration(kMay);
+        {
+            Transaction inner(db);
+            addDeclaration(second);
+        }  // inner rolled back
+        {
+            Transaction inner(db);
+            addDeclaration(third);
+            inner.commit();
+        }
+        outer.commit();
+    }
+    EXPECT_EQ(declarationCount(), 2);
+    EXPECT_TRUE(FormKit::Exists(db, "ddjj", condicionDDJJ(kMay)));
+    EXPECT_FALSE(FormKit::Exists(db, "ddjj", condicionDDJJ(second)));
+    EXPECT_TRUE(FormKit::Exists(db, "ddjj", condicionDDJJ(third)));
+
+    // An inner commit is undone by the outer rollback.
+    {
+        Transaction outer(db);
+        Transaction inner(db);
+        addDeclaration(second);
+        inner.commit();
+    }
+    EXPECT_EQ(declarationCount(), 2);
+}
+
+TEST_F(AppDb, AFileOfANewerProgramIsRefusedAndLeftAsItWas)
+{
+    db.setSchemaVersion(currentSchemaVersion(DatabaseKind::App) + 1);
+    db.Close();
+    QFile file(inst.path("kivar.db"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    DataSession again;
+    EXPECT_EQ(again.Open(inst.path("kivar.db"), kPassword, true, false), DbErrorNumber::BadFormat);
+    EXPECT_FALSE(again.isOpen());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+}
+
+TEST_F(AppDb, ABareTableNameIsNoQuery)
+{
+    // Reading a whole table into memory takes an explicit query.
+    EXPECT_THROW(db.OpenRecordset("retenciones"), DbError);
+    EXPECT_THROW(db.OpenRecordset("ddjj"), DbError);
 }

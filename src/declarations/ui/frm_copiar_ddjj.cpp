@@ -19,12 +19,11 @@
 
 namespace kivar {
 
-using namespace kivar::declarations;
 
-frmCopiarDDJJ::frmCopiarDDJJ(RunContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+frmCopiarDDJJ::frmCopiarDDJJ(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
 {
     build();
-    FormKit::InitForm(this, 0);
+    initForm(Estado::Edicion);
     FormKit::SetButtonPictures(cmdMant_);
 }
 
@@ -128,11 +127,10 @@ void frmCopiarDDJJ::build()
     main->addWidget(stbInfo_);
 }
 
-bool frmCopiarDDJJ::prepare(const QVariantMap& args)
+bool frmCopiarDDJJ::prepare(const Contract::Args& args)
 {
-    try {
-        copiaExitosa_ = false;
-        sentenciaPos_.clear();
+    return guarded([&] {
+        result_ = {};
         const DeclarationKey& d = ctx_.currentKey;
         auto set = [this](const char* name, const QString& text) {
             findChild<QLabel*>(QString::fromUtf8(name))->setText(text);
@@ -180,25 +178,15 @@ bool frmCopiarDDJJ::prepare(const QVariantMap& args)
         for (QWidget* w : weekWidgets_) w->setVisible(d.año < 2000);
         for (QWidget* w : fortnightWidgets_) w->setVisible(ctx_.currentPercibido || d.año < 2000);
 
-        estado_ = 0;
-        FormKit::ApplyState(this, QStringLiteral("0"));
-        setWindowTitle(args.value("parTitulo").toString());
-        return true;
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-        return false;
-    }
+        setState(Estado::Edicion);
+        setWindowTitle(args.titulo);
+    });
 }
 
-QVariantMap frmCopiarDDJJ::ejecutar(const QVariantMap& args)
+CopyDeclarationForm::Result frmCopiarDDJJ::ejecutar(const Contract::Args& args)
 {
     if (prepare(args)) exec();
-    return resultado();
-}
-
-QVariantMap frmCopiarDDJJ::resultado() const
-{
-    return {{"copiaExitosa", copiaExitosa_}, {"sentenciaPos", sentenciaPos_}};
+    return result_;
 }
 
 void frmCopiarDDJJ::cboSecuenciaClick() { aplicarSecuencia(cboSecuencia_, txtNroSec_, lblInfoRec_); }
@@ -212,30 +200,23 @@ void frmCopiarDDJJ::accion(const QString& code)
 void frmCopiarDDJJ::aceptar()
 {
     Notifier& n = ctx_.notify();
-    if (!FormKit::CheckRequired(this, estado_, QStringLiteral("fmeDestino"), true, n)) return;
+    if (!FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmeDestino"), true, n)) return;
     // A typed sequence must be one the number entry accepts (10 to 99).
     const QString typed = txtNroSec_->text().trimmed();
     if (!txtNroSec_->isHidden() && (typed.isEmpty() || !txtNroSec_->check(typed).isEmpty())) {
-        tell(n, Refusal{MessageKind::Warning, Text::faltaNroRec, {}}, txtNroSec_);
-        FormKit::SetFocus(txtNroSec_);
+        tellRefusal(Refusal{MessageKind::Warning, DeclarationText::faltaNroRec, {}}, txtNroSec_);
         return;
     }
     const CopyResult r = copioDDJJ(ctx_.appDb, ctx_.currentKey, txtNroSec_->text(), chkPerRet_->isChecked());
     if (r.refusal) {
-        QWidget* focus = r.refusal->field.isEmpty() ? nullptr : findChild<QWidget*>(r.refusal->field);
-        if (focus && focus->isHidden()) focus = cboSecuencia_;
-        tell(n, *r.refusal, focus);
-        if (focus) FormKit::SetFocus(focus);
+        tellRefusal(*r.refusal, r.refusal->field.isEmpty() ? nullptr : cboSecuencia_);
         return;
     }
     QApplication::beep();
-    copiaExitosa_ = true;
-    sentenciaPos_.clear();
-    for (int i = 0; i < r.sentenciaPos.count(); ++i) sentenciaPos_.insert(r.sentenciaPos.name(i), r.sentenciaPos.value(i));
-    stbInfo_->showMessage(Text::copiaEstado);
-    estado_ = 1;
-    FormKit::ApplyState(this, QStringLiteral("1"));
-    n.ShowMessage(Text::copiaExito, cmdMant_[2]);
+    result_ = {true, r.sentenciaPos};
+    stbInfo_->showMessage(DeclarationText::copiaEstado);
+    setState(Estado::Copiada);
+    n.ShowMessage(DeclarationText::copiaExito, cmdMant_[2]);
     FormKit::SetFocus(cmdMant_[2]);
 }
 

@@ -2,10 +2,8 @@
 // frmCopiarDDJJ: copies the current declaration into another sequence of the
 // same period, with or without its detail.
 
-#include "shell/run_context.h"
-
-#include <QDialog>
-#include <QVariantMap>
+#include "declarations/declaration_forms.h"
+#include "shell/ui/form_base.h"
 
 class QCheckBox;
 class QComboBox;
@@ -16,19 +14,17 @@ class QStatusBar;
 namespace kivar {
 class ValidatedField;
 
-class frmCopiarDDJJ : public QDialog {
+class frmCopiarDDJJ : public FormBase<CopyDeclarationForm::Estado> {
     Q_OBJECT
 public:
+    using Contract = CopyDeclarationForm;
     explicit frmCopiarDDJJ(RunContext& ctx, QWidget* parent = nullptr);
 
-    // Everything ejecutar does before showing (argument parTitulo); false
-    // (after telling) on an error.
-    bool prepare(const QVariantMap& args);
-    // Returns {"copiaExitosa": bool, "sentenciaPos": the copy's criterion}.
-    QVariantMap ejecutar(const QVariantMap& args);
-    QVariantMap resultado() const;
+    // Everything ejecutar does before showing; false (after telling) on an error.
+    bool prepare(const Contract::Args& args);
+    Contract::Result ejecutar(const Contract::Args& args);
+    const Contract::Result& resultado() const { return result_; }
 
-    bool copiaExitosa() const { return copiaExitosa_; }
     void accion(const QString& code);
 
 private:
@@ -37,10 +33,7 @@ private:
     void aceptar();
     QLabel* value(const char* name, const QString& caption, QWidget* parent, QLabel** captionOut = nullptr);
 
-    RunContext& ctx_;
-    bool copiaExitosa_ = false;
-    QVariantMap sentenciaPos_;
-    int estado_ = 0;
+    Contract::Result result_;
 
     QComboBox* cboSecuencia_ = nullptr;
     ValidatedField* txtNroSec_ = nullptr;

@@ -4,7 +4,7 @@
 #include "declarations/declaration_entry.h"
 #include "declarations/declaration_list.h"
 #include "declarations/declaration_tree.h"
-#include "shell/declaration_store.h"
+#include "declarations/declaration_store.h"
 #include "presentation/ui/tree_pictures.h"
 #include "shell/general.h"
 #include "store/form_kit.h"
@@ -28,7 +28,6 @@
 
 namespace kivar {
 
-using namespace kivar::declarations;
 
 namespace {
 
@@ -53,11 +52,10 @@ void addItemsUnselected(QComboBox* combo, const QStringList& items)
 
 } // namespace
 
-frmListaDDJJ::frmListaDDJJ(RunContext& ctx, QWidget* parent) : QDialog(parent), ctx_(ctx)
+frmListaDDJJ::frmListaDDJJ(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
 {
     build();
-    // Form load: tags, button pictures, the weeks.
-    FormKit::InitForm(this, 4);
+    initForm(Estado::Consulta);
     FormKit::SetButtonPictures(cmdMant_);
     cmdMant_[3]->setEnabled(false);
     cmdMant_[4]->hide();
@@ -222,19 +220,19 @@ void frmListaDDJJ::build()
     resize(820, 420);
 }
 
-bool frmListaDDJJ::prepare(const QVariantMap& args)
+bool frmListaDDJJ::prepare(const Contract::Args& args)
 {
-    try {
-        kind_ = args.value("retPer").toString();
+    bool read = false;
+    const bool prepared = guarded([&] {
+        kind_ = args.retPer;
         ctx_.currentKind = kind_;
         setWindowTitle(windowTitle() + " C.U.I.T. " + ctx_.agentCuit);
         lblTipoReg_->setText(kind_ == QLatin1String("per") ? QStringLiteral("Agente de percepción")
                                                              : QStringLiteral("Agente de retención"));
-        const QString descrip = args.value("descrip").toString();
-        lblRegDescrip_->setText(descrip);
-        lblRegDescrip_->setToolTip(descrip);
+        lblRegDescrip_->setText(args.descrip);
+        lblRegDescrip_->setToolTip(args.descrip);
         setProperty("helpTopic", kind_ == QLatin1String("per") ? 29 : 25);
-        nroReg_ = args.value("nroReg").toInt();
+        nroReg_ = args.nroReg;
         fmeSemana_->hide();
         FormKit::FillList(ctx_.systemDb, QStringLiteral("select * from secuencias order by codigo"), cboSecuencia_,
                           "descrip", true, "codigo");
@@ -242,15 +240,13 @@ bool frmListaDDJJ::prepare(const QVariantMap& args)
         sortState_ = 1;
         definoGrilla();
         orden_ = ordenInicial();
-        estado_ = 4;
-        return consultoDDJJ({});
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-        return false;
-    }
+        setState(Estado::Consulta);
+        read = consultoDDJJ({});
+    });
+    return prepared && read;
 }
 
-QVariantMap frmListaDDJJ::ejecutar(const QVariantMap& args)
+DeclarationBrowserForm::Result frmListaDDJJ::ejecutar(const Contract::Args& args)
 {
     if (prepare(args)) exec();
     return {};
@@ -259,14 +255,15 @@ QVariantMap frmListaDDJJ::ejecutar(const QVariantMap& args)
 void frmListaDDJJ::definoGrilla()
 {
     struct Col { const char* caption; int width; Qt::Alignment align; };
-    const Col cols[] = {{"Año", 600, Qt::AlignRight}, {"Período", 800, Qt::AlignRight},
-                        {"Secuencia", 900, Qt::AlignRight}, {"Quincena", 850, Qt::AlignHCenter},
-                        {"Generada", 850, Qt::AlignHCenter}};
+    // Widths in pixels, before the room for the header.
+    const Col cols[] = {{"Año", 40, Qt::AlignRight}, {"Período", 53, Qt::AlignRight},
+                        {"Secuencia", 60, Qt::AlignRight}, {"Quincena", 56, Qt::AlignHCenter},
+                        {"Generada", 56, Qt::AlignHCenter}};
     QStringList captions;
     for (const auto& c : cols) captions << QString::fromUtf8(c.caption);
     grdDatos_->setHorizontalHeaderLabels(captions);
     for (int i = 0; i < 5; ++i) {
-        grdDatos_->setColumnWidth(i, cols[i].width / 15 + 12);  // twips to pixels, with room for the header
+        grdDatos_->setColumnWidth(i, cols[i].width + 12);
         grdDatos_->setColumnHidden(i, false);
     }
     // The grid is never narrower than its columns.
@@ -276,14 +273,9 @@ void frmListaDDJJ::definoGrilla()
 
 bool frmListaDDJJ::consultoDDJJ(const Record& criterio)
 {
-    bool read = true;
-    try {
-        rs_ = declarations::consultoDDJJ(ctx_.appDb, ctx_.agentCuit, nroReg_, esRetencion(kind_), orden_);
-    } catch (const Error& e) {
-        rs_ = Recordset();
-        ctx_.notify().ShowError(e.description());
-        read = false;
-    }
+    const bool read =
+        guarded([&] { rs_ = kivar::consultoDDJJ(ctx_.appDb, ctx_.agentCuit, nroReg_, esRetencion(kind_), orden_); });
+    if (!read) rs_ = Recordset();
     rs_.moveFirst();
     if (!criterio.isEmpty()) FormKit::Reposition(rs_, criterio);
 
@@ -299,14 +291,13 @@ bool frmListaDDJJ::consultoDDJJ(const Record& criterio)
         }
     if (!rs_.isEmpty()) grdDatos_->setCurrentCell(rs_.position(), 0);
     filling_ = false;
-    cambioEstado(rs_.isEmpty() ? 4 + 1 : 4 + 2);
+    cambioEstado(rs_.isEmpty() ? Estado::ListaVacia : Estado::ConDatos);
     return read;
 }
 
-void frmListaDDJJ::cambioEstado(int estado)
+void frmListaDDJJ::cambioEstado(Estado estado)
 {
-    estado_ = estado;
-    FormKit::ApplyState(this, QString::number(estado));
+    setState(estado);
     controloAño();
     muestroDDJJ();
 }
@@ -322,7 +313,7 @@ void frmListaDDJJ::llenoPeriodos()
 
 void frmListaDDJJ::muestroDDJJ()
 {
-    if (rs_.eof() || rs_.bof() || estado_ == 8) {
+    if (rs_.eof() || rs_.bof() || estado() == Estado::Agregando) {
         tvwDatos_->clear();
         llenoPeriodos();
         FormKit::ClearControls(this, QStringLiteral(";fmeAux;"));
@@ -435,7 +426,7 @@ void frmListaDDJJ::seleccionFila(int row)
 {
     if (filling_ || row < 0 || row >= rs_.recordCount() || row == rs_.position()) return;
     rs_.setPosition(row);
-    muestroDDJJ();  // dtaDatos_Reposition
+    muestroDDJJ();  // the selected row becomes the current declaration
 }
 
 void frmListaDDJJ::headClick(int section)
@@ -475,7 +466,7 @@ void frmListaDDJJ::imagenNodo(QTreeWidgetItem* node)
 {
     if (!node) return;
     try {
-        const QString picture = declarations::imagenNodo(ctx_.appDb, node->data(0, kKeyRole).toString(), ctx_.currentKey);
+        const QString picture = kivar::imagenNodo(ctx_.appDb, node->data(0, kKeyRole).toString(), ctx_.currentKey);
         if (!picture.isEmpty()) setPicture(node, picture);
     } catch (const Error&) {
         // the node keeps its picture
@@ -484,11 +475,13 @@ void frmListaDDJJ::imagenNodo(QTreeWidgetItem* node)
 
 void frmListaDDJJ::accion(const QString& code)
 {
-    try {
-        if (code == QLatin1String("S")) {
-            reject();
-            return;
-        }
+    if (code == QLatin1String("S")) {
+        reject();
+        return;
+    }
+    static const QString known = QStringLiteral("AOCETRI");
+    if (code.size() != 1 || !known.contains(code)) return;
+    guarded([&] {
         if (code == QLatin1String("A")) agregar();
         else if (code == QLatin1String("O")) aceptar();
         else if (code == QLatin1String("C")) cancelar();
@@ -496,25 +489,23 @@ void frmListaDDJJ::accion(const QString& code)
         else if (code == QLatin1String("T")) eliminarRama();
         else if (code == QLatin1String("R")) copiar();
         else if (code == QLatin1String("I")) imprimir();
-        else return;
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-    }
+    });
     // The remembered state again; the entry keeps what the user typed.
-    FormKit::ApplyState(this, QString::number(estado_));
+    setState(estado());
 }
 
 void frmListaDDJJ::agregar()
 {
-    cambioEstado(8);
+    cambioEstado(Estado::Agregando);
     FormKit::SetFocus(txtAño_);
 }
 
 void frmListaDDJJ::aceptar()
 {
     Notifier& n = ctx_.notify();
-    if (!FormKit::CheckRequired(this, estado_, QStringLiteral("fmeAux"), true, n)) return;
-    if (!fmeSemana_->isHidden() && !FormKit::CheckRequired(this, estado_, QStringLiteral("fmeSemana"), true, n)) return;
+    if (!FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmeAux"), true, n)) return;
+    if (!fmeSemana_->isHidden() && !FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmeSemana"), true, n))
+        return;
 
     NewDeclaration d;
     d.cuit = ctx_.agentCuit;
@@ -531,52 +522,40 @@ void frmListaDDJJ::aceptar()
     }
     const AddResult r = agregoDDJJ(ctx_.appDb, d);
     if (r.refusal) {
-        QWidget* focus = r.refusal->field.isEmpty() ? nullptr : control(r.refusal->field);
-        tell(n, *r.refusal, focus);
-        if (focus) FormKit::SetFocus(focus);
+        tellRefusal(*r.refusal);
         return;
     }
-    cambioEstado(4);
+    cambioEstado(Estado::Consulta);
     consultoDDJJ(r.criterion);
 }
 
 void frmListaDDJJ::cancelar()
 {
-    estado_ = rs_.isEmpty() ? 5 : 6;
-    FormKit::ApplyState(this, QString::number(estado_));
+    setState(rs_.isEmpty() ? Estado::ListaVacia : Estado::ConDatos);
     muestroDDJJ();
 }
 
 void frmListaDDJJ::eliminar()
 {
     if (rs_.eof() || rs_.bof()) return;
-    if (!ctx_.notify().Confirm(Text::confirmoEliminar, QStringLiteral("ATENCION !!!"))) return;
+    if (!ctx_.notify().Confirm(DeclarationText::confirmoEliminar, QStringLiteral("ATENCION !!!"))) return;
     DeclarationKey key = DeclarationKey::fromRecord(rs_.record());
     key.nroReg = nroReg_;
-    try {
-        eliminarDDJJ(ctx_.appDb, key);
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-        return;
-    }
-    consultoDDJJ({});
+    if (guarded([&] { eliminarDDJJ(ctx_.appDb, key); })) consultoDDJJ({});
 }
 
 void frmListaDDJJ::eliminarRama()
 {
     QTreeWidgetItem* node = tvwDatos_->currentItem();
     if (!node) return;
-    if (!ctx_.notify().Confirm(Text::confirmoEliminarRama, QStringLiteral("ATENCION !!!"))) return;
+    if (!ctx_.notify().Confirm(DeclarationText::confirmoEliminarRama, QStringLiteral("ATENCION !!!"))) return;
     QStringList leaves;
     if (node->childCount() > 0)
         for (int i = 0; i < node->childCount(); ++i) leaves << node->child(i)->data(0, kKeyRole).toString();
     else
         leaves << node->data(0, kKeyRole).toString();
-    try {
-        eliminoRama(ctx_.appDb, ctx_.currentKey, leaves);
-    } catch (const Error& e) {
+    if (!guarded([&] { eliminoRama(ctx_.appDb, ctx_.currentKey, leaves); })) {
         llenoArbol();
-        ctx_.notify().ShowError(e.description());
         return;
     }
     imagenNodo(node);
@@ -585,24 +564,19 @@ void frmListaDDJJ::eliminarRama()
 
 void frmListaDDJJ::copiar()
 {
-    const QVariantMap result =
-        ctx_.launcher->open(QStringLiteral("frmCopiarDDJJ"), {{"parTitulo", QStringLiteral("Copia de declaración jurada")}});
-    if (!result.value("copiaExitosa").toBool()) {
+    const CopyDeclarationForm::Result result =
+        ctx_.launcher->open<CopyDeclarationForm>({QStringLiteral("Copia de declaración jurada")});
+    if (!result.copiaExitosa) {
         activar();
         return;
     }
-    const QVariantMap pos = result.value("sentenciaPos").toMap();
-    Record criterio;
-    for (const auto& c : columnasPosicion())
-        if (pos.contains(c)) criterio.setValue(c, c == QLatin1String("cuit") ? pos.value(c) : QVariant(pos.value(c).toInt()));
-    consultoDDJJ(criterio);
+    consultoDDJJ(result.sentenciaPos);
 }
 
 void frmListaDDJJ::imprimir()
 {
     // The work paper shows the week as the browser's week controls show it.
-    ctx_.launcher->open(QStringLiteral("frmPapelTrabajo"),
-                        {{"semana", cboSemana_->currentText()}, {"desde", fchDesde_->text()}, {"hasta", fchHasta_->text()}});
+    ctx_.launcher->open<WorkPaperForm>({cboSemana_->currentText(), fchDesde_->text(), fchHasta_->text()});
     activar();
 }
 
@@ -612,24 +586,17 @@ void frmListaDDJJ::abroNodo(QTreeWidgetItem* node)
     const QString key = node->data(0, kKeyRole).toString();
     const QString text = node->text(0);
     AperturaNodo a;
-    try {
-        a = declarations::abroNodo(ctx_.appDb, key, text, ctx_.currentKey);
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-        return;
-    }
+    if (!guarded([&] { a = kivar::abroNodo(ctx_.appDb, key, text, ctx_.currentKey); })) return;
     if (a.refusal) {
-        tell(ctx_.notify(), *a.refusal);
+        tellRefusal(*a.refusal);
         return;
     }
     if (a.form.isEmpty()) return;
-    ctx_.launcher->open(a.form, a.args);
+    ctx_.launcher->openAny(a.form, a.args);
     activar();  // back from the form: the list and the tree are read again (node is gone)
     const auto found = tvwDatos_->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     for (QTreeWidgetItem* n : found)
         if (n->data(0, kKeyRole).toString() == key) imagenNodo(n);
 }
-
-QWidget* frmListaDDJJ::control(const QString& name) const { return findChild<QWidget*>(name); }
 
 } // namespace kivar

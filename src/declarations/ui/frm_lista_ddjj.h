@@ -2,11 +2,9 @@
 // frmListaDDJJ: the declarations of one regime and kind, the entry of a new
 // one, and the tree of the selected declaration's parts.
 
-#include "shell/run_context.h"
+#include "declarations/declaration_forms.h"
+#include "shell/ui/form_base.h"
 #include "store/recordset.h"
-
-#include <QDialog>
-#include <QVariantMap>
 
 class QComboBox;
 class QFrame;
@@ -23,17 +21,16 @@ class DateField;
 class ValidatedField;
 class YearField;
 
-class frmListaDDJJ : public QDialog {
+class frmListaDDJJ : public FormBase<DeclarationBrowserForm::Estado> {
     Q_OBJECT
 public:
+    using Contract = DeclarationBrowserForm;
     explicit frmListaDDJJ(RunContext& ctx, QWidget* parent = nullptr);
 
     // Everything ejecutar does before showing; false (after telling) on an error.
-    // Arguments: nroReg (regime number), descrip (its description), retPer ("ret"/"per").
-    bool prepare(const QVariantMap& args);
-    QVariantMap ejecutar(const QVariantMap& args);
+    bool prepare(const Contract::Args& args);
+    Contract::Result ejecutar(const Contract::Args& args);
 
-    int estado() const { return estado_; }
     const Recordset& lista() const { return rs_; }
     QString ordenActual() const { return orden_; }
 
@@ -42,15 +39,16 @@ public:
     void muestroDDJJ();
     void llenoArbol();
     void imagenNodo(QTreeWidgetItem* node);
-    void cambioEstado(int estado);
+    void cambioEstado(Estado estado);
     void ajustoQuincena(bool show);
     void controloAño();
     void definoGrilla();
     // Runs the action of a cmdMant button by its ACC code.
     void accion(const QString& code);
-    // tvwDatos_DblClick on a node.
+    // Opens the form of a leaf of the tree (double click or Enter).
     void abroNodo(QTreeWidgetItem* node);
-    // Form_Activate: re-queries and keeps the current declaration selected.
+    // Back from another form: re-queries the list, keeping the current
+    // declaration selected.
     void activar();
 
 protected:
@@ -71,14 +69,11 @@ private:
     void copiar();
     void imprimir();
     Record criterioActual() const;
-    QWidget* control(const QString& name) const;
 
-    RunContext& ctx_;
     int nroReg_ = 0;
     QString kind_;
     QString orden_;
     int sortState_ = 1;
-    int estado_ = 4;
     Recordset rs_;
     bool filling_ = false;
 

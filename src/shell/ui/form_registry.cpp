@@ -1,6 +1,6 @@
 #include "shell/ui/form_registry.h"
 
-#include "store/db_error.h"
+#include "shell/ui/form_base.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -15,6 +15,11 @@ const FormRegistry::Opener* FormRegistry::find(const QString& name) const
 {
     auto it = openers_.constFind(name);
     return it == openers_.constEnd() ? nullptr : &it.value();
+}
+
+QString FormRegistry::wrongArgumentsText(const QString& form)
+{
+    return QStringLiteral("El formulario %1 recibió argumentos que no son los suyos.").arg(form);
 }
 
 QStringList FormRegistry::names() const
@@ -47,7 +52,7 @@ private:
 };
 } // namespace
 
-QVariantMap QtFormLauncher::open(const QString& form, const QVariantMap& args)
+std::any QtFormLauncher::openAny(const QString& form, const std::any& args)
 {
     const FormRegistry::Opener* opener = registry_.find(form);
     if (!opener) {
@@ -55,14 +60,9 @@ QVariantMap QtFormLauncher::open(const QString& form, const QVariantMap& args)
         return {};
     }
     BusyPointer busy;
-    try {
-        return (*opener)(ctx_, args);
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-    } catch (const std::exception& e) {
-        ctx_.notify().ShowError(QString::fromLocal8Bit(e.what()));
-    }
-    return {};
+    std::any answer;
+    runGuarded(ctx_.notify(), [&] { answer = (*opener)(ctx_, args); });
+    return answer;
 }
 
 } // namespace kivar

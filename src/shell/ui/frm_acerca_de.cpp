@@ -34,7 +34,7 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent, double 
 } // namespace
 
 frmAcercaDe::frmAcercaDe(RunContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), ctx_(ctx)
+    : FormBase(ctx, parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("frmAcercaDe"));
     setFixedSize(399, 269);
@@ -85,7 +85,7 @@ frmAcercaDe::frmAcercaDe(RunContext& ctx, QWidget* parent)
 
     tmrAcercaDe_ = new QTimer(this);
     tmrAcercaDe_->setObjectName(QStringLiteral("tmrAcercaDe"));
-    tmrAcercaDe_->setInterval(1000);
+    tmrAcercaDe_->setInterval(pausaMs);
     tmrAcercaDe_->setSingleShot(true);
 }
 
@@ -147,35 +147,23 @@ int frmAcercaDe::iniciar(const QString& commandLine)
     show();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
-    auto fail = [this](const StartupFailure& f, int code) {
+    StartupHooks hooks;
+    hooks.status = [this](const QString& text) { status(text); };
+    hooks.checkRegional = [this] {
+        const QLocale regional = QLocale::system();
+        if (!formatoNumericoCorrecto(regional)) ctx_.notify().ShowError(RegionalText::numberSettings);
+        if (!formatoFechaCorrecto(regional)) ctx_.notify().ShowError(RegionalText::dateSettings);
+    };
+    hooks.agentLoaded = [this] {
+        emit agenteCargado(ctx_.agentName);
+        QDir::setCurrent(ctx_.installDir);
+    };
+    if (const auto f = iniciarSistema(ctx_, commandLine, hooks)) {
         hide();
         QApplication::restoreOverrideCursor();
-        if (f.kind == FailureKind::Error) ctx_.notify().ShowError(f.text);
-        else ctx_.notify().ShowMessage(f.text);
-        return code;
-    };
-
-    status(QStringLiteral("Verificando configuración del sistema..."));
-    const QLocale regional = QLocale::system();
-    if (!formatoNumericoCorrecto(regional)) ctx_.notify().ShowError(RegionalText::numberSettings);
-    if (!formatoFechaCorrecto(regional)) ctx_.notify().ShowError(RegionalText::dateSettings);
-
-    status(QStringLiteral("Realizando mantenimiento del sistema..."));
-
-    status(QStringLiteral("Cargando contribuyente...."));
-    if (auto f = obtenerLineaComando(commandLine, ctx_)) return fail(*f, ExitCode::NoCommandLine);
-    if (auto f = cargarContribuyente(ctx_)) return fail(*f, ExitCode::AgentNotFound);
-    emit agenteCargado(ctx_.agentName);
-    QDir::setCurrent(ctx_.installDir);
-
-    status(QStringLiteral("Inicializando base de datos..."));
-    if (auto f = abrirBases(ctx_, true))
-        return fail(*f, f->text == StartupText::inUse ? ExitCode::InUse : ExitCode::CannotOpen);
-
-    status(QStringLiteral("Vinculando tablas..."));
-    if (auto f = vincularTablas(ctx_)) return fail(*f, ExitCode::LinkFailed);
-
-    status(QStringLiteral("Cargando aplicación..."));
+        reportFailure(ctx_.notify(), *f);
+        return f->exitCode;
+    }
     QApplication::restoreOverrideCursor();
 
     // The splash stays a moment, then goes.

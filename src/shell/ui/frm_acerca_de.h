@@ -2,7 +2,7 @@
 // The splash: in start mode it runs the start-up steps and tells the user
 // what it is doing; in about mode it is the "Acerca de..." box.
 
-#include "shell/run_context.h"
+#include "shell/ui/form_base.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -12,12 +12,14 @@ class QTimer;
 
 namespace kivar {
 
-class frmAcercaDe : public QDialog {
+class frmAcercaDe : public FormBase<> {
     Q_OBJECT
 public:
     explicit frmAcercaDe(RunContext& ctx, QWidget* parent = nullptr);
 
     bool comienzo = false;  // true for start-up, false for the about box
+    // How long the splash stays once start-up is done; tests shorten it.
+    static inline int pausaMs = 1000;
 
     // The load: colours, position, the release label and the labels of the mode.
     void prepare();
@@ -41,7 +43,6 @@ protected:
 private:
     void status(const QString& text);
 
-    RunContext& ctx_;
     QLabel* lblFondo_;
     QLabel* lblInicializando_;
     QLabel* lblDerechos_;

@@ -11,7 +11,7 @@
 namespace kivar {
 
 frmCerrando::frmCerrando(RunContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx)
+    : FormBase(ctx, parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmCerrando"));
     setWindowTitle(applicationTitle());
@@ -49,10 +49,7 @@ void frmCerrando::cerrar()
 {
     repaint();
     // The program ends whatever happens here; a failure is told, not hidden.
-    try {
-        cerrarBases(ctx_);
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
+    if (!guarded([&] { cerrarBases(ctx_); })) {
         ctx_.appDb.Close();
         ctx_.systemDb.Close();
         ctx_.hostDb.Close();

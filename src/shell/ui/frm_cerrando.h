@@ -1,13 +1,13 @@
 #pragma once
 // The shutdown form: shown while the connections are finished and closed.
 
-#include "shell/run_context.h"
+#include "shell/ui/form_base.h"
 
 #include <QDialog>
 
 namespace kivar {
 
-class frmCerrando : public QDialog {
+class frmCerrando : public FormBase<> {
     Q_OBJECT
 public:
     explicit frmCerrando(RunContext& ctx, QWidget* parent = nullptr);
@@ -20,7 +20,6 @@ public:
 
 private:
     void cerrar();
-    RunContext& ctx_;
 };
 
 } // namespace kivar

@@ -16,13 +16,13 @@
 namespace kivar {
 
 namespace {
-constexpr int kWidth = 461;   // 6915 × 3030 twips
+constexpr int kWidth = 461;   // the window, in pixels
 constexpr int kHeight = 202;
 constexpr int kButtons = 64;  // the strip on the right
 }
 
 frmInicioMensaje::frmInicioMensaje(RunContext& ctx, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ctx_(ctx)
+    : FormBase(ctx, parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmInicioMensaje"));
     setWindowTitle(applicationTitle());
@@ -93,14 +93,12 @@ frmInicioMensaje::~frmInicioMensaje() = default;
 
 void frmInicioMensaje::prepare()
 {
-    try {
+    guarded([&] {
         msg_ = std::make_unique<CMsgIni>(ctx_.systemDb);
         txtMensaje_->setPlainText(msg_->Mensaje());
         lblTitulo_->setText(msg_->NombreAplicativo());
         lblSombra_->setText(msg_->NombreAplicativo());
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-    }
+    });
     centrarFormulario(this, 2, 2);
 }
 
@@ -112,13 +110,7 @@ void frmInicioMensaje::ejecutar()
 
 void frmInicioMensaje::continuar()
 {
-    if (chkNoMostrar_->isChecked() && msg_) {
-        try {
-            msg_->NoMostrarMas();
-        } catch (const Error& e) {
-            ctx_.notify().ShowError(e.description());
-        }
-    }
+    if (chkNoMostrar_->isChecked() && msg_) guarded([&] { msg_->NoMostrarMas(); });
     msg_.reset();
     accept();
 }

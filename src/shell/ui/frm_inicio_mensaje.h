@@ -2,7 +2,7 @@
 // The welcome window: the configured title and message, with the choice of
 // not showing it again.
 
-#include "shell/run_context.h"
+#include "shell/ui/form_base.h"
 
 #include <QDialog>
 #include <memory>
@@ -16,7 +16,7 @@ namespace kivar {
 
 class CMsgIni;
 
-class frmInicioMensaje : public QDialog {
+class frmInicioMensaje : public FormBase<> {
     Q_OBJECT
 public:
     explicit frmInicioMensaje(RunContext& ctx, QWidget* parent = nullptr);
@@ -38,7 +38,6 @@ private:
     void continuar();
     void ayuda();
 
-    RunContext& ctx_;
     std::unique_ptr<CMsgIni> msg_;
     QLabel* lblTitulo_;
     QLabel* lblSombra_;

@@ -1,10 +1,12 @@
 #include "shell/ui/mdi.h"
 
+#include "agent/agent_forms.h"
 #include "shell/exit_codes.h"
 #include "shell/msg_ini.h"
 #include "shell/ui/frm_acerca_de.h"
 #include "shell/ui/frm_ayuda.h"
 #include "shell/ui/frm_cerrando.h"
+#include "shell/ui/form_base.h"
 #include "shell/ui/frm_inicio_mensaje.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/db_error.h"
@@ -127,11 +129,7 @@ int MDI::cargar(const QString& commandLine, bool interactive)
     }
 
     bool mostrar = false;
-    try {
-        mostrar = CMsgIni(ctx_.systemDb).Activo();
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-    }
+    runGuarded(ctx_.notify(), [&] { mostrar = CMsgIni(ctx_.systemDb).Activo(); });
     if (interactive) {
         // The frame is shown before the welcome window and the agent data
         // form, which open over it.
@@ -146,26 +144,18 @@ int MDI::cargar(const QString& commandLine, bool interactive)
     while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
     QCoreApplication::processEvents();
 
-    try {
-        mnuBienvenida_->setChecked(bienvenidaActiva(ctx_.systemDb));
-    } catch (const Error& e) {
+    if (!runGuarded(ctx_.notify(), [&] { mnuBienvenida_->setChecked(bienvenidaActiva(ctx_.systemDb)); }))
         mnuBienvenida_->setChecked(false);
-        ctx_.notify().ShowError(e.description());
-    }
 
     if (interactive && ctx_.launcher) {
-        ctx_.launcher->open(QStringLiteral("frmDatosEmp"), {});
+        ctx_.launcher->open<AgentDataForm>();
     }
     return ExitCode::Ok;
 }
 
 void MDI::cambiarBienvenida(bool activo)
 {
-    try {
-        guardarBienvenidaActiva(ctx_.systemDb, activo);
-    } catch (const Error& e) {
-        ctx_.notify().ShowError(e.description());
-    }
+    runGuarded(ctx_.notify(), [&] { guardarBienvenidaActiva(ctx_.systemDb, activo); });
 }
 
 void MDI::abrirCalculadora()

@@ -289,18 +289,12 @@ void InitForm(QWidget* form, int initialState)
 {
     if (!form) return;
     TagTable::of(form);
-    ApplyState(form, QString::number(initialState));
+    ApplyState(form, initialState);
 }
 
-void ApplyState(QWidget* form, const QString& state, bool, bool)
+void ApplyState(QWidget* form, int s)
 {
     if (!form) return;
-    bool ok = false;
-    const int s = state.trimmed().toInt(&ok);
-    if (!ok) {
-        qWarning("FormKit: state \"%s\" is not a number", qPrintable(state));
-        return;
-    }
     for (const auto& e : TagTable::of(form)->entries()) {
         if (!e.widget) continue;
         if (e.rules.enabled) e.widget->setEnabled(e.rules.enabled->contains(s));
@@ -342,7 +336,7 @@ bool CheckRequired(QWidget* form, int state, const QString& container, bool repo
     return true;
 }
 
-void ClearControls(QWidget* form, const QString& containers, bool)
+void ClearControls(QWidget* form, const QString& containers)
 {
     if (!form) return;
     const TagTable* table = TagTable::of(form);

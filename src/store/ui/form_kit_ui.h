@@ -17,14 +17,13 @@ namespace kivar::FormKit {
 
 // Compiles the tags of every tagged descendant of `form` once (the table is
 // kept with the form; a tag changed later is compiled again) and applies
-// `initialState`. Call in the form's load before anything else touches the
-// tagged controls.
+// `initialState`. Call once, when the form's controls are built, before
+// anything else touches the tagged controls.
 void InitForm(QWidget* form, int initialState);
 // Enabled and visible follow each control's ENABLED and VISIBLE lists for
-// `state` (a decimal text); controls without the key keep their setting.
-// "Visible" is the control's own flag (setHidden), whatever its parents show.
-// The two options are accepted for the callers' sake and change nothing.
-void ApplyState(QWidget* form, const QString& state, bool option1 = true, bool option2 = true);
+// `state`; controls without the key keep their setting. "Visible" is the
+// control's own flag (setHidden), whatever its parents show.
+void ApplyState(QWidget* form, int state);
 // False (after telling the user and focusing the entry) when an entry inside
 // `container` (found by objectName) that is enabled in `state`, visible and
 // not REQ=NO is empty, or when such an entry still holds a value its control
@@ -33,7 +32,7 @@ bool CheckRequired(QWidget* form, int state, const QString& container, bool repo
 // Puts every tagged control inside the ";"-delimited containers to its DEF
 // value; a control without DEF (or with a bare DEF) is left alone. A combo
 // box's DEF is an item index ("-1": none selected) or an item text.
-void ClearControls(QWidget* form, const QString& containers, bool flag = true);
+void ClearControls(QWidget* form, const QString& containers);
 // Shows the record's fields in the controls whose DTA equals `dataSource`
 // (no DTA = empty name), inside `container` when one is named.
 void LoadControls(QWidget* form, const QString& dataSource, const Record& record, const QString& container = {});

@@ -1,8 +1,10 @@
+#include "presentation/presentation_forms.h"
 #include "agent/agent_data.h"
+#include "support/recording_launcher.h"
 #include "agent/agent_fixture.h"
-#include "agent/ui/frmDatosEmp.h"
-#include "agent/ui/register_agent_forms.h"
-#include "presentation/ui/frmRegs.h"
+#include "agent/ui/frm_datos_emp.h"
+#include "shell/ui/form_registry.h"
+#include "presentation/ui/frm_regs.h"
 #include "presentation/ui/tree_pictures.h"
 #include "shell/ui/form_registry.h"
 #include "store/ui/entry_controls.h"
@@ -86,7 +88,7 @@ TEST_F(FrmDatosEmp, FirstStartAsksForTheSignerAndShowsLiquidacionesOnceStored)
     EXPECT_EQ(child<QListWidget>("lstAgPer")->count(), 6);
 
     press("cmdMant(0)");
-    EXPECT_EQ(form->state(), 1);
+    EXPECT_EQ(form->estado(), frmDatosEmp::Estado::Edicion);
     EXPECT_TRUE(child("fmeDatFir")->isEnabled());
     EXPECT_TRUE(child("cmdMant(0)")->isHidden());
     setChecked("lstAgRet", 2, true);  // regime 12
@@ -104,7 +106,7 @@ TEST_F(FrmDatosEmp, FirstStartAsksForTheSignerAndShowsLiquidacionesOnceStored)
     notifier.clear();
     press("cmdMant(1)");
     EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
-    EXPECT_EQ(form->state(), 0);
+    EXPECT_EQ(form->estado(), frmDatosEmp::Estado::Consulta);
     EXPECT_FALSE(child("fmeDatos")->isHidden());
     EXPECT_TRUE(child("fmeImportante")->isHidden());
     EXPECT_TRUE(child("cmdDeposito")->isEnabled());
@@ -130,11 +132,11 @@ TEST_F(FrmDatosEmp, UncheckingEveryRegimeIsRefusedAndKeepsTheRegistrations)
     setChecked("lstAgPer", 2, false);
     press("cmdMant(1)");
     EXPECT_EQ(notifier.texts(), QStringList{AgentText::noRegime});
-    EXPECT_EQ(form->state(), 1);
+    EXPECT_EQ(form->estado(), frmDatosEmp::Estado::Edicion);
     EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{1, true}, {4, false}}));
 
     press("cmdMant(2)");  // cancel: the stored choice comes back
-    EXPECT_EQ(form->state(), 0);
+    EXPECT_EQ(form->estado(), frmDatosEmp::Estado::Consulta);
     EXPECT_EQ(child<QListWidget>("lstAgRet")->item(0)->checkState(), Qt::Checked);
     EXPECT_FALSE(form->cambioRegs());
 }
@@ -226,7 +228,7 @@ TEST_F(FrmDatosEmp, LiquidacionesOpensTheChooserWithItsTitle)
     form->cmdDepositoClick();
     ASSERT_EQ(launcher.requests.size(), 1);
     EXPECT_EQ(launcher.requests.first().form, "frmRegs");
-    EXPECT_EQ(launcher.requests.first().args.value("titulo").toString(),
+    EXPECT_EQ(launcher.requests.first().argsOf<RegimeChooserForm>().titulo,
               "Selección régimen a declarar    C.U.I.T. 30500010912");
     EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{1, true}}));
 }
@@ -241,8 +243,8 @@ TEST_F(FrmDatosEmp, InsideTheMainWindowEscapeDoesNotCloseTheForm)
     main.setCentralWidget(area);
     main.show();
     FormRegistry registry;
-    registerAgentForms(registry);
-    (*registry.find("frmDatosEmp"))(ctx, {});
+    registerAllForms(registry);
+    (*registry.find("frmDatosEmp"))(ctx, std::any());
     ASSERT_EQ(area->subWindowList().size(), 1);
     QPointer<QWidget> embedded = area->subWindowList().first()->widget();
     ASSERT_NE(qobject_cast<frmDatosEmp*>(embedded.data()), nullptr);
@@ -266,7 +268,7 @@ TEST_F(FrmDatosEmp, AUserFillsInTheSignerAndGoesOnToTheChooser)
         ~DefaultNotifier() { setDefaultNotifier(previous); }
     } entryMessages(&notifier);
     FormRegistry registry;
-    registerAgentForms(registry);
+    registerAllForms(registry);
     QtFormLauncher realLauncher(ctx, registry);
     ctx.launcher = &realLauncher;
     open();
@@ -295,7 +297,7 @@ TEST_F(FrmDatosEmp, AUserFillsInTheSignerAndGoesOnToTheChooser)
     type(child("txtNroDoc"), "123456789");  // one digit too many: the entry keeps eight
     click("cmdMant(1)");
     EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
-    EXPECT_EQ(form->state(), 0);
+    EXPECT_EQ(form->estado(), frmDatosEmp::Estado::Consulta);
     ASSERT_TRUE(cargarFirmante(ctx.appDb, kAgent));
     EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nroDoc").toString(), "12345678");
     EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{1, true}}));

@@ -1,6 +1,9 @@
+#include "declarations/declaration_forms.h"
+#include "liquidation/liquidation_forms.h"
 #include "agent/agent_fixture.h"
-#include "agent/ui/register_agent_forms.h"
-#include "presentation/ui/frmRegs.h"
+#include "support/recording_launcher.h"
+#include "shell/ui/form_registry.h"
+#include "presentation/ui/frm_regs.h"
 #include "presentation/ui/tree_pictures.h"
 #include "shell/ui/form_registry.h"
 
@@ -28,7 +31,7 @@ struct FrmRegs : AgentFixture {
     void open()
     {
         form = std::make_unique<frmRegs>(ctx);
-        form->prepare({{"titulo", "Selección régimen a declarar    C.U.I.T. 30500010912"}});
+        form->prepare({"Selección régimen a declarar    C.U.I.T. 30500010912"});
     }
     static QTreeWidgetItem* node(QTreeWidget* tree, const QString& key)
     {
@@ -98,8 +101,8 @@ TEST_F(FrmRegs, EnterAndDoubleClickOpenTheWorkOfTheSelectedRegime)
     pressEnter(form->tvwDatos());
     ASSERT_EQ(launcher.requests.size(), 1);
     EXPECT_EQ(launcher.requests.at(0).form, "frmListaDDJJ");
-    EXPECT_EQ(launcher.requests.at(0).args,
-              (QVariantMap{{"nroReg", "12"}, {"descrip", "Retenciones de escribanos"}, {"retPer", "ret"}}));
+    EXPECT_EQ(launcher.requests.at(0).argsOf<DeclarationBrowserForm>(),
+              (DeclarationBrowserForm::Args{12, "Retenciones de escribanos", "ret"}));
 
     QTreeWidget* upper = form->tvwDatos();
     emit upper->itemDoubleClicked(node(upper, "c12r"), 0);
@@ -115,13 +118,11 @@ TEST_F(FrmRegs, EnterAndDoubleClickOpenTheWorkOfTheSelectedRegime)
     pressEnter(lower);  // a node with children opens nothing
     ASSERT_EQ(launcher.requests.size(), 4);
     EXPECT_EQ(launcher.requests.at(2).form, "frmLiqInt");
-    EXPECT_EQ(launcher.requests.at(2).args,
-              (QVariantMap{{"parTitulo", "Liquidación de intereses y recargos"}, {"clave", 4},
-                           {"descripcion", "Percepciones bancarias"}, {"esRetPer", "per"}}));
+    EXPECT_EQ(launcher.requests.at(2).argsOf<InterestLiquidationForm>(),
+              (RegimeLiquidationArgs{"Liquidación de intereses y recargos", 4, "Percepciones bancarias", "per", true}));
     EXPECT_EQ(launcher.requests.at(3).form, "frmLiqMulta");
-    EXPECT_EQ(launcher.requests.at(3).args,
-              (QVariantMap{{"p_titulo", "Liquidación de multas"}, {"clave", 4}, {"descripcion", "Percepciones bancarias"},
-                           {"esRetPer", "per"}, {"p_permitoEditar", true}}));
+    EXPECT_EQ(launcher.requests.at(3).argsOf<FineLiquidationForm>(),
+              (RegimeLiquidationArgs{"Liquidación de multas", 4, "Percepciones bancarias", "per", true}));
 
     select("agPer");
     pressEnter(upper);
@@ -175,13 +176,13 @@ TEST_F(FrmRegs, MouseClicksChooseTheRegimeAndOpenItsWork)
     mouse(lower, node(lower, "liqMul"), true);
     ASSERT_EQ(launcher.requests.size(), 1);
     EXPECT_EQ(launcher.requests.first().form, "frmLiqMulta");
-    EXPECT_EQ(launcher.requests.first().args.value("clave"), 4);
+    EXPECT_EQ(launcher.requests.first().argsOf<FineLiquidationForm>().clave, 4);
 
     mouse(form->tvwDatos(), node(form->tvwDatos(), "agRet"), false);
     EXPECT_TRUE(lower->isHidden());
     mouse(form->tvwDatos(), node(form->tvwDatos(), "c12r"), true);
     ASSERT_EQ(launcher.requests.size(), 2);
-    EXPECT_EQ(launcher.requests.last().args.value("retPer"), "ret");
+    EXPECT_EQ(launcher.requests.last().argsOf<DeclarationBrowserForm>().retPer, "ret");
 }
 
 TEST_F(FrmRegs, TheLowerTreeIsRebuiltAfterTheOpenedWorkReturns)
@@ -200,7 +201,7 @@ TEST_F(FrmRegs, TheLowerTreeIsRebuiltAfterTheOpenedWorkReturns)
 TEST(AgentForms, BothFormsAreRegisteredByName)
 {
     FormRegistry registry;
-    registerAgentForms(registry);
+    registerAllForms(registry);
     EXPECT_TRUE(registry.contains("frmDatosEmp"));
     EXPECT_TRUE(registry.contains("frmRegs"));
 }

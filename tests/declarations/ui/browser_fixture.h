@@ -18,7 +18,7 @@ struct BrowserFixture : ::testing::Test, DeclarationFixture {
     void open(int nroReg, const QString& kind)
     {
         form = std::make_unique<frmListaDDJJ>(ctx);
-        ASSERT_TRUE(form->prepare({{"nroReg", QString::number(nroReg)}, {"descrip", "Régimen"}, {"retPer", kind}}))
+        ASSERT_TRUE(form->prepare({nroReg, "Régimen", kind}))
             << notifier.last().toStdString();
     }
     template <typename T> T* find(const QString& name) { return form->findChild<T*>(name); }

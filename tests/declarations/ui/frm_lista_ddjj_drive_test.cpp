@@ -72,7 +72,7 @@ TEST_F(Drive, AddMonthlyFrom2000HasNoFortnight)
     EXPECT_TRUE(find<QWidget>("fmeSemana")->isHidden());
     button(4)->click();
     ASSERT_TRUE(notifier.log.isEmpty()) << notifier.texts().join(" | ").toStdString();
-    EXPECT_EQ(form->estado(), 6);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::ConDatos);
     EXPECT_EQ(ctx.currentKey, key(2001, 5, 0, 0, kMensual, true));
     EXPECT_FALSE(ctx.currentPercibido);
     EXPECT_EQ(column(3), QStringList{" "});
@@ -85,7 +85,7 @@ TEST_F(Drive, AListThatCannotBeReadStopsTheOpening)
 {
     ctx.appDb.Execute("DROP TABLE ddjj");
     form = std::make_unique<frmListaDDJJ>(ctx);
-    EXPECT_FALSE(form->prepare({{"nroReg", QString::number(kMensual)}, {"descrip", "Régimen"}, {"retPer", "ret"}}));
+    EXPECT_FALSE(form->prepare({kMensual, "Régimen", "ret"}));
     ASSERT_EQ(notifier.log.size(), 1);
     EXPECT_EQ(notifier.log[0].kind, MessageKind::Error);
 }
@@ -114,17 +114,17 @@ TEST_F(Drive, Add1999WithAWeekNeedsItsDates)
     pick("cboQuincena", "0");
     pick("cboSemana", "2");
     button(4)->click();
-    EXPECT_EQ(notifier.last(), declarations::Text::fechaDesde);
+    EXPECT_EQ(notifier.last(), DeclarationText::fechaDesde);
     EXPECT_EQ(notifier.log.last().kind, MessageKind::Message);
-    EXPECT_EQ(form->estado(), 8);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::Agregando);
     find<DateField>("fchDesde")->setValue(QDate(1999, 4, 5));
     button(4)->click();
-    EXPECT_EQ(notifier.last(), declarations::Text::fechaHasta);
+    EXPECT_EQ(notifier.last(), DeclarationText::fechaHasta);
     find<DateField>("fchHasta")->setValue(QDate(1999, 4, 11));
     notifier.clear();
     button(4)->click();
     ASSERT_TRUE(notifier.log.isEmpty()) << notifier.texts().join(" | ").toStdString();
-    EXPECT_EQ(form->estado(), 6);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::ConDatos);
     EXPECT_EQ(ctx.currentKey, key(1999, 4, 0, 0, kMensual, true));
     const Recordset rs = ctx.appDb.OpenRecordset("SELECT semana, desde, hasta FROM ddjj");
     EXPECT_EQ(rs.value(0, "semana").toInt(), 2);
@@ -134,8 +134,7 @@ TEST_F(Drive, Add1999WithAWeekNeedsItsDates)
     EXPECT_EQ(children(), QStringList{"liqImpR1"});
     button(1)->click();  // Imp: the work paper gets the week as shown
     ASSERT_EQ(launcher.requests.size(), 1);
-    EXPECT_EQ(launcher.requests[0].args.value("desde").toString(), "05/04/1999");
-    EXPECT_EQ(launcher.requests[0].args.value("semana").toString(), "2");
+    EXPECT_EQ(launcher.requests[0].argsOf<WorkPaperForm>(), (WorkPaperForm::Args{"2", "05/04/1999", "11/04/1999"}));
 
     // Week 0 needs no dates.
     startAdd("1999", "5");
@@ -153,12 +152,12 @@ TEST_F(Drive, MonthOutOfRangeAndCancelShowsTheRowAgain)
     open(kMensual, "ret");
     startAdd("2002", "13");
     button(4)->click();
-    EXPECT_EQ(notifier.last(), declarations::Text::mesNumero);
-    EXPECT_EQ(form->estado(), 8);
+    EXPECT_EQ(notifier.last(), DeclarationText::mesNumero);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::Agregando);
     EXPECT_TRUE(node("main") == nullptr);
 
     button(5)->click();  // Canc
-    EXPECT_EQ(form->estado(), 6);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::ConDatos);
     EXPECT_EQ(find<YearField>("txtAño")->text(), "2001");
     EXPECT_EQ(combo("cboPeriodo")->currentText(), "5");
     EXPECT_EQ(combo("cboSecuencia")->currentData().toInt(), 3);
@@ -222,14 +221,14 @@ TEST_F(Drive, DeleteALeafBranchKeepsTheOtherParts)
     find<QTreeWidget>("tvwDatos")->setCurrentItem(node("pagCuentas"));
     notifier.answers = {false};
     button(3)->click();
-    EXPECT_EQ(notifier.last(), declarations::Text::confirmoEliminarRama);
+    EXPECT_EQ(notifier.last(), DeclarationText::confirmoEliminarRama);
     EXPECT_EQ(count("pagCuentas", d), 1);
     button(3)->click();
     EXPECT_EQ(count("pagCuentas", d), 0);
     EXPECT_EQ(count("retenciones", d), 1);
     EXPECT_EQ(node("pagCuentas")->data(0, Qt::UserRole + 1).toString(), "vacio");
     EXPECT_EQ(node("ret")->data(0, Qt::UserRole + 1).toString(), "lleno");
-    EXPECT_EQ(form->estado(), 6);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::ConDatos);
 }
 
 TEST_F(Drive, CopyFormOf1999ShowsTheWeekAndRefusesATypedNumberBelowTen)
@@ -239,7 +238,7 @@ TEST_F(Drive, CopyFormOf1999ShowsTheWeekAndRefusesATypedNumberBelowTen)
                        {"percibido", true}, {"genero", true}});
     ctx.setCurrent(d, true);
     frmCopiarDDJJ copy(ctx);
-    ASSERT_TRUE(copy.prepare({{"parTitulo", "Copia de declaración jurada"}}));
+    ASSERT_TRUE(copy.prepare({"Copia de declaración jurada"}));
     auto label = [&](const char* n) { return copy.findChild<QLabel*>(QString::fromUtf8(n)); };
     EXPECT_EQ(label("lblSemana")->text(), "2");
     EXPECT_EQ(label("lblDesdeD")->text(), "08/03/1999");
@@ -253,13 +252,13 @@ TEST_F(Drive, CopyFormOf1999ShowsTheWeekAndRefusesATypedNumberBelowTen)
     tipo->setCurrentIndex(tipo->count() - 1);
     copy.findChild<ValidatedField*>("txtNroSec")->setText("5");
     copy.findChild<QPushButton*>("cmdMant(0)")->click();
-    EXPECT_FALSE(copy.copiaExitosa());
-    EXPECT_EQ(notifier.last(), declarations::Text::faltaNroRec);
+    EXPECT_FALSE(copy.resultado().copiaExitosa);
+    EXPECT_EQ(notifier.last(), DeclarationText::faltaNroRec);
     EXPECT_EQ(count("ddjj", key(1999, 3, 5, 1, kQuincenal, true)), 0);
 
     copy.findChild<ValidatedField*>("txtNroSec")->setText("15");
     copy.findChild<QPushButton*>("cmdMant(0)")->click();
-    EXPECT_TRUE(copy.copiaExitosa()) << notifier.texts().join(" | ").toStdString();
+    EXPECT_TRUE(copy.resultado().copiaExitosa) << notifier.texts().join(" | ").toStdString();
     const Recordset rs = ctx.appDb.OpenRecordset("SELECT semana, desde, genero FROM ddjj WHERE secuencia=15");
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(0, "semana").toInt(), 2);
@@ -272,24 +271,17 @@ TEST_F(Drive, CopyWithoutDetailThroughTheBrowser)
     addDeclaration(d);
     addDetail(d, 1, QDate(2001, 5, 3), money("10.00"));
     // The copy form itself, driven: sequence 1, box unticked.
-    struct CopyLauncher : FormLauncher {
-        RunContext* ctx = nullptr;
-        QVariantMap open(const QString&, const QVariantMap& args) override
-        {
-            frmCopiarDDJJ copy(*ctx);
-            EXPECT_TRUE(copy.prepare(args));
-            copy.findChild<QCheckBox*>("chkPerRet")->setChecked(false);
-            auto* tipo = copy.findChild<QComboBox*>("cboSecuencia");
-            tipo->setCurrentIndex(tipo->findData(1));
-            copy.findChild<QPushButton*>("cmdMant(0)")->click();
-            return copy.resultado();
-        }
-    } copyLauncher;
-    copyLauncher.ctx = &ctx;
-    ctx.launcher = &copyLauncher;
+    launcher.onOpen<CopyDeclarationForm>([this](const CopyDeclarationForm::Args& args) {
+        frmCopiarDDJJ copy(ctx);
+        EXPECT_TRUE(copy.prepare(args));
+        copy.findChild<QCheckBox*>("chkPerRet")->setChecked(false);
+        auto* tipo = copy.findChild<QComboBox*>("cboSecuencia");
+        tipo->setCurrentIndex(tipo->findData(1));
+        copy.findChild<QPushButton*>("cmdMant(0)")->click();
+        return copy.resultado();
+    });
     open(kMensual, "ret");
     button(7)->click();
-    ctx.launcher = &launcher;
     EXPECT_EQ(ctx.currentKey, key(2001, 5, 1, 0, kMensual, true));
     EXPECT_EQ(count("ddjj", ctx.currentKey), 1);
     EXPECT_EQ(count("retenciones", ctx.currentKey), 0);
@@ -307,7 +299,7 @@ TEST_F(Drive, TypedSequenceMustBeFromTenOn)
     EXPECT_EQ(nro->text(), "");
     nro->setText("5");
     button(4)->click();
-    EXPECT_EQ(form->estado(), 8);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::Agregando);
     EXPECT_EQ(FormKit::Count(ctx.appDb, "ddjj", {}), 0);
     nro->setText("12");
     notifier.clear();

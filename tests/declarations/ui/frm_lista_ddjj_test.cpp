@@ -1,3 +1,5 @@
+#include "detail/detail_forms.h"
+#include "liquidation/liquidation_forms.h"
 #include "declarations/ui/browser_fixture.h"
 #include "declarations/declaration_texts.h"
 #include "declarations/ui/frm_copiar_ddjj.h"
@@ -32,23 +34,23 @@ struct Browser : BrowserFixture {
 TEST_F(Browser, StatesSwitchTheRightButtons)
 {
     open(kMensual, "ret");
-    EXPECT_EQ(form->estado(), 5);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::ListaVacia);
     EXPECT_EQ(usable(), QStringList({"Agregar", "Salir"}));
     EXPECT_EQ(find<QTableWidget>("grdDatos")->rowCount(), 0);
     EXPECT_TRUE(find<QTreeWidget>("tvwDatos")->isHidden());
 
     button(0)->click();
-    EXPECT_EQ(form->estado(), 8);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::Agregando);
     EXPECT_EQ(usable(), QStringList({"Agregar", "Acep", "Canc", "Salir"}));
     EXPECT_TRUE(find<QWidget>("fmeAux")->isEnabled());
     EXPECT_FALSE(find<QWidget>("grdDatos")->isEnabled());
 
     button(5)->click();  // Canc
-    EXPECT_EQ(form->estado(), 5);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::ListaVacia);
 
     addDeclaration(key(2001, 5, 0, 0, kMensual, true));
     form->activar();
-    EXPECT_EQ(form->estado(), 6);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::ConDatos);
     EXPECT_EQ(usable(), QStringList({"Agregar", "Imp", "Eliminar", "SprItem", "Salir", "Copiar DDJJ"}));
     EXPECT_EQ(ctx.currentKind, "ret");
     EXPECT_EQ(ctx.currentKey, key(2001, 5, 0, 0, kMensual, true));
@@ -70,7 +72,7 @@ TEST_F(Browser, AddingSelectsTheNewDeclaration)
     find<QComboBox>("cboSecuencia")->setCurrentIndex(0);
     button(4)->click();  // Acep
     ASSERT_TRUE(notifier.log.isEmpty()) << notifier.texts().join(" | ").toStdString();
-    EXPECT_EQ(form->estado(), 6);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::ConDatos);
     EXPECT_EQ(form->lista().recordCount(), 2);
     EXPECT_EQ(ctx.currentKey, key(2001, 5, 0, 2, kQuincenal, false));
     EXPECT_TRUE(ctx.currentPercibido);
@@ -84,8 +86,8 @@ TEST_F(Browser, AddingSelectsTheNewDeclaration)
     quincena->setCurrentIndex(quincena->findText("2"));
     find<QComboBox>("cboSecuencia")->setCurrentIndex(0);
     button(4)->click();
-    EXPECT_EQ(notifier.last(), declarations::Text::yaExiste);
-    EXPECT_EQ(form->estado(), 8);
+    EXPECT_EQ(notifier.last(), DeclarationText::yaExiste);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::Agregando);
     EXPECT_EQ(find<YearField>("txtAño")->text(), "2001");
 }
 
@@ -127,13 +129,15 @@ TEST_F(Browser, CopySelectsTheCopyAndSortKeepsTheSelection)
     open(kQuincenal, "ret");
     // The copy form would have made sequence 3 of the first declaration.
     addDeclaration(key(2001, 5, 3, 2, kQuincenal, true), true);
-    launcher.results["frmCopiarDDJJ"] = QVariantMap{
-        {"copiaExitosa", true},
-        {"sentenciaPos", QVariantMap{{"cuit", kCuit}, {"año", 2001}, {"periodo", 5}, {"secuencia", 3}, {"quincena", 2}}}};
+    Record found;
+    for (const auto& [field, value] : QList<QPair<QString, QVariant>>{
+             {"cuit", kCuit}, {"año", 2001}, {"periodo", 5}, {"secuencia", 3}, {"quincena", 2}})
+        found.setValue(field, value);
+    launcher.answer<CopyDeclarationForm>({true, found});
     button(7)->click();
     ASSERT_EQ(launcher.requests.size(), 1);
     EXPECT_EQ(launcher.requests[0].form, "frmCopiarDDJJ");
-    EXPECT_EQ(launcher.requests[0].args.value("parTitulo").toString(), "Copia de declaración jurada");
+    EXPECT_EQ(launcher.requests[0].argsOf<CopyDeclarationForm>().titulo, "Copia de declaración jurada");
     EXPECT_EQ(ctx.currentKey, key(2001, 5, 3, 2, kQuincenal, true));
 
     // Sorting by year, either way, keeps the copy selected.
@@ -168,14 +172,13 @@ TEST_F(Browser, OpeningNodesGoesThroughTheGuardToTheirForms)
     EXPECT_TRUE(launcher.requests.isEmpty());
     ASSERT_FALSE(notifier.log.isEmpty());
     EXPECT_EQ(notifier.log.last().kind, MessageKind::Error);
-    EXPECT_EQ(notifier.last(), declarations::Text::pagosMayoresPercepciones);
+    EXPECT_EQ(notifier.last(), DeclarationText::pagosMayoresPercepciones);
 
     emit tree->itemDoubleClicked(node("per"), 0);
     ASSERT_EQ(launcher.requests.size(), 1);
     EXPECT_EQ(launcher.requests[0].form, "frmPer");
-    EXPECT_EQ(launcher.requests[0].args.value("p_titulo").toString(),
-              "Detalle de percepciones efectuadas    C.U.I.T. " + kCuit + "   5-2001");
-    EXPECT_TRUE(launcher.requests[0].args.value("esMensual").toBool());
+    EXPECT_EQ(launcher.requests[0].argsOf<PerceptionsForm>(),
+              (DetailFormArgs{"Detalle de percepciones efectuadas    C.U.I.T. " + kCuit + "   5-2001", true, true}));
 
     // The root has children: a double click on it opens nothing.
     emit tree->itemDoubleClicked(node("main"), 0);
@@ -199,12 +202,12 @@ TEST_F(Browser, DeleteAsksFirst)
     open(kMensual, "ret");
     notifier.answers = {false};
     button(2)->click();
-    EXPECT_EQ(notifier.last(), declarations::Text::confirmoEliminar);
+    EXPECT_EQ(notifier.last(), DeclarationText::confirmoEliminar);
     EXPECT_EQ(count("ddjj", d), 1);
     button(2)->click();
     EXPECT_EQ(count("ddjj", d), 0);
     EXPECT_EQ(count("retenciones", d), 0);
-    EXPECT_EQ(form->estado(), 5);
+    EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::ListaVacia);
 }
 
 TEST_F(Browser, CopyFormCopiesToATypedSequence)
@@ -214,7 +217,7 @@ TEST_F(Browser, CopyFormCopiesToATypedSequence)
     addDetail(d, 1, QDate(2001, 5, 3), money("1.00"));
     ctx.setCurrent(d, false);
     frmCopiarDDJJ copy(ctx);
-    ASSERT_TRUE(copy.prepare({{"parTitulo", "Copia de declaración jurada"}}));
+    ASSERT_TRUE(copy.prepare({"Copia de declaración jurada"}));
     EXPECT_EQ(copy.windowTitle(), "Copia de declaración jurada");
     EXPECT_TRUE(copy.findChild<QWidget*>("lblQuincena")->isHidden());  // monthly, accrual basis
     EXPECT_TRUE(copy.findChild<QWidget*>("lblSemana")->isHidden());
@@ -222,22 +225,20 @@ TEST_F(Browser, CopyFormCopiesToATypedSequence)
     EXPECT_EQ(tipo->count(), 10);  // sequence 0 is never a destination
 
     copy.findChild<QPushButton*>("cmdMant(0)")->click();
-    EXPECT_EQ(notifier.last(), declarations::Text::faltaDestino);
-    EXPECT_FALSE(copy.copiaExitosa());
+    EXPECT_EQ(notifier.last(), DeclarationText::faltaDestino);
+    EXPECT_FALSE(copy.resultado().copiaExitosa);
 
     tipo->setCurrentIndex(tipo->count() - 1);
     auto* nro = copy.findChild<ValidatedField*>("txtNroSec");
     EXPECT_FALSE(nro->isHidden());
     nro->setText("15");
     copy.findChild<QPushButton*>("cmdMant(0)")->click();
-    EXPECT_EQ(notifier.last(), declarations::Text::copiaExito);
-    EXPECT_TRUE(copy.copiaExitosa());
+    EXPECT_EQ(notifier.last(), DeclarationText::copiaExito);
+    EXPECT_TRUE(copy.resultado().copiaExitosa);
     EXPECT_EQ(count("retenciones", key(2001, 5, 15, 0, kMensual, true)), 1);
     EXPECT_TRUE(copy.findChild<QPushButton*>("cmdMant(0)")->isHidden());
     EXPECT_FALSE(copy.findChild<QPushButton*>("cmdMant(2)")->isHidden());
-    const QVariantMap result = copy.resultado();
-    EXPECT_TRUE(result.value("copiaExitosa").toBool());
-    EXPECT_EQ(result.value("sentenciaPos").toMap().value("secuencia").toInt(), 15);
+    EXPECT_EQ(copy.resultado().sentenciaPos.value("secuencia").toInt(), 15);
 }
 
 TEST_F(Browser, DeclarationOf1999ShowsItsWeekAndOnlyTheLiquidationNode)
@@ -261,5 +262,5 @@ TEST_F(Browser, DeclarationOf1999ShowsItsWeekAndOnlyTheLiquidationNode)
     emit find<QTreeWidget>("tvwDatos")->itemDoubleClicked(root->child(0), 0);
     ASSERT_EQ(launcher.requests.size(), 1);
     EXPECT_EQ(launcher.requests[0].form, "frmLiqImpQ1");
-    EXPECT_EQ(launcher.requests[0].args.value("tipoLiq").toString(), "3");
+    EXPECT_EQ(launcher.requests[0].argsOf<FinalLiquidationForm>().tipoLiq, 3);
 }

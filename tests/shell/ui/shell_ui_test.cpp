@@ -1,4 +1,7 @@
+#include "declarations/declaration_forms.h"
+#include "presentation/presentation_forms.h"
 #include "shell/exit_codes.h"
+#include "support/recording_launcher.h"
 #include "shell/msg_ini.h"
 #include "shell/startup.h"
 #include "store/form_kit.h"
@@ -8,7 +11,7 @@
 #include "shell/ui/frm_cerrando.h"
 #include "shell/ui/frm_inicio_mensaje.h"
 #include "shell/ui/mdi.h"
-#include "store/scripted_notifier.h"
+#include "support/scripted_notifier.h"
 
 #include "../shell_fixture.h"
 
@@ -241,30 +244,49 @@ TEST(FormLauncher, OpensRegisteredFormsAndTellsAboutTheOthers)
 {
     Shell s;
     FormRegistry registry;
-    QVariantMap seen;
-    registry.add("frmCopiaDDJJ", [&](RunContext& ctx, const QVariantMap& args) {
+    QString seen;
+    registry.add<CopyDeclarationForm>([&](RunContext& ctx, const CopyDeclarationForm::Args& args) {
         EXPECT_EQ(&ctx, &s.ctx);
-        seen = args;
-        return QVariantMap{{"copiaExitosa", true}};
+        seen = args.titulo;
+        return CopyDeclarationForm::Result{true, {}};
     });
-    registry.add("frmRoto", [](RunContext&, const QVariantMap&) -> QVariantMap {
+    registry.add<RegimeChooserForm>([](RunContext&, const RegimeChooserForm::Args&) -> RegimeChooserForm::Result {
         throw DbError(3000, QStringLiteral("disco lleno"));
+    });
+    registry.add<WorkPaperForm>([](RunContext&, const WorkPaperForm::Args&) -> WorkPaperForm::Result {
+        throw std::runtime_error("sin memoria");
     });
     QtFormLauncher launcher(s.ctx, registry);
 
-    EXPECT_EQ(launcher.open("frmCopiaDDJJ", {{"año", 2001}}), (QVariantMap{{"copiaExitosa", true}}));
-    EXPECT_EQ(seen, (QVariantMap{{"año", 2001}}));
+    EXPECT_TRUE(launcher.open<CopyDeclarationForm>({QStringLiteral("Copia")}).copiaExitosa);
+    EXPECT_EQ(seen, QStringLiteral("Copia"));
     EXPECT_TRUE(s.notifier.log.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr) << "the hourglass stayed";
 
-    EXPECT_TRUE(launcher.open("frmDatosEmp", {}).isEmpty());
+    // No arguments stand for the form's defaults.
+    EXPECT_TRUE(std::any_cast<CopyDeclarationForm::Result>(launcher.openAny("frmCopiarDDJJ", {})).copiaExitosa);
+    EXPECT_EQ(seen, QString());
+
+    EXPECT_FALSE(launcher.openAny("frmDatosEmp", {}).has_value());
     ASSERT_EQ(s.notifier.log.size(), 1);
     EXPECT_EQ(s.notifier.log[0].kind, MessageKind::Message);
     EXPECT_EQ(s.notifier.log[0].text, QStringLiteral("Función no implementada aún"));
 
-    EXPECT_TRUE(launcher.open("frmRoto", {}).isEmpty());
-    EXPECT_EQ(s.notifier.log.last().kind, MessageKind::Error);
-    EXPECT_EQ(s.notifier.log.last().text, QStringLiteral("disco lleno"));
+    const struct {
+        QString form;
+        std::any args;
+        QString told;
+    } failures[] = {
+        {"frmRegs", {}, "disco lleno"},
+        {"frmPapelTrabajo", {}, "sin memoria"},
+        {"frmCopiarDDJJ", std::any(42), "El formulario frmCopiarDDJJ recibió argumentos que no son los suyos."},
+    };
+    for (const auto& f : failures) {
+        EXPECT_FALSE(launcher.openAny(f.form, f.args).has_value()) << f.form.toStdString();
+        EXPECT_EQ(s.notifier.log.last().kind, MessageKind::Error);
+        EXPECT_EQ(s.notifier.log.last().text, f.told);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 TEST(MainWindow, CalculatorMissingIsToldAndMouseClearsTheStatusText)

@@ -1,4 +1,4 @@
-#include "store/scripted_notifier.h"
+#include "support/scripted_notifier.h"
 #include "store/ui/entry_controls.h"
 
 #include <QApplication>

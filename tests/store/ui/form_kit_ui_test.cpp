@@ -1,4 +1,4 @@
-#include "store/scripted_notifier.h"
+#include "support/scripted_notifier.h"
 #include "store/ui/entry_controls.h"
 #include "store/ui/form_kit_ui.h"
 #include "support/temp_installation.h"
@@ -59,7 +59,7 @@ TEST(ApplyState, FollowsEachTagByState)
         {3, true, true, false, false}, {4, false, false, false, false}, {8, true, false, false, false},
     };
     for (const Row& r : rows) {
-        FK::ApplyState(&f.form, QString::number(r.state));
+        FK::ApplyState(&f.form, r.state);
         SCOPED_TRACE(r.state);
         EXPECT_EQ(f.add_->isEnabled(), r.addOn);
         EXPECT_EQ(!f.add_->isHidden(), r.addOn);
@@ -75,11 +75,8 @@ TEST(ApplyState, FollowsEachTagByState)
         EXPECT_TRUE(f.frame->isHidden());
         EXPECT_FALSE(f.inFrame->isHidden());
     }
-    FK::ApplyState(&f.form, "9");
+    FK::ApplyState(&f.form, 9);
     EXPECT_FALSE(f.frame->isHidden());
-    EXPECT_TRUE(f.inFrame->isHidden());
-    // not a state: nothing changes
-    FK::ApplyState(&f.form, "x");
     EXPECT_TRUE(f.inFrame->isHidden());
 }
 
@@ -89,10 +86,10 @@ TEST(ApplyState, ATagChangedAtRunTimeIsCompiledAgainAndNewControlsJoin)
     FK::InitForm(&f.form, 0);
     f.untouched->setProperty("tag", ";ENABLED=5;");
     auto* late = add<QLineEdit>(&f.form, "txtTarde", ";ENABLED=0;");
-    FK::ApplyState(&f.form, "5");
+    FK::ApplyState(&f.form, 5);
     EXPECT_TRUE(f.untouched->isEnabled());
     EXPECT_FALSE(late->isEnabled());
-    FK::ApplyState(&f.form, "0");
+    FK::ApplyState(&f.form, 0);
     EXPECT_FALSE(f.untouched->isEnabled());
     EXPECT_TRUE(late->isEnabled());
 }

@@ -1,0 +1,229 @@
+// kivar-batch verbs for the retentions and perceptions of a declaration:
+// add, change, delete and list rows through the same core functions as the
+// retention and perception forms.
+
+#include "batch/detail_verb_support.h"
+#include "batch/verbs.h"
+#include "detail/detail_leaving.h"
+#include "detail/perception_rules.h"
+#include "detail/retention_rules.h"
+
+namespace kivar::batch {
+
+namespace {
+
+using namespace kivar::detail;
+
+const QString kRetCampos = QStringLiteral("--cuitAgRet CUIT --fechaRet dd/mm/aaaa --sucursal N --emision N --importe IMPORTE");
+const QString kPerCampos = QStringLiteral(
+    "--cuitAgPer CUIT --fechaPer dd/mm/aaaa --tipoComprobante F|R|D|C --letraComprobante ' '|A|B|C "
+    "--sucursal N --emision N --baseImp IMPORTE --importe IMPORTE");
+
+QString usage(const char* verb, const QString& rest, bool ret)
+{
+    return QString::fromLatin1(verb) + " CUIT " + claveUsage(ret ? "ret" : "per") + (rest.isEmpty() ? "" : " " + rest);
+}
+
+const QStringList kRetFields{"cuitAgRet", "fechaRet", "sucursal", "emision", "importe"};
+const QStringList kPerFields{"cuitAgPer", "fechaPer", "tipoComprobante", "letraComprobante",
+                             "sucursal", "emision", "baseImp", "importe"};
+
+// The parse of a detail verb: the key options (the kind defaults to the
+// verb's own and may not name the other one), the field options, a number.
+std::optional<Invocation> parseDetalle(const QStringList& args, bool ret, const QStringList& fields,
+                                       const QStringList& required)
+{
+    auto inv = parse(args, declarationKeyOptions() + fields, QStringList{"reg", "year", "month", "seq"} + required);
+    if (!inv) return std::nullopt;
+    const QString kind = ret ? QStringLiteral("ret") : QStringLiteral("per");
+    if (inv->options.value("kind", kind) != kind) return std::nullopt;
+    inv->options.insert("kind", kind);
+    if (!claveNumerica(*inv)) return std::nullopt;
+    return inv;
+}
+
+// The declaration's detail as its form opens it: rows an interrupted import
+// left are deleted first.
+int abroDetalle(RunContext& ctx, const Invocation& inv, bool ret, DeclarationKey& key)
+{
+    if (const int rc = abroDeclaracion(ctx, inv, ret ? "ret" : "per", key)) return rc;
+    try {
+        limpioImportando(ctx.appDb, tablaDe(ret), key);
+    } catch (const Error& e) {
+        return refuse({MessageKind::Error, e.description(), {}});
+    }
+    return 0;
+}
+
+bool leoRetencion(const Invocation& inv, Retencion& r)
+{
+    r.cuitAgRet = inv.options.value("cuitAgRet", r.cuitAgRet).trimmed();
+    return leoFecha(inv, "fechaRet", r.fechaRet) && leoEntero(inv, "sucursal", r.sucursal)
+           && leoEntero(inv, "emision", r.emision) && leoImporte(inv, "importe", r.importe);
+}
+
+bool leoPercepcion(const Invocation& inv, Percepcion& p)
+{
+    p.cuitAgPer = inv.options.value("cuitAgPer", p.cuitAgPer).trimmed();
+    p.tipoComprobante = inv.options.value("tipoComprobante", p.tipoComprobante);
+    p.letraComprobante = inv.options.value("letraComprobante", p.letraComprobante);
+    return leoFecha(inv, "fechaPer", p.fechaPer) && leoEntero(inv, "sucursal", p.sucursal)
+           && leoEntero(inv, "emision", p.emision) && leoImporte(inv, "baseImp", p.baseImp)
+           && leoImporte(inv, "importe", p.importe);
+}
+
+Retencion retencionDe(const Record& r)
+{
+    return {r.value("cuitAgRet").toString(), r.value("fechaRet").toDate(), r.value("sucursal").toLongLong(),
+            r.value("emision").toLongLong(), r.value("importe").value<Money>()};
+}
+
+Percepcion percepcionDe(const Record& r)
+{
+    return {r.value("cuitAgPer").toString(),       r.value("fechaPer").toDate(),
+            r.value("tipoComprobante").toString(), r.value("letraComprobante").toString(),
+            r.value("sucursal").toLongLong(),      r.value("emision").toLongLong(),
+            r.value("baseImp").value<Money>(),     r.value("importe").value<Money>()};
+}
+
+int informo(const Aceptacion& a, const QString& what)
+{
+    if (a.refusal) return refuse(*a.refusal);
+    out(QStringLiteral("%1 número %2.").arg(what).arg(a.nro));
+    return 0;
+}
+
+// add and change share everything but the row they start from.
+int runStore(const QStringList& args, bool ret, bool change, const QString& usageText)
+{
+    const QStringList& fields = ret ? kRetFields : kPerFields;
+    const QString nro = tablaDe(ret).nro;
+    const auto inv = parseDetalle(args, ret, change ? fields + QStringList{nro} : fields,
+                                  change ? QStringList{nro} : fields);
+    if (!inv) return usageError(qPrintable(usageText));
+    RunContext ctx;
+    DeclarationKey key;
+    if (const int rc = abroDetalle(ctx, *inv, ret, key)) return rc;
+    const ContextoDetalle c{ctx.agentCuit, key};
+    std::optional<Record> row;
+    qint64 n = 0;
+    if (change) {
+        if (!leoEntero(*inv, nro, n)) return kRefused;
+        try {
+            row = filaDe(ctx.appDb, tablaDe(ret), key, int(n));
+        } catch (const Error& e) {
+            return refuse({MessageKind::Error, e.description(), {}});
+        }
+        if (!row)
+            return refuse({MessageKind::Error,
+                            QStringLiteral("La declaración no tiene la %1 número %2.")
+                                .arg(ret ? "retención" : "percepción").arg(n),
+                            {}});
+    }
+    if (ret) {
+        Retencion r = row ? retencionDe(*row) : Retencion{};
+        if (!leoRetencion(*inv, r)) return kRefused;
+        return informo(change ? modificoRetencion(ctx.appDb, c, int(n), r) : agregoRetencion(ctx.appDb, c, r),
+                       change ? "Retención modificada:" : "Retención agregada:");
+    }
+    Percepcion p = row ? percepcionDe(*row) : Percepcion{};
+    if (!leoPercepcion(*inv, p)) return kRefused;
+    return informo(change ? modificoPercepcion(ctx.appDb, c, int(n), p) : agregoPercepcion(ctx.appDb, c, p),
+                   change ? "Percepción modificada:" : "Percepción agregada:");
+}
+
+int runDelete(const QStringList& args, bool ret, const QString& usageText)
+{
+    const QString nro = tablaDe(ret).nro;
+    const auto inv = parseDetalle(args, ret, {nro}, {nro});
+    if (!inv) return usageError(qPrintable(usageText));
+    RunContext ctx;
+    DeclarationKey key;
+    if (const int rc = abroDetalle(ctx, *inv, ret, key)) return rc;
+    qint64 n = 0;
+    if (!leoEntero(*inv, nro, n)) return kRefused;
+    try {
+        if (!eliminoFila(ctx.appDb, tablaDe(ret), ContextoDetalle{ctx.agentCuit, key}, int(n)))
+            return refuse({MessageKind::Error,
+                            QStringLiteral("La declaración no tiene la %1 número %2.")
+                                .arg(ret ? "retención" : "percepción").arg(n),
+                            {}});
+    } catch (const Error& e) {
+        return refuse({MessageKind::Error, e.description(), {}});
+    }
+    out(QStringLiteral("%1 número %2 eliminada.").arg(ret ? "Retención" : "Percepción").arg(n));
+    return 0;
+}
+
+// The rows, one a line, read a page at a time; then the totals the form shows.
+int runList(const QStringList& args, bool ret, const QString& usageText)
+{
+    const auto inv = parseDetalle(args, ret, {}, {});
+    if (!inv) return usageError(qPrintable(usageText));
+    RunContext ctx;
+    DeclarationKey key;
+    if (const int rc = abroDetalle(ctx, *inv, ret, key)) return rc;
+    const TablaDetalle& t = tablaDe(ret);
+    const bool mensual = key.quincena == 0;
+    try {
+        out(ret ? QStringLiteral("nroRet\tCUIT\tFecha\tSucursal\tEmisión\tImporte")
+                : QStringLiteral("nroPer\tCUIT\tFecha\tTipo\tLetra\tSucursal\tEmisión\tBase imponible\tImporte"));
+        recorroFilas(ctx.appDb, t, key, [&](const Record& r) {
+            QStringList cells{r.value(t.nro).toString(), r.value(t.cuit).toString(), fechaTexto(r.value(t.fecha).toDate())};
+            if (!ret) cells << r.value("tipoComprobante").toString() << r.value("letraComprobante").toString();
+            cells << formatMask(r.value("sucursal").toLongLong(), "0000")
+                  << formatMask(r.value("emision").toLongLong(), "00000000");
+            if (!ret) cells << importeTexto(r.value("baseImp").value<Money>());
+            cells << importeTexto(r.value("importe").value<Money>());
+            out(cells.join('\t'));
+        });
+        const TotalesDetalle tot = totalesDetalle(ctx.appDb, t, key);
+        if (ret && mensual) {
+            out("Total de retenciones: " + importeTexto(tot.total));
+        } else if (ret) {
+            const auto pago = cargoPagoQ1Ret(ctx.appDb, key, false);
+            out("Total ret. de quincena 1: " + importeTexto(tot.q1));
+            out("Total ret. de quincena 2: " + importeTexto(tot.q2));
+            out("Pago quincena 1: " + (pago ? importeTexto(*pago) : QString()));
+        } else if (mensual) {
+            const auto comp = cargoTotalesPer(ctx.appDb, key, true).compensacion;
+            out("Total percepciones efectuadas: " + importeTexto(tot.total));
+            out("Total compensación: " + (comp ? importeTexto(*comp) : QString()));
+            out("Total percepciones a depositar: " + importeTexto(percepcionesADepositar(tot.total, comp)));
+        } else {
+            const auto pago = cargoTotalesPer(ctx.appDb, key, false).pagoQ1;
+            out("Total percep. de quincena 1: " + importeTexto(tot.q1));
+            out("Total percep. de quincena 2: " + importeTexto(tot.q2));
+            out("Pago quincena 1: " + (pago ? importeTexto(*pago) : QString()));
+        }
+    } catch (const Error& e) {
+        return refuse({MessageKind::Error, e.description(), {}});
+    }
+    return 0;
+}
+
+// Each verb with its usage line, registered under its name.
+void registro(const char* name, const QString& rest, int (*run)(const QStringList&, bool, const QString&), bool ret)
+{
+    const QString text = usage(name, rest, ret);
+    VerbRegistration({name, text, [=](const QStringList& a) { return run(a, ret, text); }});
+}
+
+int add(const QStringList& a, bool ret, const QString& u) { return runStore(a, ret, false, u); }
+int change(const QStringList& a, bool ret, const QString& u) { return runStore(a, ret, true, u); }
+
+const bool registered = [] {
+    registro("ret-add", kRetCampos + "   agrega una retención", add, true);
+    registro("ret-change", "--nroRet N [" + kRetCampos + "]   modifica una retención", change, true);
+    registro("ret-delete", "--nroRet N   elimina una retención", runDelete, true);
+    registro("ret-list", "  lista las retenciones y sus totales", runList, true);
+    registro("per-add", kPerCampos + "   agrega una percepción", add, false);
+    registro("per-change", "--nroPer N [" + kPerCampos + "]   modifica una percepción", change, false);
+    registro("per-delete", "--nroPer N   elimina una percepción", runDelete, false);
+    registro("per-list", "  lista las percepciones y sus totales", runList, false);
+    return true;
+}();
+
+} // namespace
+
+} // namespace kivar::batch

@@ -1,0 +1,27 @@
+#include "liquidation/coefficient_display.h"
+
+namespace kivar::liquidation {
+
+VistaCoeficiente refrescarCoeficiente(DataSession& systemDb, const std::optional<QDate>& vencimiento,
+                                      const std::optional<QDate>& deposito, bool mostrarMensajes, Notifier* notifier)
+{
+    VistaCoeficiente v;
+    if (!vencimiento || !deposito || !vencimiento->isValid() || !deposito->isValid()) return v;
+    if (*deposito <= *vencimiento) {
+        v.valor = VistaCoeficiente::Valor::Poner;
+        return v;
+    }
+    Coeficiente k;
+    if (!coeficienteInteres(systemDb, *vencimiento, *deposito, k, mostrarMensajes, notifier)) {
+        v.cambia = false;
+        return v;
+    }
+    v.entradaVisible = k.esMarcador();
+    v.etiquetaVisible = !k.esMarcador();
+    v.leyendaHabilitada = true;
+    v.valor = k.esMarcador() ? VistaCoeficiente::Valor::Conservar : VistaCoeficiente::Valor::Poner;
+    v.coeficiente = k;
+    return v;
+}
+
+} // namespace kivar::liquidation

@@ -1,0 +1,27 @@
+#pragma once
+// What a liquidation window shows for its coefficient when one of its dates
+// changes: the computed coefficient in its label, or the entry for a typed
+// one when none can be computed (due dates before 02/05/1977).
+
+#include "liquidation/interest_coefficient.h"
+
+namespace kivar::liquidation {
+
+struct VistaCoeficiente {
+    enum class Valor { Conservar, Poner, Vaciar };
+    bool cambia = true;            // false: the controls stay as they are
+    bool entradaVisible = false;   // the entry for a typed coefficient
+    bool etiquetaVisible = false;  // the label with the computed one
+    bool leyendaHabilitada = false;
+    Valor valor = Valor::Vaciar;   // what becomes of the entry's value
+    Coeficiente coeficiente;       // the value to put, with Valor::Poner
+};
+
+// refrescarCoeficiente: both dates and a later deposit compute the
+// coefficient (a failure changes nothing); a deposit not later gives 1 with
+// entry and label hidden; a missing date hides both and empties the entry.
+VistaCoeficiente refrescarCoeficiente(DataSession& systemDb, const std::optional<QDate>& vencimiento,
+                                      const std::optional<QDate>& deposito, bool mostrarMensajes,
+                                      Notifier* notifier = nullptr);
+
+} // namespace kivar::liquidation

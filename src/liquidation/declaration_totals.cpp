@@ -1,0 +1,32 @@
+#include "liquidation/declaration_totals.h"
+
+#include "detail/payments_on_account.h"
+#include "store/form_kit.h"
+
+namespace kivar::liquidation {
+
+namespace {
+
+Money importe(const QVariant& v) { return v.isNull() || !v.canConvert<Money>() ? Money() : v.value<Money>(); }
+
+} // namespace
+
+detail::TotalesDetalle totalesDeclaracion(DataSession& appDb, const DeclarationKey& key)
+{
+    return detail::totalesDetalle(appDb, detail::tablaDe(key.retencion), key);
+}
+
+Money pagosACuenta(DataSession& appDb, const DeclarationKey& key) { return detail::totalPagosCuenta(appDb, key); }
+
+Money pagoPrimeraQuincena(DataSession& appDb, const DeclarationKey& key)
+{
+    return importe(FormKit::Lookup(appDb, detail::tablaDe(key.retencion).totales, "pagoQ1", condicionDDJJ(key), {}));
+}
+
+Money compensacion(DataSession& appDb, const DeclarationKey& key)
+{
+    if (key.retencion) return {};
+    return importe(FormKit::Lookup(appDb, "totalesPer", "compensacion", condicionDDJJ(key), {}));
+}
+
+} // namespace kivar::liquidation

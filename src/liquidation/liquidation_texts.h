@@ -1,0 +1,24 @@
+#pragma once
+// The messages of the tax liquidation windows, as the user reads them.
+
+#include <QString>
+
+namespace kivar::liquidation::Text {
+
+inline const QString retNegativaConPagos =
+    QStringLiteral("Si el total de retenciones es menor que cero. El total de pagos a cuenta debe ser igual cero.");
+inline const QString perNegativaConPagos =
+    QStringLiteral("Si el total de percepciones es menor que cero. El total de pagos a cuenta debe ser igual cero.");
+inline const QString pagosMayores = QStringLiteral(
+    "El total de pagos a cuenta debe ser menor o igual al total de retenciones o percepciones");
+inline const QString depositoAnterior = QStringLiteral("La fecha de depósito debe ser mayor o igual a ");
+inline const QString largoTotal = QStringLiteral("El largo del total a depositar, supera el máximo permitido.");
+inline const QString largoTotalQ2 =
+    QStringLiteral("El largo del total de importe a depositar, supera el máximo permitido.");
+inline const QString sinLiquidacion = QStringLiteral("Debe ingresar la información para la liquidación del impuesto.");
+inline const QString perNegativaAlImprimir = QStringLiteral(
+    "Si el total de percepciones es menor que cero. El total de pagos a cuenta debe ser igual a cero.");
+inline const QString faltaVencimiento = QStringLiteral("Debe ingresar la fecha de vencimiento.");
+inline const QString faltaDeposito = QStringLiteral("Debe ingresar la fecha de depósito.");
+
+} // namespace kivar::liquidation::Text

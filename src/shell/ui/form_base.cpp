@@ -1,0 +1,32 @@
+#include "shell/ui/form_base.h"
+
+#include "store/db_error.h"
+#include "store/ui/form_kit_ui.h"
+
+namespace kivar {
+
+bool runGuarded(Notifier& notifier, const std::function<void()>& action)
+{
+    try {
+        action();
+        return true;
+    } catch (const Error& e) {
+        notifier.ShowError(e.description());
+    } catch (const std::exception& e) {
+        notifier.ShowError(QString::fromLocal8Bit(e.what()));
+    }
+    return false;
+}
+
+void tellRefusal(QWidget* form, Notifier& notifier, const Refusal& refusal, QWidget* fallback)
+{
+    QWidget* focus = refusal.field.isEmpty() || !form ? nullptr : form->findChild<QWidget*>(refusal.field);
+    if (!focus || focus->isHidden()) focus = fallback;
+    tell(notifier, refusal, focus);
+    if (focus) FormKit::SetFocus(focus);
+}
+
+void initFormTags(QWidget* form, int state) { FormKit::InitForm(form, state); }
+void applyFormState(QWidget* form, int state) { FormKit::ApplyState(form, state); }
+
+} // namespace kivar

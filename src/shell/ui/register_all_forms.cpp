@@ -1,0 +1,12 @@
+#include "shell/ui/form_registry.h"
+
+namespace kivar {
+
+void registerAllForms(FormRegistry& registry)
+{
+    registerAgentForms(registry);
+    registerDeclarationForms(registry);
+    registerPresentationForms(registry);
+}
+
+} // namespace kivar

@@ -1,0 +1,42 @@
+#include "store/bulk_inserter.h"
+
+#include "store/data_session.h"
+
+#include <sqlite3.h>
+
+namespace kivar {
+
+namespace {
+
+QString insertSql(const QString& table, const QStringList& columns)
+{
+    if (columns.isEmpty())
+        throw DbError(DbErrorNumber::General, QStringLiteral("No se indicó ninguna columna para guardar en %1.").arg(table));
+    QStringList names, marks;
+    for (const auto& c : columns) {
+        names << quotedIdentifier(c);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(quotedIdentifier(table), names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+} // namespace
+
+BulkInserter::BulkInserter(DataSession& db, const QString& table, const QStringList& columns)
+    : Statement(db, insertSql(table, columns)), tx_(db)
+{
+}
+
+void BulkInserter::insert()
+{
+    step();
+    reset();
+    ++count_;
+}
+
+qint64 BulkInserter::lastRowId() const { return sqlite3_last_insert_rowid(sqlite3_db_handle(stmt_)); }
+
+void BulkInserter::commit() { tx_.commit(); }
+
+} // namespace kivar

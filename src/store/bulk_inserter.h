@@ -1,0 +1,42 @@
+#pragma once
+// Inserts many rows into one table through a statement prepared once, inside
+// one transaction of its own: every row is kept on commit(), none when the
+// inserter goes away without it (an error, an early return). Values are set
+// by position in the column list, in their program types, with no QVariant or
+// QString built per value. A value keeps its binding until set again, so the
+// columns every row shares (a declaration's key) are set once.
+//
+//     BulkInserter ins(db, "retenciones", {"cuit", "año", ..., "nroRet", "importe"});
+//     ins.setText(0, key.cuit);  ...                 // the shared key, once
+//     for (const auto& row : rows) {
+//         ins.setInt(7, row.number);
+//         ins.setMoney(8, row.amount);
+//         ins.insert();                              // throws DbError (3022...) on a refused row
+//     }
+//     ins.commit();
+
+#include "store/statement.h"
+#include "store/transaction.h"
+
+#include <QStringList>
+
+namespace kivar {
+
+class BulkInserter : public Statement {
+public:
+    BulkInserter(DataSession& db, const QString& table, const QStringList& columns);
+
+    // Stores one row with the values set so far. A refused row throws
+    // DbError and stores nothing; the rows before it stay pending.
+    void insert();
+    qint64 lastRowId() const;
+    qint64 count() const { return count_; }
+    // Keeps every inserted row.
+    void commit();
+
+private:
+    Transaction tx_;
+    qint64 count_ = 0;
+};
+
+} // namespace kivar

@@ -1,0 +1,273 @@
+#include "store/row_pager.h"
+
+#include "store/cursor.h"
+#include "store/data_session.h"
+#include "store/schema.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace kivar {
+
+namespace {
+constexpr std::size_t kKeptPages = 48;
+}
+
+RowPager::RowPager(DataSession& db, const QString& table, const QStringList& fields, const Condition& where,
+                   int pageSize)
+    : db_(db), table_(table), fields_(fields), where_(where), pageSize_(std::max(pageSize, 1))
+{
+    for (const auto& f : fields_)
+        if (!findColumn(table_, f))
+            throw Error(DbErrorNumber::General, QStringLiteral("La columna %1 no pertenece a la tabla %2.").arg(f, table_));
+}
+
+int RowPager::fieldIndex(const QString& name) const
+{
+    for (int i = 0; i < fields_.size(); ++i)
+        if (fields_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    return -1;
+}
+
+qint64 RowPager::rowCount()
+{
+    if (count_ < 0) {
+        Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1%2").arg(quotedIdentifier(table_), where_.whereClause()),
+                 where_.params);
+        count_ = c.next() ? c.int64(0) : 0;
+    }
+    return count_;
+}
+
+void RowPager::setSort(const QList<int>& sortFields, bool ascending)
+{
+    for (int f : sortFields)
+        if (f < 0 || f >= fields_.size())
+            throw Error(DbErrorNumber::General, QStringLiteral("No hay una columna %1 por la cual ordenar.").arg(f + 1));
+    sort_ = sortFields;
+    ascending_ = ascending;
+    refresh();
+}
+
+void RowPager::refresh()
+{
+    count_ = -1;
+    pages_.clear();
+    bounds_.clear();
+    checkNulls();
+}
+
+void RowPager::checkNulls()
+{
+    sortHasNulls_ = false;
+    if (sort_.isEmpty()) return;
+    QStringList tests;
+    for (int f : sort_) tests << quotedIdentifier(fields_[f]) + QStringLiteral(" IS NULL");
+    const Condition nulls{tests.join(QStringLiteral(" OR ")), {}};
+    const Condition both = where_ && nulls;
+    Cursor c(db_, QStringLiteral("SELECT EXISTS(SELECT 1 FROM %1%2)").arg(quotedIdentifier(table_), both.whereClause()),
+             both.params);
+    sortHasNulls_ = c.next() && c.int64(0) != 0;
+}
+
+bool RowPager::orderFollowsAnIndex()
+{
+    Cursor plan(db_, QStringLiteral("EXPLAIN QUERY PLAN SELECT %1 FROM %2%3 ORDER BY %4 LIMIT 1")
+                         .arg(selectList(), quotedIdentifier(table_), where_.whereClause(), orderBy(ascending_)),
+                where_.params);
+    while (plan.next())
+        // "FOR RIGHT PART OF ORDER BY" only sorts the runs of equal values the
+        // index delivers; a sort of every row says "FOR ORDER BY".
+        if (plan.text(3).contains(QLatin1String("TEMP B-TREE FOR ORDER BY"))) return false;
+    return true;
+}
+
+QString RowPager::selectList() const
+{
+    QStringList cols{QStringLiteral("rowid")};
+    for (const auto& f : fields_) cols << quotedIdentifier(f);
+    return cols.join(QLatin1Char(','));
+}
+
+QString RowPager::orderBy(bool ascending) const
+{
+    const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    QStringList terms;
+    for (int f : sort_) terms << quotedIdentifier(fields_[f]) + dir;
+    terms << QStringLiteral("rowid") + dir;
+    return terms.join(QLatin1Char(','));
+}
+
+QString RowPager::keyCondition(const QVariantList& key, bool after, QVariantList& params) const
+{
+    const QString op = after ? QStringLiteral(" > ") : QStringLiteral(" < ");
+    if (!sortHasNulls_) {
+        // Without NULLs a row value compares like the ORDER BY, and the
+        // engine turns it into a range of the index.
+        QStringList cols, marks;
+        for (int f : sort_) cols << quotedIdentifier(fields_[f]);
+        cols << QStringLiteral("rowid");
+        for (const auto& v : key) {
+            marks << QStringLiteral("?");
+            params << v;
+        }
+        return QStringLiteral("(%1)%2(%3)").arg(cols.join(','), op, marks.join(','));
+    }
+    // NULL sorts before every value; spelled out column by column.
+    std::function<QString(int)> build = [&](int i) -> QString {
+        if (i == sort_.size()) {
+            params << key.last();
+            return QStringLiteral("rowid") + op + QStringLiteral("?");
+        }
+        const QString c = quotedIdentifier(fields_[sort_[i]]);
+        const QVariant& v = key[i];
+        QString strict;
+        if (v.isNull()) {
+            strict = after ? c + QStringLiteral(" IS NOT NULL") : QStringLiteral("0");
+        } else {
+            params << v;
+            strict = after ? c + QStringLiteral(" > ?") : QStringLiteral("(%1 < ? OR %1 IS NULL)").arg(c);
+        }
+        QString equal;
+        if (v.isNull()) {
+            equal = c + QStringLiteral(" IS NULL");
+        } else {
+            params << v;
+            equal = c + QStringLiteral(" = ?");
+        }
+        return QStringLiteral("(%1 OR (%2 AND %3))").arg(strict, equal, build(i + 1));
+    };
+    return build(0);
+}
+
+RowPager::Page RowPager::fetch(qint64 index)
+{
+    Page out;
+    const qint64 count = rowCount();
+    const qint64 first = index * pageSize_;
+    const qint64 last = std::min(first + pageSize_, count) - 1;
+    if (last < first) return out;
+
+    // The cheapest way in: from the start, from the end, or from the nearest
+    // page whose keys are known on either side.
+    qint64 offset = first;
+    bool forward = true;
+    const QVariantList* anchor = nullptr;
+    if (count - 1 - last < offset) {
+        offset = count - 1 - last;
+        forward = false;
+    }
+    if (const auto notBelow = bounds_.lower_bound(index); notBelow != bounds_.begin()) {
+        const auto below = std::prev(notBelow);
+        const qint64 from = first - (below->first + 1) * pageSize_;
+        if (from >= 0 && from < offset) {
+            offset = from;
+            forward = true;
+            anchor = &below->second.last;
+        }
+    }
+    if (const auto above = bounds_.upper_bound(index); above != bounds_.end()) {
+        const qint64 from = above->first * pageSize_ - 1 - last;
+        if (from >= 0 && from < offset) {
+            offset = from;
+            forward = false;
+            anchor = &above->second.first;
+        }
+    }
+
+    QVariantList params = where_.params;
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selectList(), quotedIdentifier(table_));
+    QStringList conditions;
+    if (!where_.isEmpty()) conditions << QStringLiteral("(") + where_.sql + QStringLiteral(")");
+    // Forward means after the anchor in the sort order; the order runs the
+    // other way when it is descending.
+    if (anchor) conditions << keyCondition(*anchor, forward == ascending_, params);
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    sql += QStringLiteral(" ORDER BY %1 LIMIT %2 OFFSET %3")
+               .arg(orderBy(forward == ascending_))
+               .arg(last - first + 1)
+               .arg(offset);
+
+    Cursor c(db_, sql, params);
+    while (c.next()) {
+        Row row;
+        row.rowid = c.int64(0);
+        row.values.reserve(fields_.size());
+        for (int i = 0; i < fields_.size(); ++i) row.values << c.value(i + 1);
+        for (int f : sort_) row.sortKey << c.stored(f + 1);
+        row.sortKey << row.rowid;
+        out.rows.push_back(std::move(row));
+    }
+    rowsRead_ += qint64(out.rows.size());
+    if (!forward) std::reverse(out.rows.begin(), out.rows.end());
+    if (!out.rows.empty()) bounds_[index] = {out.rows.front().sortKey, out.rows.back().sortKey};
+    return out;
+}
+
+const RowPager::Page& RowPager::page(qint64 index)
+{
+    auto it = pages_.find(index);
+    if (it == pages_.end()) {
+        if (pages_.size() >= kKeptPages) {
+            auto oldest = std::min_element(pages_.begin(), pages_.end(), [](const auto& a, const auto& b) {
+                return a.second.lastUse < b.second.lastUse;
+            });
+            pages_.erase(oldest);
+        }
+        it = pages_.emplace(index, fetch(index)).first;
+    }
+    it->second.lastUse = ++useClock_;
+    return it->second;
+}
+
+const RowPager::Row& RowPager::rowAt(qint64 row)
+{
+    static const Row none;
+    if (row < 0 || row >= rowCount()) return none;
+    const Page& p = page(row / pageSize_);
+    const auto i = std::size_t(row % pageSize_);
+    return i < p.rows.size() ? p.rows[i] : none;
+}
+
+QVariant RowPager::value(qint64 row, int field)
+{
+    const Row& r = rowAt(row);
+    return field >= 0 && field < r.values.size() ? r.values[field] : QVariant();
+}
+
+qint64 RowPager::rowId(qint64 row) { return rowAt(row).rowid; }
+
+Record RowPager::record(qint64 row)
+{
+    const Row& r = rowAt(row);
+    Record out;
+    if (r.values.isEmpty()) return out;
+    for (int i = 0; i < fields_.size(); ++i) out.setValue(fields_[i], r.values[i]);
+    out.setValue(QStringLiteral("rowid"), r.rowid);
+    return out;
+}
+
+qint64 RowPager::rowOf(qint64 rowId)
+{
+    for (const auto& [index, p] : pages_)
+        for (std::size_t i = 0; i < p.rows.size(); ++i)
+            if (p.rows[i].rowid == rowId) return index * pageSize_ + qint64(i);
+
+    QStringList cols{QStringLiteral("rowid")};
+    for (int f : sort_) cols << quotedIdentifier(fields_[f]);
+    const Condition one = where_ && Condition{QStringLiteral("rowid = ?"), {rowId}};
+    Cursor found(db_, QStringLiteral("SELECT %1 FROM %2%3").arg(cols.join(','), quotedIdentifier(table_), one.whereClause()),
+                 one.params);
+    if (!found.next()) return -1;
+    QVariantList key;
+    for (int i = 0; i < sort_.size(); ++i) key << found.stored(i + 1);
+    key << rowId;
+
+    QVariantList params = where_.params;
+    const QString before = keyCondition(key, !ascending_, params);
+    const QString where = where_.isEmpty() ? before : QStringLiteral("(%1) AND %2").arg(where_.sql, before);
+    Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quotedIdentifier(table_), where), params);
+    return c.next() ? c.int64(0) : -1;
+}
+
+} // namespace kivar

@@ -1,0 +1,102 @@
+#pragma once
+// The rows of one query over a table that can hold a million of them (a
+// declaration's detail), read a page at a time. Only the pages asked for are
+// fetched, a few are kept; a page is found from the nearest page already
+// seen by its sort key (keyset: "after this key", rowid breaking ties), or
+// from either end, so reaching the last row reads one page, not the table.
+// Sorting is done by the engine, over columns taken from the fixed list the
+// pager was built with; nothing from outside ever becomes SQL text.
+//
+//     RowPager pager(db, "retenciones", {"cuitAgRet", "importe", "fechaRet", "sucursal", "emision", "nroRet"},
+//                    condicionDDJJ(key));
+//     pager.setSort({5}, true);                       // by nroRet, through the (key, nroRet) index
+//     for (qint64 r = 0; r < pager.rowCount(); ...)  // or let WindowedTableModel ask
+//         pager.value(r, 1).value<Money>();
+
+#include "store/condition.h"
+#include "store/record.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <map>
+
+namespace kivar {
+
+class DataSession;
+
+class RowPager {
+public:
+    // `fields` must be columns of `table` in the schema (an Error otherwise).
+    // The rows are those matching `where`, in rowid order until setSort().
+    RowPager(DataSession& db, const QString& table, const QStringList& fields, const Condition& where,
+             int pageSize = 128);
+
+    const QString& table() const { return table_; }
+    const QStringList& fields() const { return fields_; }
+    int fieldIndex(const QString& name) const;  // -1 when not among fields()
+
+    // COUNT over the condition, kept until refresh().
+    qint64 rowCount();
+    // Orders by the given fields (indexes into fields()), all ascending or
+    // all descending, ties broken by rowid. An empty list orders by rowid.
+    void setSort(const QList<int>& sortFields, bool ascending);
+    const QList<int>& sortFields() const { return sort_; }
+    bool ascending() const { return ascending_; }
+    // True when an index delivers the rows in the current order; otherwise
+    // every page the engine reads sorts the rows matching the condition.
+    bool orderFollowsAnIndex();
+
+    // Values in their program types (Money, QDate...). Rows count from 0.
+    QVariant value(qint64 row, int field);
+    qint64 rowId(qint64 row);
+    Record record(qint64 row);  // the fields by name, and "rowid"
+    // The position of the row with this rowid under the current order, or
+    // -1 when it is not among the rows (deleted, or outside the condition).
+    qint64 rowOf(qint64 rowId);
+
+    // Forgets the count and every page: call after the rows changed.
+    void refresh();
+
+    // Rows fetched from the engine since construction: the cost of paging.
+    qint64 rowsRead() const { return rowsRead_; }
+    int pageSize() const { return pageSize_; }
+
+private:
+    struct Row {
+        qint64 rowid = 0;
+        QVariantList values;   // fields, in program types
+        QVariantList sortKey;  // sort columns as stored, then the rowid
+    };
+    struct Page {
+        std::vector<Row> rows;
+        quint64 lastUse = 0;
+    };
+    struct Bounds {
+        QVariantList first, last;
+    };
+
+    const Row& rowAt(qint64 row);
+    const Page& page(qint64 index);
+    Page fetch(qint64 index);
+    // Rows strictly after (`after`) or before `key` in ascending key order.
+    QString keyCondition(const QVariantList& key, bool after, QVariantList& params) const;
+    QString orderBy(bool ascending) const;
+    QString selectList() const;
+    void checkNulls();
+
+    DataSession& db_;
+    QString table_;
+    QStringList fields_;
+    Condition where_;
+    int pageSize_;
+    QList<int> sort_;
+    bool ascending_ = true;
+    bool sortHasNulls_ = false;
+    qint64 count_ = -1;
+    std::map<qint64, Page> pages_;
+    std::map<qint64, Bounds> bounds_;
+    quint64 useClock_ = 0;
+    qint64 rowsRead_ = 0;
+};
+
+} // namespace kivar

@@ -1,0 +1,93 @@
+#include "store/statement.h"
+
+#include "store/data_session.h"
+
+#include <sqlite3.h>
+
+namespace kivar {
+
+QString quotedIdentifier(const QString& name)
+{
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+}
+
+Statement::Statement(DataSession& db, const QString& sql) : db_(db)
+{
+    if (!db.db_) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db.db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &stmt_, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        fail(rc);
+    }
+    if (!stmt_) throw DbError(DbErrorNumber::General, QStringLiteral("La consulta está vacía."));
+}
+
+Statement::~Statement() { sqlite3_finalize(stmt_); }
+
+void Statement::fail(int rc) const { db_.fail(rc); }
+
+void Statement::check(int rc) const
+{
+    if (rc != SQLITE_OK) fail(rc);
+}
+
+int Statement::parameterCount() const { return sqlite3_bind_parameter_count(stmt_); }
+
+void Statement::setNull(int pos) { check(sqlite3_bind_null(stmt_, pos + 1)); }
+
+void Statement::setInt(int pos, qint64 value) { check(sqlite3_bind_int64(stmt_, pos + 1, value)); }
+
+void Statement::setFlag(int pos, bool value) { setInt(pos, value ? 1 : 0); }
+
+void Statement::setMoney(int pos, Money value) { setInt(pos, value.raw()); }
+
+void Statement::setCoefficient(int pos, Coefficient value) { setInt(pos, value.raw()); }
+
+void Statement::setDate(int pos, QDate value)
+{
+    if (!value.isValid() || value.year() < 1 || value.year() > 9999) return setNull(pos);
+    char text[10];
+    const int y = value.year(), m = value.month(), d = value.day();
+    text[0] = char('0' + y / 1000);
+    text[1] = char('0' + y / 100 % 10);
+    text[2] = char('0' + y / 10 % 10);
+    text[3] = char('0' + y % 10);
+    text[4] = '-';
+    text[5] = char('0' + m / 10);
+    text[6] = char('0' + m % 10);
+    text[7] = '-';
+    text[8] = char('0' + d / 10);
+    text[9] = char('0' + d % 10);
+    check(sqlite3_bind_text(stmt_, pos + 1, text, 10, SQLITE_TRANSIENT));
+}
+
+void Statement::setText(int pos, QStringView value)
+{
+    if (value.isNull()) return setNull(pos);
+    check(sqlite3_bind_text16(stmt_, pos + 1, value.utf16(), int(value.size() * sizeof(char16_t)),
+                              SQLITE_TRANSIENT));
+}
+
+void Statement::setUtf8(int pos, QByteArrayView value)
+{
+    if (value.isNull()) return setNull(pos);
+    check(sqlite3_bind_text(stmt_, pos + 1, value.data(), int(value.size()), SQLITE_TRANSIENT));
+}
+
+void Statement::setAll(const QVariantList& values) { db_.bindAll(stmt_, values); }
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    sqlite3_reset(stmt_);
+    fail(rc);
+}
+
+void Statement::reset() { sqlite3_reset(stmt_); }
+
+} // namespace kivar

@@ -1,0 +1,138 @@
+// The detail verbs of kivar-batch, run as a script runs them.
+
+#include "detail/detail_fixture.h"
+#include "detail/detail_texts.h"
+#include "support/run_program.h"
+
+using namespace kivar;
+using namespace kivar::test;
+
+namespace {
+
+struct BatchDetail : ::testing::Test, DetailFixture {
+    BatchRunner batch;
+    QString out, err;
+
+    void SetUp() override
+    {
+        createHostWithAgent(inst.dir(), kCuit);
+        ctx.systemDb.Insert("perComp", {{"nroReg", kMensual}});
+        for (int reg : {kMensual, kQuincenal})
+            for (bool ret : {true, false})
+                ctx.appDb.Insert("regsInscripto", {{"cuit", kCuit}, {"idReg", reg}, {"retencion", ret}});
+        ctx.appDb.Close();
+        ctx.systemDb.Close();
+    }
+    int run(const QString& verb, const DeclarationKey& k, const QStringList& more)
+    {
+        QStringList args{verb, kCuit, "--reg", QString::number(k.nroReg), "--year", QString::number(k.año),
+                         "--month", QString::number(k.periodo), "--seq", QString::number(k.secuencia),
+                         "--quincena", QString::number(k.quincena)};
+        if (verb.startsWith("pcuenta") || verb == "pago-q1") args << "--kind" << (k.retencion ? "ret" : "per");
+        const int rc = batch.run(inst.dir(), args + more);
+        out = batch.out;
+        err = batch.err.trimmed();
+        return rc;
+    }
+    int rows(const QString& table, const DeclarationKey& k)
+    {
+        DataSession db;
+        EXPECT_EQ(db.Open(inst.path("kivar.db"), kPassword, false, false), 0);
+        return FormKit::Count(db, table, condicionDDJJ(k));
+    }
+    QStringList ret(const char* fecha, const char* suc, const char* em, const char* importe)
+    {
+        return {"--cuitAgRet", kOtroCuit, "--fechaRet", fecha, "--sucursal", suc, "--emision", em, "--importe", importe};
+    }
+};
+
+} // namespace
+
+TEST_F(BatchDetail, RetentionsAreCheckedStoredListedAndTotalledByFortnight)
+{
+    ASSERT_EQ(run("ret-add", retQ2, ret("15/05/2001", "1", "5", "9.999.998,00")), 0) << err.toStdString();
+    EXPECT_EQ(out.trimmed(), "Retención agregada: número 1.");
+    EXPECT_EQ(run("ret-add", retQ2, ret("16/05/2001", "1", "5", "1,00")), 1);
+    EXPECT_EQ(err, "WARNING " + detail::Text::retRepetida.trimmed());
+    EXPECT_EQ(run("ret-add", retQ2, ret("16/05/2001", "1", "6", "2,00")), 1);
+    EXPECT_EQ(err, "MESSAGE " + detail::Text::retTotalMaximo);
+    EXPECT_EQ(run("ret-add", retQ2, ret("30/04/2001", "1", "6", "1,00")), 1);
+    EXPECT_EQ(err, "MESSAGE " + detail::Text::retFueraDePeriodo);
+    EXPECT_EQ(run("ret-add", retQ2, ret("16/05/2001", "1", "6", "1.99")), 1);  // not the program's number form
+    EXPECT_TRUE(err.contains("--importe")) << err.toStdString();
+    EXPECT_EQ(rows("retenciones", retQ2), 1);
+
+    ASSERT_EQ(run("ret-add", retQ2, ret("16/05/2001", "1", "6", "1,99")), 0) << err.toStdString();
+    EXPECT_EQ(run("ret-change", retQ2, {"--nroRet", "2", "--importe", "2,00"}), 1);
+    EXPECT_EQ(err, "MESSAGE " + detail::Text::retTotalMaximo);
+    ASSERT_EQ(run("ret-change", retQ2, {"--nroRet", "1", "--importe", "9.999.997,99"}), 0) << err.toStdString();
+
+    ASSERT_EQ(run("ret-list", retQ2, {}), 0) << err.toStdString();
+    EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts),
+              QStringList({"nroRet\tCUIT\tFecha\tSucursal\tEmisión\tImporte",
+                           "1\t20123456786\t15/05/2001\t0001\t00000005\t9.999.997,99",
+                           "2\t20123456786\t16/05/2001\t0001\t00000006\t1,99", "Total ret. de quincena 1: 9.999.997,99",
+                           "Total ret. de quincena 2: 1,99", "Pago quincena 1: "}));
+
+    // The first-fortnight payment, checked as the form checks it on leaving.
+    EXPECT_EQ(run("pago-q1", retQ2, {"--pagoQ1", "9.999.998,00"}), 1);
+    EXPECT_EQ(err, "MESSAGE " + detail::Text::retPagoQ1Mayor);
+    EXPECT_EQ(run("pago-q1", retQ2, {"--pagoQ1", "100,00"}), 0) << err.toStdString();
+    EXPECT_EQ(rows("totalesRet", retQ2), 1);
+    EXPECT_EQ(run("pago-q1", retQ2, {"--vacio"}), 0) << err.toStdString();
+    EXPECT_EQ(rows("totalesRet", retQ2), 0);
+    EXPECT_EQ(run("pago-q1", retMensual, {"--pagoQ1", "1,00"}), 1);
+
+    EXPECT_EQ(run("ret-delete", retQ2, {"--nroRet", "1"}), 0) << err.toStdString();
+    EXPECT_EQ(run("ret-delete", retQ2, {"--nroRet", "1"}), 1);
+    EXPECT_EQ(run("ret-list", retQ2, {"--kind", "per"}), 2);
+    EXPECT_EQ(rows("retenciones", retQ2), 1);
+}
+
+TEST_F(BatchDetail, PerceptionsAndTheirCompensation)
+{
+    const QStringList factura{"--cuitAgPer", kOtroCuit, "--fechaPer", "10/05/2001", "--tipoComprobante", "F",
+                              "--letraComprobante", "A", "--sucursal", "1", "--emision", "1", "--baseImp", "30.000,00",
+                              "--importe", "1.000,00"};
+    ASSERT_EQ(run("per-add", perMensual, factura), 0) << err.toStdString();
+    QStringList zero = factura;
+    zero.last() = "0";
+    zero[zero.indexOf("--emision") + 1] = "2";
+    EXPECT_EQ(run("per-add", perMensual, zero), 1);
+    EXPECT_EQ(err, "WARNING " + detail::Text::perImporteCero);
+
+    EXPECT_EQ(run("compensacion", perMensual, {"--compensacion", "1.000,01"}), 1);
+    EXPECT_EQ(err, "WARNING " + detail::Text::compensacionFuera);
+    ASSERT_EQ(run("compensacion", perMensual, {"--compensacion", "1.000,00"}), 0) << err.toStdString();
+    EXPECT_EQ(out.trimmed(), "Total percepciones a depositar: 0,00");
+    ASSERT_EQ(run("per-list", perMensual, {}), 0);
+    EXPECT_TRUE(out.contains("Total compensación: 1.000,00\n")) << out.toStdString();
+
+    // A regime outside perComp never shows the compensation.
+    const DeclarationKey otro = key(2001, 5, 0, 0, kQuincenal, false);
+    {
+        DataSession db;
+        ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, false, false), 0);
+        Record r;
+        otro.writeTo(r);
+        db.Insert("ddjj", r);
+    }
+    EXPECT_EQ(run("compensacion", otro, {"--compensacion", "1,00"}), 1);
+    EXPECT_EQ(rows("totalesPer", otro), 0);
+}
+
+TEST_F(BatchDetail, PaymentsOnAccount)
+{
+    const QString mañana = QDate::currentDate().addDays(1).toString("dd/MM/yyyy");
+    EXPECT_EQ(run("pcuenta-add", perQ2, {"--fecha", mañana, "--importe", "1,00"}), 1);
+    EXPECT_EQ(err, "MESSAGE " + detail::Text::pagoFechaFutura);
+    ASSERT_EQ(run("pcuenta-add", perQ2, {"--fecha", "01/06/2001", "--importe", "1,00"}), 0) << err.toStdString();
+    ASSERT_EQ(run("pcuenta-add", retMensual, {"--fecha", "01/06/2001", "--importe", "2,00"}), 0);
+    ASSERT_EQ(run("pcuenta-change", perQ2, {"--nroPCuenta", "1", "--importe", "3,00"}), 0) << err.toStdString();
+    EXPECT_EQ(out.trimmed(), "Pago a cuenta modificado: ahora es el número 3.");
+    ASSERT_EQ(run("pcuenta-list", perQ2, {}), 0);
+    EXPECT_EQ(out.split('\n', Qt::SkipEmptyParts),
+              QStringList({"nroPCuenta\tFecha pago\tImporte", "3\t01/06/2001\t3,00", "Total de pagos a cuenta: 3,00"}));
+    EXPECT_EQ(run("pcuenta-delete", perQ2, {"--nroPCuenta", "2"}), 1);
+    EXPECT_EQ(rows("pagCuentas", retMensual), 1);
+}

@@ -1,0 +1,185 @@
+// Aceptar of the tax liquidation windows: each check in its order with its
+// message, and the row stored whole.
+
+#include "liquidation/accept_liquidation.h"
+#include "liquidation/liquidation_texts.h"
+#include "liquidation_fixture.h"
+
+using namespace kivar;
+using namespace kivar::liquidation;
+using namespace kivar::test;
+
+namespace {
+
+const QDate kHoy(2000, 9, 1);
+
+struct LiqAccept : ::testing::Test, LiquidationFixture {
+    EntradaVentana entry(const QDate& venc, const QDate& dep)
+    {
+        EntradaVentana e;
+        e.vencimiento = venc;
+        e.deposito = dep;
+        e.coeficiente = Coeficiente();
+        return e;
+    }
+    std::optional<Refusal> accept(const DeclarationKey& k, const EntradaVentana& e)
+    {
+        return aceptarLiquidacion(ctx.appDb, ctx.systemDb, k, e, kHoy);
+    }
+    int rows(const QString& table) { return FormKit::Count(ctx.appDb, table, {}); }
+};
+
+TEST_F(LiqAccept, ChecksInOrderWithTheirMessages)
+{
+    const auto old = key(1999, 8, 0, 0, kMensual, true);
+    const auto oldPer = key(1999, 8, 0, 0, kMensual, false);
+    const auto q1 = key(2000, 8, 0, 1, kQuincenal, true);
+    addDeclaration(q1, true);
+    addPayment(q1, 1, money("10.00"));
+    const QDate v(2000, 9, 15), d(2000, 9, 20);
+    auto e = entry(v, d);
+
+    struct Case {
+        DeclarationKey key;
+        const char* total;
+        const char* pagos;
+        QDate venc, dep;
+        MessageKind kind;
+        QString text, field;
+    };
+    const QString today = Text::depositoAnterior + "01/09/2000";
+    const Case cases[] = {
+        {old, "-1.00", "5.00", v, d, MessageKind::Message, Text::retNegativaConPagos, "txtCuentas"},
+        {oldPer, "-1.00", "5.00", v, d, MessageKind::Message, Text::perNegativaConPagos, "txtCuentas"},
+        {old, "4.99", "5.00", v, d, MessageKind::Message, Text::pagosMayores, "txtTotRetPer"},
+        {q1, "-1.00", "0.00", v, d, MessageKind::Message, Text::retNegativaConPagos, ""},  // the summed payments
+        {q1, "9.99", "0.00", v, d, MessageKind::Message, Text::pagosMayores, "txtTotRetPer"},
+        {old, "10.00", "5.00", v, QDate(2000, 8, 31), MessageKind::Message, today, "txtDep"},
+        {old, "10.00", "5.00", QDate(1990, 1, 10), d, MessageKind::Warning, kVencimientoNoValido, "txtVence"},
+        {old, "10.00", "5.00", QDate(), d, MessageKind::Warning, kVencimientoNoValido, "txtVence"},
+        {old, "10000000.00", "0.00", v, d, MessageKind::Message, Text::largoTotal, ""},
+    };
+    for (const auto& c : cases) {
+        e.total = money(c.total);
+        e.pagos = money(c.pagos);
+        e.vencimiento = c.venc.isValid() ? std::optional<QDate>(c.venc) : std::nullopt;
+        e.deposito = c.dep;
+        const auto r = accept(c.key, e);
+        ASSERT_TRUE(r) << c.text.toStdString();
+        EXPECT_EQ(r->kind, c.kind) << c.text.toStdString();
+        EXPECT_EQ(r->text, c.text);
+        EXPECT_EQ(r->field, c.field) << c.text.toStdString();
+    }
+    EXPECT_EQ(rows("liqImpuesto"), 0);
+
+    // the largest total accepted, deposited today; a deposit on the due date
+    e.total = money("9999999.99");
+    e.pagos = money("0.00");
+    e.vencimiento = kHoy;
+    e.deposito = kHoy;
+    EXPECT_FALSE(accept(old, e));
+}
+
+TEST_F(LiqAccept, StoresOneRowAndReadsItBackAsTheWindowShows)
+{
+    const auto k = key(1999, 8, 0, 0, kMensual, true);
+    addDeclaration(k);
+    auto e = entry(QDate(2000, 6, 15), QDate(2000, 9, 20));
+    e.total = money("12500.00");
+    e.pagos = money("2500.00");
+    e.vencManual = true;
+    e.coeficiente = Coeficiente(fraction("1.07447310"));
+    ASSERT_FALSE(aceptarLiquidacion(ctx.appDb, ctx.systemDb, k, e, QDate(2000, 9, 20)));
+    e.total = money("12600.00");  // a second Aceptar edits the same row
+    ASSERT_FALSE(aceptarLiquidacion(ctx.appDb, ctx.systemDb, k, e, QDate(2000, 9, 20)));
+    EXPECT_EQ(rows("liqImpuesto"), 1);
+
+    const auto g = leerLiquidacion(ctx.appDb, k);
+    EXPECT_EQ(g.fchVenc, QDate(2000, 6, 15));
+    EXPECT_EQ(g.fchDep, QDate(2000, 9, 20));
+    EXPECT_TRUE(g.vencManual);
+    EXPECT_FALSE(g.coefManual);
+    EXPECT_EQ(g.coefInteres, coef("1.07447310"));
+    EXPECT_EQ(g.totRetPer, money("12600.00"));
+    EXPECT_EQ(g.pagCuentas, money("2500.00"));
+    const auto shown = liquidacionDeclaracion(ctx.appDb, ctx.systemDb, k);
+    EXPECT_EQ(shown.totalADepositar.toPlainString(), "14107.70");  // 10100 × K → 10852.1, + 30 % → 3255.6
+    // reopening shows the same entries
+    const auto again = entradaGuardada(ctx.appDb, ctx.systemDb, k, QDate(2000, 9, 20));
+    EXPECT_EQ(again.vencimiento, QDate(2000, 6, 15));
+    EXPECT_TRUE(again.vencManual);
+    EXPECT_EQ(again.coeficiente->valor(), fraction("1.07447310"));
+}
+
+TEST_F(LiqAccept, KindTwoStoresNoAmountsAndSavesANegativeBalance)
+{
+    const auto k = key(2001, 3, 0, 0, kMensual, true);
+    addDeclaration(k);
+    addPayment(k, 1, money("50.00"));
+    auto e = entry(QDate(2001, 4, 16), QDate(2001, 4, 20));
+    e.total = money("999.00");  // ignored: kind 2 takes the detail
+    ASSERT_FALSE(aceptarLiquidacion(ctx.appDb, ctx.systemDb, k, e, QDate(2001, 4, 1)));
+    const auto g = leerLiquidacion(ctx.appDb, k);
+    EXPECT_TRUE(g.existe);
+    EXPECT_FALSE(g.totRetPer);
+    EXPECT_FALSE(g.pagCuentas);
+}
+
+TEST_F(LiqAccept, TypedCoefficientBeforeNineteenSeventySevenIsKept)
+{
+    const auto k = key(1999, 8, 0, 0, kMensual, true);
+    addDeclaration(k);
+    auto e = entry(QDate(1977, 4, 10), QDate(2000, 9, 20));
+    e.total = money("1000.00");
+    e.pagos = money("0.00");
+    e.coefManual = true;
+    e.coeficiente = Coeficiente::de(coef("3.25"));
+    ASSERT_FALSE(accept(k, e));
+    const auto again = entradaGuardada(ctx.appDb, ctx.systemDb, k, kHoy);
+    EXPECT_TRUE(again.coefManual);
+    EXPECT_EQ(again.coeficiente->redondeado(), coef("3.25"));
+    EXPECT_EQ(liquidacionDeclaracion(ctx.appDb, ctx.systemDb, k).liquidacion.subtotal.toPlainString(), "3250.00");
+}
+
+TEST_F(LiqAccept, SecondFortnightChecksBothAndStoresBoth)
+{
+    const auto k = key(2000, 6, 0, 2, kQuincenal, true);
+    addDeclaration(k, true);
+    addDetail(k, 1, QDate(2000, 6, 5), money("6000000.00"));
+    addDetail(k, 2, QDate(2000, 6, 20), money("6000000.00"));
+    auto q2 = entry(QDate(2000, 9, 10), QDate(2000, 9, 10));
+    auto q1 = entry(QDate(2000, 9, 10), QDate(2000, 9, 10));
+    auto accept2 = [&] { return aceptarLiquidacionQ2(ctx.appDb, ctx.systemDb, k, q2, q1, kHoy); };
+
+    // two totals of 6.000.000,00 make 12.000.000,00: thirteen characters
+    auto r = accept2();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text, Text::largoTotalQ2);
+
+    ctx.appDb.Execute("UPDATE retenciones SET importe=? WHERE nroRet=1", {QVariant::fromValue(money("600.00"))});
+    q1.deposito = QDate(2000, 8, 31);
+    r = accept2();
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->field, "txtDepQ1");
+    q1.deposito.reset();
+    EXPECT_EQ(accept2()->field, "txtDepQ1");
+    q1.deposito = QDate(2000, 9, 12);
+    q2.vencimiento = QDate(1990, 1, 1);
+    EXPECT_EQ(accept2()->text, kVencimientoNoValido);
+    // the first fortnight's coefficient is not checked here
+    q2.vencimiento = QDate(2000, 9, 10);
+    q1.vencimiento = QDate(1990, 1, 1);
+    q1.vencManual = true;
+    EXPECT_FALSE(accept2());
+
+    const auto g = leerLiquidacion(ctx.appDb, k);
+    EXPECT_EQ(g.fchVencQ1, QDate(1990, 1, 1));
+    EXPECT_EQ(g.fchDepQ1, QDate(2000, 9, 12));
+    EXPECT_EQ(g.fchDep, QDate(2000, 9, 10));
+    EXPECT_TRUE(g.vencManual);
+    EXPECT_TRUE(g.vencManualQ1);
+    EXPECT_EQ(rows("liqImpuestoQ2"), 1);
+    EXPECT_EQ(rows("liqImpuesto"), 0);
+}
+
+} // namespace

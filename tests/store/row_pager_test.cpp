@@ -1,0 +1,131 @@
+#include "store/cursor.h"
+#include "store/row_pager.h"
+#include "support/app_db_test.h"
+#include "support/large_declaration.h"
+
+#include <QRandomGenerator>
+
+using namespace kivar;
+
+namespace {
+
+const QStringList kFields{"cuitAgRet", "importe", "fechaRet", "sucursal", "emision", "nroRet"};
+enum { Cuit, Importe, Fecha, Sucursal, Emision, NroRet };
+
+struct Pager : test::AppDbTest {
+    test::LargeDeclaration made;
+    Condition where = condicionDDJJ(test::kLargeKey);
+    void SetUp() override
+    {
+        test::AppDbTest::SetUp();
+        made = test::fillLargeDeclaration(db, 20000, 7);  // every 7th row without a date
+    }
+    // The rowids in order, read in one query: what paging must reproduce.
+    std::vector<qint64> expectedOrder(const QList<int>& sort, bool ascending)
+    {
+        QStringList terms;
+        const QString dir = ascending ? " ASC" : " DESC";
+        for (int f : sort) terms << kFields[f] + dir;
+        terms << "rowid" + dir;
+        Cursor c(db, "SELECT rowid FROM retenciones" + where.whereClause() + " ORDER BY " + terms.join(','),
+                 where.params);
+        std::vector<qint64> out;
+        while (c.next()) out.push_back(c.int64(0));
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(Pager, AnyAccessOrderGivesTheRowsOfTheWholeQuery)
+{
+    struct Case {
+        QList<int> sort;
+        bool ascending;
+    };
+    const Case cases[] = {{{NroRet}, true},       {{NroRet}, false},   {{Importe}, true},
+                          {{Sucursal, Emision}, false}, {{Sucursal}, true}, {{Fecha}, true},
+                          {{Fecha}, false},       {{Cuit}, true},      {{}, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "sort " << c.sort.size() << " fields, first "
+                                        << (c.sort.isEmpty() ? -1 : c.sort[0]) << (c.ascending ? " asc" : " desc"));
+        const auto expected = expectedOrder(c.sort, c.ascending);
+        RowPager pager(db, "retenciones", kFields, where, 64);
+        pager.setSort(c.sort, c.ascending);
+        ASSERT_EQ(pager.rowCount(), 20000);
+        ASSERT_EQ(qint64(expected.size()), 20000);
+
+        // The last row first, as a grid scrolled to its end: one page read.
+        EXPECT_EQ(pager.rowId(19999), expected[19999]);
+        EXPECT_LE(pager.rowsRead(), 64);
+        // Jumps anywhere, then a walk backwards across page boundaries.
+        QRandomGenerator random(42);
+        for (int i = 0; i < 60; ++i) {
+            const int row = random.bounded(20000);
+            ASSERT_EQ(pager.rowId(row), expected[row]) << "row " << row;
+        }
+        for (int row = 10300; row > 10000; --row) ASSERT_EQ(pager.rowId(row), expected[row]) << "row " << row;
+        // And back to the start.
+        for (int row = 0; row < 200; ++row) ASSERT_EQ(pager.rowId(row), expected[row]) << "row " << row;
+        EXPECT_LT(pager.rowsRead(), 20000);
+
+        for (int row : {0, 63, 64, 12345, 19999})
+            EXPECT_EQ(pager.rowOf(expected[row]), row) << "row " << row;
+    }
+}
+
+TEST_F(Pager, ValuesAreTheDeclarationsInTheirTypes)
+{
+    RowPager pager(db, "retenciones", kFields, where, 100);
+    pager.setSort({NroRet}, true);
+    for (int row : {0, 6, 5000, 19999}) {
+        const int nro = row + 1;
+        EXPECT_EQ(pager.value(row, NroRet).toInt(), nro);
+        EXPECT_EQ(pager.value(row, Importe).value<Money>(), test::largeAmount(nro));
+        EXPECT_EQ(pager.value(row, Cuit).toString(), QString::number(qint64(nro) * 7).rightJustified(11, '0'));
+        EXPECT_EQ(pager.value(row, Sucursal).toInt(), test::largeBranch(nro));
+        if (nro % 7 == 0) EXPECT_FALSE(pager.value(row, Fecha).isValid());
+        else EXPECT_EQ(pager.value(row, Fecha).toDate(), QDate(2001, 5, 1 + (nro * 13) % 31));
+    }
+    const Record r = pager.record(4);
+    EXPECT_EQ(r.value("nroRet").toInt(), 5);
+    EXPECT_EQ(r.value("rowid").toLongLong(), pager.rowId(4));
+    // Outside the rows: nothing, and no failure.
+    EXPECT_FALSE(pager.value(20000, NroRet).isValid());
+    EXPECT_TRUE(pager.record(-1).isEmpty());
+}
+
+TEST_F(Pager, RefreshAfterDeleteAndInsertFindsTheRowsAgain)
+{
+    RowPager pager(db, "retenciones", kFields, where, 64);
+    pager.setSort({Importe}, false);
+    const qint64 gone = pager.rowId(100);
+    const qint64 next = pager.rowId(101);
+    const qint64 last = pager.rowId(19999);
+    db.Execute("DELETE FROM retenciones WHERE rowid=?", {gone});
+    pager.refresh();
+    EXPECT_EQ(pager.rowCount(), 19999);
+    EXPECT_EQ(pager.rowOf(gone), -1);
+    EXPECT_EQ(pager.rowId(100), next);
+    EXPECT_EQ(pager.rowId(19998), last);
+
+    // The smallest amount of all goes last in a descending order.
+    Record row;
+    test::kLargeKey.writeTo(row);
+    row.setValue("nroRet", 20001);
+    row.setValue("importe", QVariant::fromValue(Money::fromRaw(0)));
+    const qint64 added = db.Insert("retenciones", row);
+    pager.refresh();
+    EXPECT_EQ(pager.rowCount(), 20000);
+    EXPECT_EQ(pager.rowOf(added), 19999);
+    EXPECT_EQ(pager.rowId(19999), added);
+    EXPECT_EQ(pager.rowId(100), next);
+}
+
+TEST_F(Pager, OnlyColumnsOfTheTableAreAccepted)
+{
+    EXPECT_THROW(RowPager(db, "retenciones", {"importe", "importe) FROM ddjj --"}, where), Error);
+    EXPECT_THROW(RowPager(db, "noExiste", {"importe"}, where), Error);
+    RowPager pager(db, "retenciones", kFields, where);
+    EXPECT_THROW(pager.setSort({int(kFields.size())}, true), Error);
+}

@@ -1,0 +1,55 @@
+#include "support/large_declaration.h"
+
+#include "store/bulk_inserter.h"
+
+namespace kivar::test {
+
+Money largeAmount(int i) { return Money::fromRaw(1 + (qint64(i) * 7919) % 1000000); }
+
+int largeBranch(int i) { return i % 37; }
+
+LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullDateEvery)
+{
+    LargeDeclaration out{rows, nullDateEvery, {}};
+    BulkInserter ins(db, "retenciones",
+                     {"cuit", "año", "periodo", "secuencia", "quincena", "nroReg", "retencion", "nroRet",
+                      "cuitAgRet", "fechaRet", "sucursal", "emision", "importe", "importando"});
+    auto setKey = [&](const DeclarationKey& k) {
+        ins.setText(0, k.cuit);
+        ins.setInt(1, k.año);
+        ins.setInt(2, k.periodo);
+        ins.setInt(3, k.secuencia);
+        ins.setInt(4, k.quincena);
+        ins.setInt(5, k.nroReg);
+        ins.setFlag(6, k.retencion);
+    };
+    ins.setFlag(13, false);
+    int neighbour = 0;
+    for (int i = 1; i <= rows; ++i) {
+        if (i % 3 == 0) {
+            setKey(kNeighbourKey);
+            ins.setInt(7, ++neighbour);
+            ins.setText(8, u"20000000001");
+            ins.setDate(9, QDate(2001, 5, 2));
+            ins.setInt(10, 9999);
+            ins.setInt(11, neighbour);
+            ins.setMoney(12, Money::fromInt(-1));
+            ins.insert();
+        }
+        setKey(kLargeKey);
+        ins.setInt(7, i);
+        // Leading zeros that must survive: "0" + ten digits.
+        ins.setText(8, QString::number(qint64(i) * 7, 10).rightJustified(11, u'0'));
+        if (nullDateEvery > 0 && i % nullDateEvery == 0) ins.setNull(9);
+        else ins.setDate(9, QDate(2001, 5, 1 + (i * 13) % 31));
+        ins.setInt(10, largeBranch(i));
+        ins.setInt(11, i);
+        ins.setMoney(12, largeAmount(i));
+        ins.insert();
+        out.total += largeAmount(i);
+    }
+    ins.commit();
+    return out;
+}
+
+} // namespace kivar::test
