@@ -113,6 +113,9 @@ int runIntStore(const QStringList& args)
         const bool quincenal = regimenQuincenal(ctx.systemDb, *reg);
         if (quincena && !quincenal)
             return fail(MessageKind::Warning, QStringLiteral("--quincena: el régimen %1 es mensual.").arg(*reg));
+        if (!quincena && quincenal)
+            return fail(MessageKind::Warning,
+                        QStringLiteral("Debe ingresar Quincena: el régimen %1 es quincenal (--quincena 1 o 2).").arg(*reg));
         l.quincena = quincena.value_or(0);
         l.vencimientoManual = l.vencimiento.has_value();
         if (!l.vencimiento) l.vencimiento = vencimientoPorDefecto(ctx.systemDb, *reg, l);
