@@ -6,7 +6,9 @@
 #include "store/notifier.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 namespace kivar::batch {
 QList<Verb>& verbs()
@@ -53,7 +55,17 @@ int unknownVerb(const QString& name)
 int main(int argc, char** argv)
 {
     kivar::prepareProcess();
-    QCoreApplication app(argc, argv);
+    // A verb that lays out reports needs the system's fonts: it runs with a
+    // GUI application on the offscreen platform, never a window.
+    const Verb* first = argc > 1 ? findVerb(QString::fromLocal8Bit(argv[1])) : nullptr;
+    std::unique_ptr<QCoreApplication> application;
+    if (first && first->gui) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication& app = *application;
     kivar::StderrNotifier fallback(true);
     if (!kivar::defaultNotifier()) kivar::setDefaultNotifier(&fallback);
     QStringList args = app.arguments().mid(1);

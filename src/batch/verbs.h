@@ -11,6 +11,7 @@ struct Verb {
     QString name;
     QString usage;  // one line, shown by "kivar-batch help"
     std::function<int(const QStringList& args)> run;  // returns the exit status
+    bool gui = false;  // lays out text or pictures (reports): runs with a GUI application, never a window
 };
 
 QList<Verb>& verbs();

@@ -66,6 +66,7 @@ void registerAllForms(FormRegistry& registry);
 void registerAgentForms(FormRegistry& registry);
 void registerDeclarationForms(FormRegistry& registry);
 void registerPresentationForms(FormRegistry& registry);
+void registerPrintingForms(FormRegistry& registry);
 
 // Opens registered forms with the hourglass pointer shown until the form is
 // up; an unknown name is told to the user and gives an empty answer. An

@@ -7,6 +7,7 @@ void registerAllForms(FormRegistry& registry)
     registerAgentForms(registry);
     registerDeclarationForms(registry);
     registerPresentationForms(registry);
+    registerPrintingForms(registry);
 }
 
 } // namespace kivar

@@ -1,0 +1,101 @@
+// Print benchmark: the retention detail of one declaration of N rows
+// (default 10,000) written as a PDF, with the time of each part and the peak
+// memory. Run by hand: build/kivar_bench_print [rows] [--no-pdf].
+
+#include "printing/detail_print.h"
+#include "printing/detail_rows.h"
+#include "printing/print_job.h"
+#include "printing/render/paged_report.h"
+#include "store/data_session.h"
+#include "store/decimal.h"
+#include "store/transaction.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace kivar;
+
+namespace {
+double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
+    const bool pdf = !(argc > 2 && QByteArray(argv[2]) == "--no-pdf");
+    QTemporaryDir dir;
+    QDir(dir.path()).mkpath("reports");
+    for (const char* name : {"rpfrmret.html", "rpfrmper.html"})
+        QFile::copy(QStringLiteral(KIVAR_SOURCE_DATA_DIR "/reports/") + name, dir.filePath(QStringLiteral("reports/") + name));
+    const QString path = dir.filePath("kivar.db");
+    DataSession::Create(path, "bench", DatabaseKind::App);
+    DataSession db;
+    if (db.Open(path, "bench", true, false) != 0) return 1;
+
+    const DeclarationKey key{"30500010912", 2001, 5, 0, 0, 1, true};
+    Record ddjj;
+    key.writeTo(ddjj);
+    ddjj.setValue("percibido", false);
+    ddjj.setValue("genero", false);
+    ddjj.setValue("semana", 0);
+    db.Insert("ddjj", ddjj);
+    {
+        Transaction tx(db);
+        Record r;
+        key.writeTo(r);
+        for (int i = 1; i <= rows; ++i) {
+            r.setValue("nroRet", i);
+            r.setValue("cuitAgRet", QStringLiteral("20%1").arg(i % 100000000, 9, 10, QLatin1Char('0')));
+            r.setValue("fechaRet", QDate(2001, 5, 1 + i % 31));
+            r.setValue("sucursal", i % 10000);
+            r.setValue("emision", i);
+            r.setValue("importe", QVariant::fromValue(Money::fromRaw(1 + (int64_t(i) * 7919) % 1000000)));
+            r.setValue("importando", false);
+            db.Insert("retenciones", r);
+        }
+        tx.commit();
+    }
+    db.Execute("ANALYZE");
+    std::printf("rows: %d, peak after load: %ld MB\n", rows, peakKb() / 1024);
+
+    DetailTotals totals;
+    totals.total = QStringLiteral("(bench)");
+    const PrintRequest request = retentionDetailRequest(key, QStringLiteral("Agente SA"), totals);
+    const PrintJob job = preparePrintJob(request, dir.path());
+
+    QElapsedTimer t;
+    t.start();
+    DetailRows stream(db, *job.detail, job.selection);
+    QStringList cells;
+    int n = 0;
+    while (stream.next(cells)) ++n;
+    std::printf("stream %d rows: %.2f s, peak %ld MB\n", n, seconds(t), peakKb() / 1024);
+
+    t.restart();
+    QList<QStringList> page;
+    DetailRows first(db, *job.detail, job.selection);
+    for (int i = 0; i < 40 && first.next(cells); ++i) page << cells;
+    for (int i = 0; i < 100; ++i) job.layout->render(job.formulas, {}, job.detail->names(), {page, 1, 1, true, false});
+    std::printf("template, 100 pages of 40 rows: %.3f s\n", seconds(t));
+
+    if (pdf) {
+        t.restart();
+        const QString out = dir.filePath("detalle.pdf");
+        writeReportPdf(job, &db, out);
+        std::printf("PDF: %.2f s, %lld bytes, peak %ld MB\n", seconds(t), QFileInfo(out).size(), peakKb() / 1024);
+    }
+    return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The detail rows of a report, read through a forward cursor in key order,
+// so a declaration of a million rows never sits in memory. Each row comes out
+// as display texts.
+
+#include "store/condition.h"
+#include "store/cursor.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace kivar {
+
+class DataSession;
+
+struct DetailColumn {
+    QString field;  // column of the detail table; also the name the template uses
+    QString mask;   // number mask for whole numbers ("0000"); amounts and dates use the program's formats
+};
+
+// Rows of a table that belongs to a declaration, joined to ddjj by the
+// declaration key, in the order of `orderField`.
+struct ReportDetail {
+    QString table;
+    QString orderField;
+    QList<DetailColumn> columns;
+
+    // The tables a selection may name.
+    QStringList tables() const { return {QStringLiteral("ddjj"), table}; }
+    QStringList names() const;
+};
+
+class DetailRows {
+public:
+    DetailRows(DataSession& db, const ReportDetail& detail, const Condition& where);
+
+    // The next row's texts, in the order of the columns; false after the last.
+    bool next(QStringList& cells);
+
+private:
+    const ReportDetail& detail_;
+    std::unique_ptr<Cursor> cursor_;
+    QList<int> kinds_;  // how each column is shown
+};
+
+} // namespace kivar

@@ -1,0 +1,69 @@
+#include "printing/print_job.h"
+
+#include "printing/print_errors.h"
+#include "printing/selection.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace kivar {
+
+QString reportNameOf(const QString& reporte)
+{
+    QString name = reporte.trimmed();
+    name = name.mid(std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\'))) + 1);
+    for (const QString& ext : {QStringLiteral(".rpt"), QStringLiteral(".html")})
+        if (name.endsWith(ext, Qt::CaseInsensitive)) name.chop(ext.size());
+    return isFormulaName(name) ? name : QString();
+}
+
+QString reportTemplatePath(const QString& installDir, const QString& name)
+{
+    // Report names are told apart without regard to case, as callers have always written them.
+    const QDir reports(QDir(installDir).filePath(QStringLiteral("reports")));
+    const QString file = name + QStringLiteral(".html");
+    if (!QFileInfo::exists(reports.filePath(file)))
+        for (const QString& entry : reports.entryList({QStringLiteral("*.html")}, QDir::Files))
+            if (entry.compare(file, Qt::CaseInsensitive) == 0) return reports.filePath(entry);
+    return reports.filePath(file);
+}
+
+void checkOutputFile(const QString& path)
+{
+    if (path.trimmed().isEmpty())
+        throw PrintError(PrintErrorNumber::BadFile, QStringLiteral("Falta el nombre del archivo de salida."));
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        throw PrintError(PrintErrorNumber::FileExists, QStringLiteral("Archivo: %1").arg(QDir::toNativeSeparators(path)));
+    if (!info.absoluteDir().exists())
+        throw PrintError(PrintErrorNumber::BadFile,
+                         QStringLiteral("No existe la carpeta %1").arg(QDir::toNativeSeparators(info.absolutePath())));
+}
+
+PrintJob preparePrintJob(const PrintRequest& request, const QString& installDir)
+{
+    if (request.destino < Destino::Preview || request.destino > Destino::File)
+        throw PrintError(PrintErrorNumber::BadDestination, QStringLiteral("Destino: %1").arg(request.destino));
+    PrintJob job;
+    job.name = reportNameOf(request.reporte);
+    if (job.name.isEmpty())
+        throw PrintError(PrintErrorNumber::MissingReport, QStringLiteral("Informe: %1").arg(request.reporte));
+    job.layout = ReportTemplate::load(reportTemplatePath(installDir, job.name));
+    job.titulo = request.titulo;
+
+    job.formulas = parseFormulas(request.formulas);
+    const QStringList& reserved = ReportTemplate::reservedNames();
+    for (const Formula& f : std::as_const(job.formulas))
+        if (!job.layout->names().contains(f.name) || reserved.contains(f.name))
+            throw PrintError(PrintErrorNumber::UnknownFormula,
+                             QStringLiteral("Fórmula %1 del informe %2").arg(f.name, job.name));
+
+    job.detail = reportDetail(job.name);
+    const QStringList tables = job.detail ? job.detail->tables() : QStringList();
+    job.selection = selectionCondition(parseSelection(request.seleccion, tables));
+
+    if (request.destino == Destino::File) checkOutputFile(request.nombreArchivo);
+    return job;
+}
+
+} // namespace kivar

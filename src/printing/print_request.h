@@ -1,0 +1,28 @@
+#pragma once
+// What a caller hands to the print service: which report, which rows, which
+// formulas, and where the output goes.
+
+#include <QString>
+#include <QStringList>
+
+namespace kivar {
+
+namespace Destino {
+constexpr qint16 Preview = 0;  // shown in the print form
+constexpr qint16 Printer = 1;  // the default printer
+constexpr qint16 File = 2;     // a PDF file, nombreArchivo
+}
+
+struct PrintRequest {
+    QString reporte;        // the report's name ("rpfrmret"; "rpfrmret.rpt" and a leading folder are accepted)
+    QString seleccion;      // {table.field}=literal and ... ; empty for every row
+    QString titulo;         // caption of the preview window
+    qint16 destino = Destino::Preview;
+    QString nombreArchivo;  // output file when destino is File
+    qint16 tipoArchivo = 0; // kept for callers; every file is written as PDF
+    QStringList formulas;   // name='value' or name= toText('value'), in index order
+
+    bool operator==(const PrintRequest&) const = default;
+};
+
+} // namespace kivar
