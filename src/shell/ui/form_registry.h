@@ -65,6 +65,7 @@ void registerForm(FormRegistry& registry)
 void registerAllForms(FormRegistry& registry);
 void registerAgentForms(FormRegistry& registry);
 void registerDeclarationForms(FormRegistry& registry);
+void registerLiquidationForms(FormRegistry& registry);
 void registerPresentationForms(FormRegistry& registry);
 void registerPrintingForms(FormRegistry& registry);
 

@@ -6,6 +6,7 @@ void registerAllForms(FormRegistry& registry)
 {
     registerAgentForms(registry);
     registerDeclarationForms(registry);
+    registerLiquidationForms(registry);
     registerPresentationForms(registry);
     registerPrintingForms(registry);
 }
