@@ -1,6 +1,7 @@
 #include "liquidation/ui/frm_liq_int.h"
 
 #include "liquidation/liquidation_chain.h"
+#include "liquidation/ui/tagged_control.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/ui/entry_controls.h"
@@ -30,15 +31,6 @@ QLabel* etiqueta(const char* name, const QString& text, QWidget* buddy, QWidget*
     return l;
 }
 
-template <typename T>
-T* control(const char* name, const char* tag, QWidget* parent)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromUtf8(name));
-    w->setProperty("tag", QString::fromUtf8(tag));
-    return w;
-}
-
 std::optional<Money> importe(const ValidatedField* f)
 {
     const QVariant v = f->value();
@@ -60,17 +52,17 @@ void frmLiqInt::build()
     setModal(true);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
-    auto* fmePeriodo = control<QGroupBox>("fmePeriodo", ";ENABLED=3;", this);
+    auto* fmePeriodo = taggedControl<QGroupBox>("fmePeriodo", ";ENABLED=3;", this);
     auto* pg = new QGridLayout(fmePeriodo);
-    txtAño_ = control<ValidatedField>("txtAño", ";ENABLED=3;DEF=;", fmePeriodo);
+    txtAño_ = taggedControl<ValidatedField>("txtAño", ";ENABLED=3;DEF=;", fmePeriodo);
     txtAño_->configure(2, QStringLiteral("0000"), 0, 1992, 2500, 4);
-    cboPeriodo_ = control<QComboBox>("cboPeriodo", ";ENABLED=3;DTA=pp;DEF=;", fmePeriodo);
+    cboPeriodo_ = taggedControl<QComboBox>("cboPeriodo", ";ENABLED=3;DTA=pp;DEF=;", fmePeriodo);
     cboPeriodo_->setEditable(true);
     cboPeriodo_->setInsertPolicy(QComboBox::NoInsert);
     // Typed digits only, two at most.
     cboPeriodo_->lineEdit()->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]{0,2}"), cboPeriodo_));
     for (int m = 12; m >= 1; --m) cboPeriodo_->addItem(QString::number(m), m);
-    cboQuincena_ = control<QComboBox>("cboQuincena", ";ENABLED=3;DEF=-1;", fmePeriodo);
+    cboQuincena_ = taggedControl<QComboBox>("cboQuincena", ";ENABLED=3;DEF=-1;", fmePeriodo);
     for (int q = 2; q >= 1; --q) cboQuincena_->addItem(QString::number(q), q);
     lblQuincena_ = etiqueta("lblDato(3)", "&Quincena", cboQuincena_, fmePeriodo);
     pg->addWidget(etiqueta("lblDato(0)", "&Año", txtAño_, fmePeriodo), 0, 0);
@@ -80,22 +72,22 @@ void frmLiqInt::build()
     pg->addWidget(lblQuincena_, 0, 4);
     pg->addWidget(cboQuincena_, 0, 5);
 
-    auto* fmeDatos = control<QGroupBox>("fmeDatos", "", this);
+    auto* fmeDatos = taggedControl<QGroupBox>("fmeDatos", "", this);
     auto* dg = new QGridLayout(fmeDatos);
-    txtVence_ = control<DateField>("txtVence", ";ENABLED=3;REQ=SI;DEF=;", fmeDatos);
+    txtVence_ = taggedControl<DateField>("txtVence", ";ENABLED=3;REQ=SI;DEF=;", fmeDatos);
     txtVence_->mensajeerrmin = InteresText::vencimientoBajoMinimo;
-    cmdRest_ = control<QPushButton>("cmdRest", ";ENABLED=%1%3%;", fmeDatos);
+    cmdRest_ = taggedControl<QPushButton>("cmdRest", ";ENABLED=%1%3%;", fmeDatos);
     cmdRest_->setText(QStringLiteral("<"));
     cmdRest_->setToolTip(QStringLiteral("Reestablecer el valor por defecto"));
     lblVenceSist_ = new QLabel(fmeDatos);
     lblVenceSist_->setObjectName("lblVenceSist");
     lblVenceSist_->setToolTip(QStringLiteral("Valor mínimo por defecto"));
-    txtPago_ = control<DateField>("txtPago", ";ENABLED=3;REQ=SI;DEF;", fmeDatos);
+    txtPago_ = taggedControl<DateField>("txtPago", ";ENABLED=3;REQ=SI;DEF;", fmeDatos);
     txtPago_->fechamin = kPagoMinimo;
     txtPago_->mensajeerrmin = InteresText::pagoBajoMinimo;
     txtPago_->mensajeerrmax = InteresText::pagoSobreMaximo;
-    txtTotInteres_ = control<ValidatedField>("txtTotInteres", ";ENABLED=%3%;DEF=;", fmeDatos);
-    txtRecargo_ = control<ValidatedField>("txtRecargo", ";ENABLED=%3%;DEF=;", fmeDatos);
+    txtTotInteres_ = taggedControl<ValidatedField>("txtTotInteres", ";ENABLED=%3%;DEF=;", fmeDatos);
+    txtRecargo_ = taggedControl<ValidatedField>("txtRecargo", ";ENABLED=%3%;DEF=;", fmeDatos);
     for (ValidatedField* f : {txtTotInteres_, txtRecargo_})
         f->configure(3, QStringLiteral("#,###,##0.00"), 2, QVariant::fromValue(Money()),
                      QVariant::fromValue(*Money::parsePlain("9999999.99")), 0);

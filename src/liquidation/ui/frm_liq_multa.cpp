@@ -1,5 +1,6 @@
 #include "liquidation/ui/frm_liq_multa.h"
 
+#include "liquidation/ui/tagged_control.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/ui/entry_controls.h"
@@ -19,15 +20,6 @@ namespace kivar {
 using namespace kivar::liquidation;
 
 namespace {
-
-template <typename T>
-T* control(const char* name, const char* tag, QWidget* parent)
-{
-    auto* w = new T(parent);
-    w->setObjectName(QString::fromUtf8(name));
-    w->setProperty("tag", QString::fromUtf8(tag));
-    return w;
-}
 
 std::optional<int> entero(const ValidatedField* f)
 {
@@ -55,7 +47,7 @@ void frmLiqMulta::build()
     auto* tipos = new QVBoxLayout(frame1);
     const char* captions[] = {"A &los deberes formales", "Por &omisión", "Por &defraudación"};
     for (int i = 0; i < 3; ++i) {
-        auto* o = control<QRadioButton>(QStringLiteral("optTipo(%1)").arg(i).toUtf8().constData(), ";ENABLED=1;", frame1);
+        auto* o = taggedControl<QRadioButton>(QStringLiteral("optTipo(%1)").arg(i).toUtf8().constData(), ";ENABLED=1;", frame1);
         o->setText(QString::fromUtf8(captions[i]));
         tipos->addWidget(o);
         optTipo_ << o;
@@ -71,13 +63,13 @@ void frmLiqMulta::build()
         g->addWidget(l, row, 0);
         g->addWidget(w, row, 1, 1, span);
     };
-    txtAño_ = control<ValidatedField>("txtAño", ";ENABLED=1;", fmeDatos);
+    txtAño_ = taggedControl<ValidatedField>("txtAño", ";ENABLED=1;", fmeDatos);
     txtAño_->configure(2, QStringLiteral("0000"), 0, 1992, 2500, 4);
-    txtMes_ = control<ValidatedField>("txtMes", ";ENABLED=1;", fmeDatos);
+    txtMes_ = taggedControl<ValidatedField>("txtMes", ";ENABLED=1;", fmeDatos);
     txtMes_->configure(2, QStringLiteral("00"), 0, 1, 12, 2);
-    txtQuincena_ = control<ValidatedField>("txtQuincena", ";ENABLED=1;", fmeDatos);
+    txtQuincena_ = taggedControl<ValidatedField>("txtQuincena", ";ENABLED=1;", fmeDatos);
     txtQuincena_->configure(2, QStringLiteral("0"), 0, 0, 2, 1);
-    txtNroRes_ = control<ValidatedField>("txtNroRes", ";ENABLED=1;REQ=NO;", fmeDatos);
+    txtNroRes_ = taggedControl<ValidatedField>("txtNroRes", ";ENABLED=1;REQ=NO;", fmeDatos);
     txtNroRes_->configure(1, QString(), 0, QVariant(), QVariant(), 8);
     fila(0, "Label1", "&Año", txtAño_);
     fila(1, "Label2", "&Mes", txtMes_);
@@ -90,7 +82,7 @@ void frmLiqMulta::build()
     QWidget* primera = nullptr;
     for (int i = 0; i < kPartesExpediente; ++i) {
         const ParteExpediente& p = partesExpediente()[i];
-        auto* f = control<ValidatedField>(p.control, ";ENABLED=1;REQ=NO;", fmeDatos);
+        auto* f = taggedControl<ValidatedField>(p.control, ";ENABLED=1;REQ=NO;", fmeDatos);
         if (i < kPartesExpediente - 1)
             f->configure(2, QString(p.largo, QLatin1Char('0')), 0, p.minimo, p.maximo, p.largo);
         else
@@ -104,9 +96,9 @@ void frmLiqMulta::build()
     lblExp->setObjectName("lblInfo(3)");
     lblExp->setBuddy(primera);
     g->addWidget(lblExp, 5, 0);
-    txtFechaPago_ = control<DateField>("txtFechaPago", ";ENABLED=1;", fmeDatos);
+    txtFechaPago_ = taggedControl<DateField>("txtFechaPago", ";ENABLED=1;", fmeDatos);
     txtFechaPago_->mensajeerrmin = QStringLiteral("La fecha ingresada no alcanza el mínimo permitido");
-    txtTotalImp_ = control<ValidatedField>("txtTotalImp", ";ENABLED=1;", fmeDatos);
+    txtTotalImp_ = taggedControl<ValidatedField>("txtTotalImp", ";ENABLED=1;", fmeDatos);
     txtTotalImp_->configure(3, QStringLiteral("#,###,##0.0"), 1, QVariant::fromValue(Money()),
                             QVariant::fromValue(*Money::parsePlain("9999999.9")), 0);
     fila(6, "lblInfo(0)", "&Fecha de pago", txtFechaPago_, 2);
