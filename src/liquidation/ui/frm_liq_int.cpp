@@ -1,6 +1,8 @@
 #include "liquidation/ui/frm_liq_int.h"
 
 #include "liquidation/liquidation_chain.h"
+#include "liquidation/regime_liquidation_print.h"
+#include "printing/printing_forms.h"
 #include "liquidation/ui/tagged_control.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/shell_widgets.h"
@@ -271,8 +273,18 @@ void frmLiqInt::emitir(bool imprimir)
         tellRefusal(*r);
         return;
     }
-    // The official form and its submission file come with the print service and the writer.
-    ctx_.notify().ShowMessage(notImplementedText);
+    if (!imprimir) {
+        // The submission file comes with the submission writer.
+        ctx_.notify().ShowMessage(notImplementedText);
+        return;
+    }
+    PrintRequest request;
+    if (!guarded([&] {
+            const auto l = leerLiqInteres(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg);
+            request = solicitud5014(ctx_.appDb, ctx_.systemDb, {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_}, *l);
+        }))
+        return;
+    if (ctx_.launcher->open<PrintForm>(request).error != 0) done(QDialog::Rejected);
 }
 
 } // namespace kivar

@@ -1,6 +1,8 @@
 #include "liquidation/ui/frm_liq_multa.h"
 
+#include "liquidation/regime_liquidation_print.h"
 #include "liquidation/ui/tagged_control.h"
+#include "printing/printing_forms.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/ui/entry_controls.h"
@@ -205,7 +207,7 @@ void frmLiqMulta::accion(const QString& code)
         hide();
         done(QDialog::Rejected);
     } else if (code == QLatin1String("F") || code == QLatin1String("G")) {
-        emitir();
+        emitir(code == QLatin1String("F"));
     }
 }
 
@@ -222,7 +224,7 @@ void frmLiqMulta::aceptar()
     estadoVista();
 }
 
-void frmLiqMulta::emitir()
+void frmLiqMulta::emitir(bool imprimir)
 {
     std::optional<Refusal> r;
     if (!guarded([&] { r = puedeEmitirMulta(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg); })) return;
@@ -230,8 +232,18 @@ void frmLiqMulta::emitir()
         tellRefusal(*r);
         return;
     }
-    // The official form and its submission file come with the print service and the writer.
-    ctx_.notify().ShowMessage(notImplementedText);
+    if (!imprimir) {
+        // The submission file comes with the submission writer.
+        ctx_.notify().ShowMessage(notImplementedText);
+        return;
+    }
+    PrintRequest request;
+    if (!guarded([&] {
+            const auto m = leerMulta(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg);
+            request = solicitud5015(ctx_.appDb, ctx_.systemDb, {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_}, *m);
+        }))
+        return;
+    if (ctx_.launcher->open<PrintForm>(request).error != 0) done(QDialog::Rejected);
 }
 
 } // namespace kivar

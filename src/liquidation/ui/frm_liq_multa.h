@@ -37,7 +37,7 @@ private:
     void cargar();
     void estadoVista();
     void aceptar();
-    void emitir();
+    void emitir(bool imprimir);
 
     bool esRet_ = false;
     bool permitoEditar_ = true;

@@ -4,6 +4,7 @@
 #include "liquidation/ui/frm_liq_int.h"
 #include "liquidation/ui/frm_liq_multa.h"
 #include "../liquidation_fixture.h"
+#include "printing/printing_forms.h"
 #include "store/ui/entry_controls.h"
 
 #include <QComboBox>
@@ -66,6 +67,10 @@ TEST_F(RegimeLiquidationForms, InterestMonthlyRegimeStoredAndZerosViewOnly)
     EXPECT_EQ(stored->vencimiento, QDate(2001, 7, 10));
     EXPECT_FALSE(stored->vencimientoManual);
     EXPECT_EQ(stored->quincena, 0);
+    form.accion("F");  // Imp: the official form through the print service
+    ASSERT_EQ(launcher.requests.size(), 1);
+    EXPECT_EQ(launcher.requests[0].argsOf<PrintForm>().reporte, "r110");
+    EXPECT_TRUE(launcher.requests[0].argsOf<PrintForm>().formulas.contains("datTotalDep= toText('12,80')"));
 
     form.accion("M");
     type(&form, "txtTotInteres", "0");
