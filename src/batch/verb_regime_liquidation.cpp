@@ -12,7 +12,7 @@ namespace kivar::batch {
 
 namespace {
 
-using namespace kivar::liquidation;
+using namespace kivar;
 
 const char* kIntStoreUsage =
     "liqint-store CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES [--quincena 1|2] --pago dd/mm/aaaa "

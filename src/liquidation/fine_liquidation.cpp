@@ -4,7 +4,7 @@
 #include "shell/general.h"
 #include "store/form_kit.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace {
 
@@ -92,12 +92,12 @@ std::optional<Multa> leerMulta(DataSession& appDb, const QString& cuit, int nroR
     if (rs.isEmpty()) return std::nullopt;
     Multa m;
     m.tipo = numeroGuardado(rs, "tipo").value_or(0);
-    m.año = entero(rs, "año");
-    m.mes = entero(rs, "mes");
-    m.quincena = entero(rs, "quincena");
+    m.año = columnaEntera(rs, "año");
+    m.mes = columnaEntera(rs, "mes");
+    m.quincena = columnaEntera(rs, "quincena");
     m.nroRes = rs.value(0, "nroRes").toString().trimmed();
-    m.fechaPago = fecha(rs, "fechaPago");
-    m.importe = importe(rs, "importe");
+    m.fechaPago = columnaFecha(rs, "fechaPago");
+    m.importe = columnaImporte(rs, "importe");
     if (!rs.value(0, "nroExp").isNull())
         for (int i = 0; i < kPartesExpediente; ++i) m.expediente[i] = rs.value(0, kColumnas[i]).toString().trimmed();
     return m;
@@ -161,4 +161,4 @@ int verificadorMulta(const QString& cuit, int nroReg, const Multa& stored)
                              Money::fromInt(operandoPeriodoMulta(stored, nroReg)));
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

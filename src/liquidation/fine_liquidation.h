@@ -12,7 +12,7 @@
 #include <array>
 #include <optional>
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace MultaText {
 inline const QString sinAño = QStringLiteral("No ingresó el año.");
@@ -74,4 +74,4 @@ qint64 operandoPeriodoMulta(const Multa& stored, int nroReg);
 // The verification number of form 5015 for the stored fine.
 int verificadorMulta(const QString& cuit, int nroReg, const Multa& stored);
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -9,7 +9,7 @@
 #include "store/form_kit.h"
 #include "store/transaction.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace {
 
@@ -57,14 +57,14 @@ std::optional<LiqInteres> leerLiqInteres(DataSession& appDb, const QString& cuit
         appDb.OpenRecordset(QStringLiteral("SELECT * FROM liqIntereses%1 LIMIT 1").arg(where.whereClause()), where.params);
     if (rs.isEmpty()) return std::nullopt;
     LiqInteres l;
-    l.año = entero(rs, "año");
-    l.periodo = entero(rs, "periodo");
-    l.quincena = entero(rs, "quincena").value_or(0);
-    l.vencimiento = fecha(rs, "vencimiento");
+    l.año = columnaEntera(rs, "año");
+    l.periodo = columnaEntera(rs, "periodo");
+    l.quincena = columnaEntera(rs, "quincena").value_or(0);
+    l.vencimiento = columnaFecha(rs, "vencimiento");
     l.vencimientoManual = rs.value(0, "vencimientoManual").toBool();
-    l.pago = fecha(rs, "pago");
-    l.interes = importe(rs, "interes");
-    l.recargo = importe(rs, "recargo");
+    l.pago = columnaFecha(rs, "pago");
+    l.interes = columnaImporte(rs, "interes");
+    l.recargo = columnaImporte(rs, "recargo");
     return l;
 }
 
@@ -95,7 +95,7 @@ std::optional<Refusal> aceptarLiqInteres(DataSession& appDb, DataSession& system
 {
     if (auto r = entradasCompletas(regimenQuincenal(systemDb, nroReg), l)) return r;
     if (*l.pago < hoy)
-        return Refusal(MessageKind::Message, Text::depositoAnterior + hoy.toString(QStringLiteral("dd/MM/yyyy")),
+        return Refusal(MessageKind::Message, LiquidationText::depositoAnterior + hoy.toString(QStringLiteral("dd/MM/yyyy")),
                        QStringLiteral("txtPago"));
     if (!vencimientoValido(systemDb, l)) return Refusal(MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence"));
 
@@ -124,7 +124,7 @@ std::optional<Refusal> puedeEmitirLiqInteres(DataSession& appDb, DataSession& sy
             return Refusal(MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence"));
     }
     if (textoTotalADepositar(*l).size() > 11)
-        return Refusal(MessageKind::Message, Text::largoTotal, QStringLiteral("txtTotInteres"));
+        return Refusal(MessageKind::Message, LiquidationText::largoTotal, QStringLiteral("txtTotInteres"));
     return std::nullopt;
 }
 
@@ -144,4 +144,4 @@ int verificadorLiqInteres(const QString& cuit, int nroReg, const LiqInteres& sto
                              Money::fromInt(5014), Money::fromInt(operandoPeriodoInteres(stored, nroReg)));
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

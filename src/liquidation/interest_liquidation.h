@@ -11,7 +11,7 @@
 #include <QDate>
 #include <optional>
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace InteresText {
 inline const QString sinLiquidacion =
@@ -72,4 +72,4 @@ qint64 operandoPeriodoInteres(const LiqInteres& stored, int nroReg);
 // The verification number of form 5014 for the stored liquidation.
 int verificadorLiqInteres(const QString& cuit, int nroReg, const LiqInteres& stored);
 
-} // namespace kivar::liquidation
+} // namespace kivar

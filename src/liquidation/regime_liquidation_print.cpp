@@ -4,7 +4,7 @@
 #include "liquidation/regime_liquidation_support.h"
 #include "store/form_kit.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace {
 
@@ -117,4 +117,4 @@ PrintRequest solicitud5015(DataSession& appDb, DataSession& systemDb, const Emis
     return solicitud("r111", f);
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

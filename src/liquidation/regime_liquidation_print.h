@@ -8,7 +8,7 @@
 #include "liquidation/interest_liquidation.h"
 #include "printing/print_request.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 // Who prints: the agent and the regime.
 struct EmisorFormulario {
@@ -23,4 +23,4 @@ struct EmisorFormulario {
 PrintRequest solicitud5014(DataSession& appDb, DataSession& systemDb, const EmisorFormulario& e, const LiqInteres& l);
 PrintRequest solicitud5015(DataSession& appDb, DataSession& systemDb, const EmisorFormulario& e, const Multa& m);
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -4,14 +4,14 @@
 #include "store/form_kit.h"
 #include "store/transaction.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 Condition condicionRegimen(const QString& cuit, int nroReg)
 {
     return Condition{QStringLiteral("cuit=? and nroReg=?"), {cuit, nroReg}};
 }
 
-std::optional<int> entero(const Recordset& rs, const char* field)
+std::optional<int> columnaEntera(const Recordset& rs, const char* field)
 {
     const QVariant v = rs.value(0, field);
     bool ok = false;
@@ -19,13 +19,13 @@ std::optional<int> entero(const Recordset& rs, const char* field)
     return v.isNull() || !ok ? std::nullopt : std::optional<int>(n);
 }
 
-std::optional<QDate> fecha(const Recordset& rs, const char* field)
+std::optional<QDate> columnaFecha(const Recordset& rs, const char* field)
 {
     const QDate d = rs.value(0, field).toDate();
     return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
 }
 
-std::optional<Money> importe(const Recordset& rs, const char* field)
+std::optional<Money> columnaImporte(const Recordset& rs, const char* field)
 {
     const QVariant v = rs.value(0, field);
     return v.isNull() || !v.canConvert<Money>() ? std::nullopt : std::optional<Money>(v.value<Money>());
@@ -47,4 +47,4 @@ void guardarFilaRegimen(DataSession& appDb, const QString& table, const QString&
 
 qint64 digitosCuit(const QString& cuit) { return cuitDigits(cuit).toLongLong(); }
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -9,14 +9,14 @@
 #include <QDate>
 #include <optional>
 
-namespace kivar::liquidation {
+namespace kivar {
 
 Condition condicionRegimen(const QString& cuit, int nroReg);
 
 // The columns of the first row of `rs`; nullopt when null or not of the type.
-std::optional<int> entero(const Recordset& rs, const char* field);
-std::optional<QDate> fecha(const Recordset& rs, const char* field);
-std::optional<Money> importe(const Recordset& rs, const char* field);
+std::optional<int> columnaEntera(const Recordset& rs, const char* field);
+std::optional<QDate> columnaFecha(const Recordset& rs, const char* field);
+std::optional<Money> columnaImporte(const Recordset& rs, const char* field);
 
 // Adds the agent's row of `table` for the regime, or overwrites it, in one transaction.
 void guardarFilaRegimen(DataSession& appDb, const QString& table, const QString& cuit, int nroReg, Record row);
@@ -24,4 +24,4 @@ void guardarFilaRegimen(DataSession& appDb, const QString& table, const QString&
 // The CUIT as the number its 11 digits form; 0 when it is not 11 digits.
 qint64 digitosCuit(const QString& cuit);
 
-} // namespace kivar::liquidation
+} // namespace kivar

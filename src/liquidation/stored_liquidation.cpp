@@ -3,7 +3,7 @@
 #include "store/form_kit.h"
 #include "store/transaction.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace {
 
@@ -102,4 +102,4 @@ void escribirLiquidacion(DataSession& appDb, const DeclarationKey& key, const Li
     tx.commit();
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -12,7 +12,7 @@
 #include <functional>
 
 using namespace kivar;
-using namespace kivar::liquidation;
+using namespace kivar;
 using namespace kivar::test;
 
 namespace {

@@ -26,6 +26,9 @@ TEST(FormatField, FixedTextPerKind)
         {QString("1.234,56"), "NUMERO", 7, 2, "000123456"},
         {QVariant::fromValue(Money::fromRaw(123456)), "NUMERO", 7, 2, "000123456"},
         {1, "NUMERO", 2, 0, "01"},
+        {QString("123456789012345"), "NUMERO", 15, 0, "123456789012345"},  // beyond what a decimal holds
+        {QString("20123456786"), "NUMERO", 15, 0, "000020123456786"},
+        {QString("0012"), "NUMERO", 3, 2, "01200"},
         {qlonglong(36), "NUMERO", 2, 0, "36"},
         {true, "NUMERO", 1, 0, "1"},
         {QString("0,125"), "NUMERO", 3, 2, "00013"},        // half away from zero

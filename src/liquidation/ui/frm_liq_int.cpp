@@ -21,7 +21,7 @@
 
 namespace kivar {
 
-using namespace kivar::liquidation;
+using namespace kivar;
 
 namespace {
 
@@ -218,7 +218,7 @@ void frmLiqInt::estadoVista()
 void frmLiqInt::vencimientoPorDefecto()
 {
     guarded([&] {
-        const auto venc = liquidation::vencimientoPorDefecto(ctx_.systemDb, ctx_.liqNroReg, entradas());
+        const auto venc = kivar::vencimientoPorDefecto(ctx_.systemDb, ctx_.liqNroReg, entradas());
         lblVenceSist_->setText(venc ? venc->toString(QStringLiteral("dd/MM/yyyy")) : QString());
         lblVenceSist_->setVisible(venc.has_value());
         cmdRest_->setVisible(venc.has_value());

@@ -27,7 +27,7 @@ public:
     void accion(const QString& code);
 
     // The entries as the form holds them.
-    liquidation::LiqInteres entradas() const;
+    LiqInteres entradas() const;
 
 private:
     void build();

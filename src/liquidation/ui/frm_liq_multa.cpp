@@ -19,7 +19,7 @@
 
 namespace kivar {
 
-using namespace kivar::liquidation;
+using namespace kivar;
 
 namespace {
 

@@ -27,7 +27,7 @@ public:
     Contract::Result ejecutar(const Contract::Args& args) { return inicializo(args); }
     void accion(const QString& code);
 
-    liquidation::Multa entradas() const;
+    Multa entradas() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

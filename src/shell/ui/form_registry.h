@@ -65,8 +65,8 @@ void registerForm(FormRegistry& registry)
 void registerAllForms(FormRegistry& registry);
 void registerAgentForms(FormRegistry& registry);
 void registerDeclarationForms(FormRegistry& registry);
-void registerLiquidationForms(FormRegistry& registry);
 void registerPresentationForms(FormRegistry& registry);
+void registerLiquidationForms(FormRegistry& registry);
 void registerPrintingForms(FormRegistry& registry);
 
 // Opens registered forms with the hourglass pointer shown until the form is

@@ -6,8 +6,8 @@ void registerAllForms(FormRegistry& registry)
 {
     registerAgentForms(registry);
     registerDeclarationForms(registry);
-    registerLiquidationForms(registry);
     registerPresentationForms(registry);
+    registerLiquidationForms(registry);
     registerPrintingForms(registry);
 }
 

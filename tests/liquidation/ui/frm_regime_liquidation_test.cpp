@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 
 using namespace kivar;
-using namespace kivar::liquidation;
+using namespace kivar;
 using namespace kivar::test;
 
 namespace {

@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 using namespace kivar;
-using namespace kivar::liquidation;
+using namespace kivar;
 using namespace kivar::test;
 
 namespace {
@@ -21,7 +21,7 @@ struct OfficialForms : ::testing::Test, LiquidationFixture {
     OfficialForms()
     {
         qputenv("KIVAR_SYSDIR", KIVAR_BINARY_DIR);
-        const QDir source(QStringLiteral(KIVAR_SOURCE_DATA_DIR "/reports"));
+        const QDir source(QStringLiteral(KIVAR_SOURCE_DIR "/reports"));
         QDir(inst.dir()).mkpath("reports");
         for (const QString& name : {"r110.html", "r111.html"})
             QFile::copy(source.filePath(name), inst.path("reports/" + name));
