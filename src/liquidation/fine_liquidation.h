@@ -32,7 +32,7 @@ struct ParteExpediente {
     int minimo, maximo;   // the range of a numeric part
 };
 constexpr int kPartesExpediente = 6;
-// Parts 1 to 5 are whole numbers; part 6 ("doble") up to two letters or digits.
+// File number pieces 1 to 5 are whole numbers; piece 6 ("doble") up to two letters or digits.
 const std::array<ParteExpediente, kPartesExpediente>& partesExpediente();
 // True when `c` may be typed into part 6: A–Z, a–z or 0–9.
 bool caracterDoble(QChar c);
