@@ -1,0 +1,26 @@
+#pragma once
+// The print requests of official forms 5014 (interest and surcharge, report
+// r110) and 5015 (fines, report r111): their formulas in order, from the
+// stored liquidation. A regime that does not file on the collected basis
+// (tributo false) has no txtTrib line and every later formula moves up one.
+
+#include "liquidation/fine_liquidation.h"
+#include "liquidation/interest_liquidation.h"
+#include "printing/print_request.h"
+
+namespace kivar {
+
+// Who prints: the agent and the regime.
+struct EmisorFormulario {
+    QString cuit;
+    QString nombre;  // agentName
+    int nroReg = 0;
+    bool esRetencion = true;
+};
+
+// The request for the stored liquidation, shown in preview; the verification
+// number is computed from the stored row.
+PrintRequest solicitud5014(DataSession& appDb, DataSession& systemDb, const EmisorFormulario& e, const LiqInteres& l);
+PrintRequest solicitud5015(DataSession& appDb, DataSession& systemDb, const EmisorFormulario& e, const Multa& m);
+
+} // namespace kivar

@@ -1,0 +1,104 @@
+// kivar-batch liqint and multa verbs, run as a script runs them.
+
+#include "liquidation_fixture.h"
+#include "support/run_program.h"
+
+#include <gtest/gtest.h>
+
+using namespace kivar;
+using namespace kivar::test;
+
+namespace {
+
+struct BatchRegimeLiquidation : ::testing::Test, LiquidationFixture {
+    BatchRunner batch;
+    const QString mañana = QDate::currentDate().addDays(1).toString("dd/MM/yyyy");
+
+    void SetUp() override
+    {
+        createHostWithAgent(inst.dir(), kCuit);
+        ctx.appDb.Insert("regsInscripto", {{"cuit", kCuit}, {"idReg", kMensual}, {"retencion", true}});
+        ctx.appDb.Insert("regsInscripto", {{"cuit", kCuit}, {"idReg", kQuincenal}, {"retencion", false}});
+        dueDate(kMensual, false, 2001, 6, 0, QDate(2001, 7, 10));
+        dueDate(kQuincenal, true, 2001, 6, 1, QDate(2001, 6, 20));
+        ctx.appDb.Close();
+        ctx.systemDb.Close();
+    }
+    int run(const QStringList& args) { return batch.run(inst.dir(), args); }
+    QMap<QString, QString> shown()
+    {
+        QMap<QString, QString> v;
+        for (const QString& l : batch.out.split('\n', Qt::SkipEmptyParts)) v.insert(l.section('\t', 0, 0), l.section('\t', 1));
+        return v;
+    }
+};
+
+TEST_F(BatchRegimeLiquidation, InterestStoredWithTheDefaultDueDateAndShown)
+{
+    const QStringList mensual{kCuit, "--reg", "3", "--kind", "ret"};
+    EXPECT_EQ(run(QStringList{"liqint-show"} + mensual), 1);
+    EXPECT_TRUE(batch.err.contains("Debe ingresar la información para la liquidación de intereses.")) << batch.err.toStdString();
+
+    ASSERT_EQ(run(QStringList{"liqint-store"} + mensual +
+                  QStringList{"--year", "2001", "--month", "6", "--pago", mañana, "--interes", "1.234,56", "--recargo", "2,39"}),
+              0)
+        << batch.err.toStdString();
+    ASSERT_EQ(run(QStringList{"liqint-show"} + mensual), 0) << batch.err.toStdString();
+    const auto v = shown();
+    EXPECT_EQ(v.value("vencimiento"), "10/07/2001");
+    EXPECT_EQ(v.value("vencimientoManual"), "0");
+    EXPECT_EQ(v.value("quincena"), "0");
+    EXPECT_EQ(v.value("pago"), mañana);
+    EXPECT_EQ(v.value("interes"), "1.234,56");
+    EXPECT_EQ(v.value("aDepositar"), "1.236,80");
+    EXPECT_EQ(v.value("estado"), "0");
+    EXPECT_EQ(v.value("verificador").size(), 6);
+
+    // The perception side of the monthly regime is not one the agent is registered in;
+    // a monthly regime takes no fortnight.
+    EXPECT_EQ(run({"liqint-show", kCuit, "--reg", "3", "--kind", "per"}), 1);
+    EXPECT_EQ(run(QStringList{"liqint-store"} + mensual +
+                  QStringList{"--year", "2001", "--month", "6", "--quincena", "1", "--pago", mañana, "--interes", "0",
+                              "--recargo", "0"}),
+              1);
+    EXPECT_EQ(run(QStringList{"liqint-store"} + mensual +
+                  QStringList{"--year", "2001", "--month", "6", "--pago", mañana, "--interes", "-1", "--recargo", "0"}),
+              1);
+    EXPECT_TRUE(batch.err.contains("--interes")) << batch.err.toStdString();
+}
+
+TEST_F(BatchRegimeLiquidation, FortnightlyInterestNeedsTheFortnight)
+{
+    const QStringList args{"liqint-store", kCuit, "--reg", "7", "--kind", "per", "--year", "2001", "--month", "6",
+                           "--pago", mañana, "--interes", "0", "--recargo", "0"};
+    EXPECT_EQ(run(args), 1);
+    EXPECT_TRUE(batch.err.contains("Quincena")) << batch.err.toStdString();
+    ASSERT_EQ(run(args + QStringList{"--quincena", "1"}), 0) << batch.err.toStdString();
+    ASSERT_EQ(run({"liqint-show", kCuit, "--reg", "7", "--kind", "per"}), 0);
+    EXPECT_EQ(shown().value("vencimiento"), "20/06/2001");
+    EXPECT_EQ(shown().value("estado"), "5");
+}
+
+TEST_F(BatchRegimeLiquidation, FineStoredAndShownWithItsFileNumber)
+{
+    const QStringList base{"multa-store", kCuit, "--reg", "3", "--kind", "ret", "--tipo", "3", "--year", "2001",
+                           "--month", "3", "--quincena", "0", "--pago", "20/04/2001", "--importe", "1.500,5"};
+    EXPECT_EQ(run(base + QStringList{"--expediente", "/////AB"}), 1);
+    EXPECT_TRUE(batch.err.contains("El nro de expediente no es correcto.")) << batch.err.toStdString();
+    EXPECT_EQ(run(base + QStringList{"--expediente", "12//345/2901//"}), 1);  // the year part ends at 2900
+    EXPECT_TRUE(batch.err.contains("2901")) << batch.err.toStdString();
+    ASSERT_EQ(run(base + QStringList{"--expediente", "12//345/2001//", "--resolucion", "00001234"}), 0)
+        << batch.err.toStdString();
+    ASSERT_EQ(run({"multa-show", kCuit, "--reg", "3", "--kind", "ret"}), 0) << batch.err.toStdString();
+    const auto v = shown();
+    EXPECT_EQ(v.value("tipoTexto"), "Por defraudación");
+    EXPECT_EQ(v.value("resolucion"), "00001234");
+    EXPECT_EQ(v.value("expediente1"), "12");
+    EXPECT_EQ(v.value("expediente2"), "");
+    EXPECT_EQ(v.value("expediente4"), "2001");
+    EXPECT_EQ(v.value("expediente6"), "");
+    EXPECT_EQ(v.value("importe"), "1.500,50");
+    EXPECT_EQ(v.value("fechaPago"), "20/04/2001");
+}
+
+} // namespace
