@@ -173,7 +173,7 @@ int main(int argc, char** argv)
     DataSession::Create(sysPath, "bench", DatabaseKind::System);
     DataSession appDb, systemDb;
     if (appDb.Open(appPath, "bench", true, false) != 0 || systemDb.Open(sysPath, "bench", false, false) != 0) return 1;
-    const QString datos = QStringLiteral(KIVAR_SOURCE_DATA_DIR) + "/data/";
+    const QString datos = QStringLiteral(KIVAR_SOURCE_DIR) + "/data/";
     for (const char* t : {"TipoRegistro", "importacion", "Tindices"})
         loadCsvIntoTable(systemDb, t, datos + t + ".csv");
     Record ddjj;

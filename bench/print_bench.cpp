@@ -39,7 +39,7 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("reports");
     for (const char* name : {"rpfrmret.html", "rpfrmper.html"})
-        QFile::copy(QStringLiteral(KIVAR_SOURCE_DATA_DIR "/reports/") + name, dir.filePath(QStringLiteral("reports/") + name));
+        QFile::copy(QStringLiteral(KIVAR_SOURCE_DIR "/reports/") + name, dir.filePath(QStringLiteral("reports/") + name));
     const QString path = dir.filePath("kivar.db");
     DataSession::Create(path, "bench", DatabaseKind::App);
     DataSession db;

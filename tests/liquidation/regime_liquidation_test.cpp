@@ -203,7 +203,9 @@ TEST_F(RegimeLiquidation, FileNumberRuleAndItsStoredNulls)
         ASSERT_EQ(rs.recordCount(), 1) << c.what;
         for (int i = 0; i < kPartesExpediente; ++i) {
             EXPECT_EQ(rs.value(0, columns[i]).isNull(), c.stored[i].isNull()) << c.what << " " << columns[i];
-            if (!c.stored[i].isNull()) EXPECT_EQ(rs.value(0, columns[i]).toString(), c.stored[i].toString()) << c.what;
+            if (!c.stored[i].isNull()) {
+                EXPECT_EQ(rs.value(0, columns[i]).toString(), c.stored[i].toString()) << c.what;
+            }
         }
         // Read back: the parts as typed (none when there is no file number).
         EXPECT_EQ(leerMulta(ctx.appDb, kCuit, kMensual), f) << c.what;

@@ -23,7 +23,7 @@ struct OfficialForms : ::testing::Test, LiquidationFixture {
         qputenv("KIVAR_SYSDIR", KIVAR_BINARY_DIR);
         const QDir source(QStringLiteral(KIVAR_SOURCE_DIR "/reports"));
         QDir(inst.dir()).mkpath("reports");
-        for (const QString& name : {"r110.html", "r111.html"})
+        for (const auto& name : {QStringLiteral("r110.html"), QStringLiteral("r111.html")})
             QFile::copy(source.filePath(name), inst.path("reports/" + name));
         ctx.appDb.Insert("datosEmpresa", {{"cuit", kCuit}, {"nomApe", "Pérez Juan"}, {"caracterDe", "Presidente"},
                                           {"tipoDoc", 96}, {"nroDoc", "01234567"}});
