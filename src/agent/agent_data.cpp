@@ -1,5 +1,7 @@
 #include "agent/agent_data.h"
 
+#include "agent/document_type.h"
+#include "store/schema.h"
 #include "store/transaction.h"
 
 #include <algorithm>
@@ -114,17 +116,25 @@ void guardarFirmante(DataSession& appDb, const QString& cuit, const Record& valu
     tx.commit();
 }
 
-std::optional<Refusal> guardarDatosAgente(DataSession& appDb, const QString& cuit, bool storeRegimes,
-                                               const QList<int>& retIds, const QList<int>& perIds,
-                                               const Record& signer)
+int anchoCampoFirmante(const QString& field)
+{
+    const ColumnDef* column = findColumn(QStringLiteral("datosEmpresa"), field);
+    return column ? column->width : 0;
+}
+
+std::optional<Refusal> guardarDatosAgente(DataSession& appDb, DataSession& systemDb, const QString& cuit,
+                                          bool storeRegimes, const QList<int>& retIds, const QList<int>& perIds,
+                                          const Record& signer)
 {
     try {
+        if (auto refusal = validarFirmante(systemDb, signer)) return refusal;
+        const Record row = firmanteNormalizado(systemDb, signer);
         Transaction tx(appDb);
         if (storeRegimes) {
             if (auto refusal = guardarRegimenes(appDb, cuit, retIds, perIds))
                 return Refusal{MessageKind::Message, *refusal};
         }
-        guardarFirmante(appDb, cuit, signer);
+        guardarFirmante(appDb, cuit, row);
         tx.commit();
     } catch (const Error& e) {
         return Refusal{MessageKind::Error, e.description()};

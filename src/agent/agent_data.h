@@ -70,12 +70,18 @@ std::optional<Record> cargarFirmante(DataSession& appDb, const QString& cuit);
 // value. A failure is thrown as DbError and changes nothing.
 void guardarFirmante(DataSession& appDb, const QString& cuit, const Record& values);
 
-// The accept of the agent data form as one unit: the registrations (when
-// `storeRegimes`, as guardarRegimenes) and then the signer (as
-// guardarFirmante). Either both are stored or nothing is; a regime refusal
-// comes back as a Message, a failure storing the signer as an Error.
-std::optional<Refusal> guardarDatosAgente(DataSession& appDb, const QString& cuit, bool storeRegimes,
-                                               const QList<int>& retIds, const QList<int>& perIds,
-                                               const Record& signer);
+// The width of a signer field of datosEmpresa (nomApe, caracterDe, nroDoc)
+// as the schema gives it.
+int anchoCampoFirmante(const QString& field);
+
+// The one way the agent's data is stored, by the agent data form and by
+// kivar-batch alike: the signer is checked (validarFirmante, a Warning
+// naming the entry) and stored as firmanteNormalizado gives it; when
+// `storeRegimes`, the registrations first (guardarRegimenes, a refusal as a
+// Message). Either everything is stored or nothing is; a failure of the
+// store comes back as an Error.
+std::optional<Refusal> guardarDatosAgente(DataSession& appDb, DataSession& systemDb, const QString& cuit,
+                                          bool storeRegimes, const QList<int>& retIds, const QList<int>& perIds,
+                                          const Record& signer);
 
 } // namespace kivar

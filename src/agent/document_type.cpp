@@ -4,12 +4,6 @@
 
 namespace kivar {
 
-namespace {
-constexpr int kNombreLength = 24;
-constexpr int kCaracterLength = 15;
-constexpr int kNroDocLength = 15;
-} // namespace
-
 QString tipoDocumentoListSql() { return QStringLiteral("SELECT * FROM tipoDocumento ORDER BY descrip"); }
 
 std::optional<TipoDocumento> leerTipoDocumento(DataSession& systemDb, int idTipoDoc)
@@ -46,7 +40,7 @@ std::optional<QString> validarNroDoc(const TipoDocumento& type, const QString& n
         if (!cuitValida(number) || !type.kinds.accepts(digits)) return AgentText::badDocument;
         return std::nullopt;
     }
-    if (number.size() > kNroDocLength) return AgentText::badDocument;
+    if (number.size() > anchoCampoFirmante(QStringLiteral("nroDoc"))) return AgentText::badDocument;
     if (type.largoMaximo > 0 && number.size() > type.largoMaximo) return AgentText::badDocument;
     if (type.soloNumeros) {
         for (QChar c : number)
@@ -55,41 +49,40 @@ std::optional<QString> validarNroDoc(const TipoDocumento& type, const QString& n
     return std::nullopt;
 }
 
-std::optional<QString> validarFirmante(DataSession& systemDb, const Record& values)
+std::optional<Refusal> validarFirmante(DataSession& systemDb, const Record& values)
 {
+    const auto refuse = [](const QString& text, const char* field) {
+        return Refusal{MessageKind::Warning, text, QString::fromLatin1(field)};
+    };
     const QString nombre = values.value("nomApe").toString().trimmed();
     const QString caracter = values.value("caracterDe").toString().trimmed();
     const QString nro = values.value("nroDoc").toString().trimmed();
-    if (nombre.isEmpty()) return QStringLiteral("Debe ingresar el nombre y apellido del firmante.");
-    if (nombre.size() > kNombreLength)
-        return QStringLiteral("El nombre y apellido admite hasta %1 caracteres.").arg(kNombreLength);
-    if (caracter.isEmpty()) return QStringLiteral("Debe ingresar el carácter del firmante.");
-    if (caracter.size() > kCaracterLength)
-        return QStringLiteral("El carácter del firmante admite hasta %1 caracteres.").arg(kCaracterLength);
+    const int nombreWidth = anchoCampoFirmante(QStringLiteral("nomApe"));
+    const int caracterWidth = anchoCampoFirmante(QStringLiteral("caracterDe"));
+    if (nombre.isEmpty()) return refuse(QStringLiteral("Debe ingresar el nombre y apellido del firmante."), "txtNombre");
+    if (nombre.size() > nombreWidth)
+        return refuse(QStringLiteral("El nombre y apellido admite hasta %1 caracteres.").arg(nombreWidth), "txtNombre");
+    if (caracter.isEmpty()) return refuse(QStringLiteral("Debe ingresar el carácter del firmante."), "txtCaracter");
+    if (caracter.size() > caracterWidth)
+        return refuse(QStringLiteral("El carácter del firmante admite hasta %1 caracteres.").arg(caracterWidth),
+                      "txtCaracter");
     bool ok = false;
     const int tipo = values.value("tipoDoc").toInt(&ok);
     const std::optional<TipoDocumento> type = ok ? leerTipoDocumento(systemDb, tipo) : std::nullopt;
-    if (!type) return QStringLiteral("El tipo de documento no existe.");
-    if (nro.isEmpty()) return QStringLiteral("Debe ingresar el número de documento.");
-    return validarNroDoc(*type, nro);
+    if (!type) return refuse(QStringLiteral("El tipo de documento no existe."), "cboTipoDoc");
+    if (nro.isEmpty()) return refuse(QStringLiteral("Debe ingresar el número de documento."), "txtNroDoc");
+    if (auto refusal = validarNroDoc(*type, nro)) return refuse(*refusal, "txtNroDoc");
+    return std::nullopt;
 }
 
-std::optional<QString> guardarFirmanteVerificado(DataSession& appDb, DataSession& systemDb, const QString& cuit,
-                                                 const Record& values)
+Record firmanteNormalizado(DataSession& systemDb, const Record& values)
 {
-    try {
-        if (auto refusal = validarFirmante(systemDb, values)) return refusal;
-        const std::optional<TipoDocumento> type = leerTipoDocumento(systemDb, values.value("tipoDoc").toInt());
-        const QString nro = values.value("nroDoc").toString().trimmed();
-        Record row{{"nomApe", values.value("nomApe").toString().trimmed()},
-                   {"caracterDe", values.value("caracterDe").toString().trimmed()},
-                   {"tipoDoc", type->idTipoDoc},
-                   {"nroDoc", type->controlCUIT ? cuitDigits(nro) : nro}};
-        guardarFirmante(appDb, cuit, row);
-    } catch (const Error& e) {
-        return e.description();
-    }
-    return std::nullopt;
+    const std::optional<TipoDocumento> type = leerTipoDocumento(systemDb, values.value("tipoDoc").toInt());
+    const QString nro = values.value("nroDoc").toString().trimmed();
+    return {{"nomApe", values.value("nomApe").toString().trimmed()},
+            {"caracterDe", values.value("caracterDe").toString().trimmed()},
+            {"tipoDoc", type->idTipoDoc},
+            {"nroDoc", type->controlCUIT ? cuitDigits(nro) : nro}};
 }
 
 } // namespace kivar

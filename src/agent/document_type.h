@@ -4,6 +4,7 @@
 
 #include "store/cuit.h"
 #include "store/data_session.h"
+#include "store/refusal.h"
 
 #include <QString>
 #include <optional>
@@ -36,15 +37,15 @@ qlonglong nroMaximo(int largoMaximo);
 // Returns the message to show, or nullopt when the number is acceptable.
 std::optional<QString> validarNroDoc(const TipoDocumento& type, const QString& number);
 
-// The checks that the signer frame's entries make, for a signer given
-// without the form: every field present and within its length, a known
-// document type, and a number that its type accepts. Throws DbError.
-std::optional<QString> validarFirmante(DataSession& systemDb, const Record& values);
+// The checks that the signer frame's entries make, for any signer: every
+// field present and within its stored width, a known document type, and a
+// number that its type accepts. The refusal names the entry at fault
+// (txtNombre, txtCaracter, cboTipoDoc, txtNroDoc). Throws DbError.
+std::optional<Refusal> validarFirmante(DataSession& systemDb, const Record& values);
 
-// validarFirmante, then guardarFirmante with the number as its entry would
-// keep it (a CUIT as its 11 digits). Returns the message of a refusal or of
-// a store failure (nothing stored then); nullopt when stored.
-std::optional<QString> guardarFirmanteVerificado(DataSession& appDb, DataSession& systemDb, const QString& cuit,
-                                                 const Record& values);
+// A signer that validarFirmante accepted, as it is stored: the texts
+// trimmed, a CUIT as its 11 digits, every other number as given (leading
+// zeros kept).
+Record firmanteNormalizado(DataSession& systemDb, const Record& values);
 
 } // namespace kivar

@@ -45,8 +45,8 @@ int runSigner(const QStringList& args)
                         {"caracterDe", inv->options.value("caracter")},
                         {"tipoDoc", *number(inv->options.value("tipo-doc"))},
                         {"nroDoc", inv->options.value("nro-doc")}};
-    if (auto refusal = guardarFirmanteVerificado(ctx.appDb, ctx.systemDb, ctx.agentCuit, values)) {
-        ctx.notify().ShowMessage(*refusal);
+    if (auto refusal = guardarDatosAgente(ctx.appDb, ctx.systemDb, ctx.agentCuit, false, {}, {}, values)) {
+        tell(ctx.notify(), *refusal);
         return kRefused;
     }
     return 0;

@@ -14,7 +14,6 @@ namespace kivar::batch {
 
 namespace {
 
-using namespace kivar::liquidation;
 
 const char* kCoefUsage = "coef VENC DEP   coeficiente de interés entre dos fechas dd/mm/aaaa";
 const char* kDueUsage =
@@ -33,8 +32,8 @@ QString shown(const std::optional<QDate>& d) { return d ? d->toString(QStringLit
 // Opens only the system database of the installation, read-only.
 bool openSystem(DataSession& systemDb)
 {
-    const int rc = systemDb.Open(systemDbPath(installationDir()), databasePassword(), false, true, DatabaseKind::System);
-    if (rc == 0) return true;
+    if (systemDb.Open(systemDbPath(installationDir()), databasePassword(), false, true, DatabaseKind::System) == 0)
+        return true;
     notifier().ShowMessage(systemDb.openError());
     return false;
 }

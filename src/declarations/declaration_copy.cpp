@@ -23,12 +23,13 @@ std::optional<int> destinoDe(const QString& text)
 SemanaDDJJ semanaDe(DataSession& appDb, const DeclarationKey& decl)
 {
     SemanaDDJJ s;
-    if (decl.año >= 2000) return s;
+    if (!esPeriodoSemanal(decl.año)) return s;
     const Condition where = condicionDDJJ(decl);
     const Recordset rs = appDb.OpenRecordset(QStringLiteral("SELECT semana, desde, hasta FROM ddjj") + where.whereClause(),
                                              where.params);
     if (rs.isEmpty()) return s;
     const QVariant semana = rs.value(0, "semana");
+    s.tieneSemana = !semana.isNull();
     s.semana = semana.toInt();
     s.desde = rs.value(0, "desde").toDate();
     s.hasta = rs.value(0, "hasta").toDate();

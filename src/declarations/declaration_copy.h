@@ -13,6 +13,7 @@ namespace kivar {
 // The week a declaration shows (only years before 2000 carry one).
 struct SemanaDDJJ {
     bool conSemana = false;  // a week and both dates are stored
+    bool tieneSemana = false;  // a week number is stored (week 0 needs no dates)
     int semana = 0;
     QDate desde, hasta;
 };

@@ -33,9 +33,11 @@ bool percibidoDe(DataSession& db, int nroReg)
 
 PeriodKind periodKind(int año, bool quincenal)
 {
-    if (año < 2000) return PeriodKind::Weekly;
+    if (año < primerAñoSinSemanas) return PeriodKind::Weekly;
     return quincenal ? PeriodKind::Fortnightly : PeriodKind::Monthly;
 }
+
+bool esPeriodoSemanal(int año) { return periodKind(año, false) == PeriodKind::Weekly; }
 
 QStringList quincenasOfrecidas(int año, bool quincenal)
 {

@@ -24,7 +24,12 @@ bool esQuincenal(DataSession& db, int nroReg);
 // percibido for a new declaration: the opposite of Regimenes.mensual, true
 // when the regime is not found.
 bool percibidoDe(DataSession& db, int nroReg);
+// The first year declared by month or fortnight; earlier years are weekly.
+constexpr int primerAñoSinSemanas = 2000;
 PeriodKind periodKind(int año, bool quincenal);
+// Whether a declaration of `año` is of the weekly kind (its fortnight may be
+// 0, 1 or 2, it may carry a week, and it has no detail of its own).
+bool esPeriodoSemanal(int año);
 // The fortnight choices the combo offers, in order ("2", "1" and "0" before 2000).
 QStringList quincenasOfrecidas(int año, bool quincenal);
 

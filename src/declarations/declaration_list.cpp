@@ -1,4 +1,5 @@
 #include "declarations/declaration_list.h"
+#include "declarations/declaration_entry.h"
 
 #include <QStringList>
 
@@ -39,10 +40,10 @@ Recordset consultoDDJJ(DataSession& appDb, const QString& cuit, int nroReg, bool
         throw Error(DbErrorNumber::General, QStringLiteral("Orden de la lista desconocido: %1").arg(orden));
     return appDb.OpenRecordset(
         QStringLiteral("SELECT ddjj.*, CASE WHEN genero=1 THEN 'Si' ELSE 'No' END AS formatoGenero, "
-                       "CASE WHEN percibido=1 OR año<2000 THEN CAST(quincena AS TEXT) ELSE ' ' END AS formatoQuincena "
+                       "CASE WHEN percibido=1 OR año<? THEN CAST(quincena AS TEXT) ELSE ' ' END AS formatoQuincena "
                        "FROM ddjj WHERE cuit=? AND nroReg=? AND retencion=? ORDER BY ")
             + orden,
-        {cuit, nroReg, retencion});
+        {primerAñoSinSemanas, cuit, nroReg, retencion});
 }
 
 } // namespace kivar

@@ -1,6 +1,7 @@
 #pragma once
 // The messages and fixed texts of the declaration browser and the copy form.
 
+#include "shell/general.h"
 #include "store/refusal.h"
 
 #include <QString>
@@ -12,8 +13,8 @@ namespace DeclarationText {
 inline const QString yaExiste = QStringLiteral("La declaración jurada ya existe.");
 inline const QString fechaDesde = QStringLiteral("Debe ingresar fecha desde.");
 inline const QString fechaHasta = QStringLiteral("Debe ingresar fecha hasta.");
-inline const QString mesNumero = QStringLiteral("El número ingresado no es un mes válido.");
-inline const QString mesDato = QStringLiteral("El dato ingresado no es un mes válido.");
+inline const QString& mesNumero = MonthText::badNumber;
+inline const QString& mesDato = MonthText::badDatum;
 inline const QString faltaAño = QStringLiteral("Debe ingresar el año.");
 inline const QString faltaMes = QStringLiteral("Debe ingresar el mes.");
 inline const QString faltaQuincena = QStringLiteral("Debe seleccionar la quincena.");

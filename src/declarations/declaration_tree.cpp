@@ -1,5 +1,6 @@
 #include "declarations/declaration_tree.h"
 
+#include "declarations/declaration_entry.h"
 #include "detail/detail_forms.h"
 #include "detail/detail_table.h"
 #include "liquidation/liquidation_forms.h"
@@ -22,7 +23,7 @@ NodoArbol raizArbol() { return {"main", "Declaracion Jurada seleccionada"}; }
 QList<NodoArbol> nodosDDJJ(int año, bool retencion, int quincena)
 {
     QList<NodoArbol> out;
-    if (año >= 2000) {
+    if (!esPeriodoSemanal(año)) {
         if (retencion) {
             if (quincena == 0 || quincena == 2) out << NodoArbol{"ret", "Detalle de retenciones efectuadas"};
             out << NodoArbol{"pagCuentas", "Pagos a cuenta"}

@@ -116,6 +116,14 @@ int limpioImportando(DataSession& db, const TablaDetalle& t, const DeclarationKe
     return db.changes();
 }
 
+qint64 rowidDe(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro)
+{
+    const Condition where = condicionDDJJ(d) && Condition{t.nro + QStringLiteral("=?"), {nro}};
+    const Recordset r =
+        db.OpenRecordset(QStringLiteral("SELECT rowid AS r FROM %1 WHERE %2 LIMIT 1").arg(t.tabla, where.sql), where.params);
+    return r.isEmpty() ? -1 : r.value(0, "r").toLongLong();
+}
+
 std::optional<Record> filaDe(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro)
 {
     const Condition where = condicionDDJJ(d) && Condition{t.nro + QStringLiteral("=?"), {nro}};

@@ -73,6 +73,8 @@ QString cuitSugerido(DataSession& db, const TablaDetalle& t, const DeclarationKe
 Money totalSin(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, std::optional<int> sinNro);
 // Deletes the rows an interrupted import left (importando set); returns how many.
 int limpioImportando(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
+// The rowid of the row with number `nro`; -1 when the declaration has none.
+qint64 rowidDe(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro);
 // The row with number `nro`, if the declaration has it.
 std::optional<Record> filaDe(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro);
 // Deletes the row with number `nro`; false when the declaration has none.

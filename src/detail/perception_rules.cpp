@@ -65,6 +65,22 @@ const QStringList& letrasComprobante()
 QString percepcionCorrecta(DataSession& db, const ContextoDetalle& c, const Percepcion& p, bool modoModificar,
                            int nroPer, QString& msgError, QString& campoError)
 {
+    return percepcionCorrecta(
+        c, p,
+        [&](const Percepcion& x) {
+            Condition same = condicionDDJJ(c.key)
+                             && Condition{QStringLiteral("sucursal=? and emision=? and tipoComprobante=? and "
+                                                         "letraComprobante=?"),
+                                          {x.sucursal, x.emision, x.tipoComprobante.left(1), x.letraComprobante}};
+            if (modoModificar) same = same && Condition{QStringLiteral("nroPer<>?"), {nroPer}};
+            return FormKit::Exists(db, tablaPercepciones().tabla, same);
+        },
+        msgError, campoError);
+}
+
+QString percepcionCorrecta(const ContextoDetalle& c, const Percepcion& p, const PercepcionRepetida& repetida,
+                           QString& msgError, QString& campoError)
+{
     msgError.clear();
     auto fail = [&](const QString& msg, const char* campo) {
         msgError = msg;
@@ -77,11 +93,7 @@ QString percepcionCorrecta(DataSession& db, const ContextoDetalle& c, const Perc
     if (!tipoAdmitido(p.tipoComprobante)) return fail(Text::perTipoInvalido(p.tipoComprobante), "tipoComp");
     if (!letrasComprobante().contains(p.letraComprobante))
         return fail(Text::perLetraInvalida(p.letraComprobante), "letraComp");
-    Condition same = condicionDDJJ(c.key)
-                     && Condition{QStringLiteral("sucursal=? and emision=? and tipoComprobante=? and letraComprobante=?"),
-                                  {p.sucursal, p.emision, p.tipoComprobante.left(1), p.letraComprobante}};
-    if (modoModificar) same = same && Condition{QStringLiteral("nroPer<>?"), {nroPer}};
-    if (FormKit::Exists(db, tablaPercepciones().tabla, same)) return fail(Text::perRepetida, "nroSuc");
+    if (repetida(p)) return fail(Text::perRepetida, "nroSuc");
     return msgError;
 }
 

@@ -34,6 +34,12 @@ const QStringList& letrasComprobante();
 // campoError; returns msgError. Reads only.
 QString percepcionCorrecta(DataSession& db, const ContextoDetalle& c, const Percepcion& p, bool modoModificar,
                            int nroPer, QString& msgError, QString& campoError);
+// Whether the declaration already holds the voucher of a perception.
+using PercepcionRepetida = std::function<bool(const Percepcion& p)>;
+// The same checks, with the repeated voucher answered by `repetida` (the
+// import answers from what it keeps in memory during a run).
+QString percepcionCorrecta(const ContextoDetalle& c, const Percepcion& p, const PercepcionRepetida& repetida,
+                           QString& msgError, QString& campoError);
 
 // The entry control for a campoError of percepcionCorrecta, compared
 // without regard to case; empty for a name it does not know.

@@ -32,6 +32,20 @@ Aceptacion acepto(DataSession& db, const ContextoDetalle& c, std::optional<int> 
 QString retencionCorrecta(DataSession& db, const ContextoDetalle& c, const Retencion& r, bool modoModificar,
                           int nroRet, QString& msgError, QString& campoError)
 {
+    return retencionCorrecta(
+        c, r,
+        [&](const Retencion& x) {
+            Condition same = condicionDDJJ(c.key)
+                             && Condition{QStringLiteral("sucursal=? and emision=?"), {x.sucursal, x.emision}};
+            if (modoModificar) same = same && Condition{QStringLiteral("nroRet<>?"), {nroRet}};
+            return FormKit::Exists(db, tablaRetenciones().tabla, same);
+        },
+        msgError, campoError);
+}
+
+QString retencionCorrecta(const ContextoDetalle& c, const Retencion& r, const RetencionRepetida& repetida,
+                          QString& msgError, QString& campoError)
+{
     msgError.clear();
     if (r.cuitAgRet == c.agentCuit) {
         msgError = Text::retCuitPropio;
@@ -39,13 +53,9 @@ QString retencionCorrecta(DataSession& db, const ContextoDetalle& c, const Reten
     } else if (c.posteriorAlPeriodo(r.fechaRet)) {
         msgError = Text::retFechaPosterior;
         campoError = QStringLiteral("fechaRet");
-    } else {
-        Condition same = condicionDDJJ(c.key) && Condition{QStringLiteral("sucursal=? and emision=?"), {r.sucursal, r.emision}};
-        if (modoModificar) same = same && Condition{QStringLiteral("nroRet<>?"), {nroRet}};
-        if (FormKit::Exists(db, tablaRetenciones().tabla, same)) {
-            msgError = Text::retRepetida;
-            campoError = QStringLiteral("nroSuc");
-        }
+    } else if (repetida(r)) {
+        msgError = Text::retRepetida;
+        campoError = QStringLiteral("nroSuc");
     }
     return msgError;
 }

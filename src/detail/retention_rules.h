@@ -20,6 +20,12 @@ struct Retencion {
 // failure, campoError; returns msgError. Reads only.
 QString retencionCorrecta(DataSession& db, const ContextoDetalle& c, const Retencion& r, bool modoModificar,
                           int nroRet, QString& msgError, QString& campoError);
+// Whether the declaration already holds the voucher of a retention.
+using RetencionRepetida = std::function<bool(const Retencion& r)>;
+// The same checks, with the repeated voucher answered by `repetida` (the
+// import answers from what it keeps in memory during a run).
+QString retencionCorrecta(const ContextoDetalle& c, const Retencion& r, const RetencionRepetida& repetida,
+                          QString& msgError, QString& campoError);
 
 // The entry control for a campoError of retencionCorrecta, compared without
 // regard to case; empty for a name it does not know.

@@ -3,7 +3,7 @@
 #include "liquidation/coefficient_display.h"
 #include "liquidation/liquidation_texts.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace {
 
@@ -11,7 +11,7 @@ Refusal message(const QString& text, const QString& field = {}) { return {Messag
 
 Refusal depositoAnterior(const QDate& hoy, const QString& field)
 {
-    return message(Text::depositoAnterior + hoy.toString(QStringLiteral("dd/MM/yyyy")), field);
+    return message(LiquidationText::depositoAnterior + hoy.toString(QStringLiteral("dd/MM/yyyy")), field);
 }
 
 bool fechaValida(const std::optional<QDate>& d) { return d && d->isValid(); }
@@ -117,20 +117,31 @@ std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& syste
         const bool typedPayments = tipo == TipoLiq::Anterior2000;
         const Money P = typedPayments ? e.pagos.value_or(Money()) : montos.pagos;
         if (T.isNegative() && !P.isZero())
-            return message(key.retencion ? Text::retNegativaConPagos : Text::perNegativaConPagos,
+            return message(key.retencion ? LiquidationText::retNegativaConPagos : LiquidationText::perNegativaConPagos,
                            typedPayments ? QStringLiteral("txtCuentas") : QString());
-        if (!T.isNegative() && T < P) return message(Text::pagosMayores, QStringLiteral("txtTotRetPer"));
+        if (!T.isNegative() && T < P) return message(LiquidationText::pagosMayores, QStringLiteral("txtTotRetPer"));
     }
     if (fechaValida(e.deposito) && *e.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDep"));
     if (!coeficienteValido(systemDb, e))
         return Refusal{MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence")};
     const Liquidacion l = liquidacionVentana(systemDb, tipo, montos, e);
-    if (!cabeEnDoceCaracteres(l.aDepositar)) return message(Text::largoTotal);
+    if (!cabeEnDoceCaracteres(l.aDepositar)) return message(LiquidationText::largoTotal);
 
     LiqGuardada row = filaDe(e);
     row.totRetPer = e.total;
     row.pagCuentas = e.pagos;
     return guardar(appDb, key, row);
+}
+
+std::optional<Refusal> chequeoImpresion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                        const EntradaVentana& e, Money pagosACuenta)
+{
+    if (!leerLiquidacion(appDb, key).existe) return message(LiquidationText::sinLiquidacion);
+    if (!coeficienteValido(systemDb, e))
+        return Refusal{MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence")};
+    if (e.total && e.total->isNegative() && !pagosACuenta.isZero())
+        return message(LiquidationText::perNegativaAlImprimir);
+    return std::nullopt;
 }
 
 std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
@@ -142,7 +153,7 @@ std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& sys
     for (const auto& [date, field] : required)
         if (!fechaValida(*date))
             return Refusal{MessageKind::Warning,
-                           QString::fromLatin1(field).startsWith("txtDep") ? Text::faltaDeposito : Text::faltaVencimiento,
+                           QString::fromLatin1(field).startsWith("txtDep") ? LiquidationText::faltaDeposito : LiquidationText::faltaVencimiento,
                            QString::fromLatin1(field)};
     if (*q2.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDep"));
     if (*q1.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDepQ1"));
@@ -151,7 +162,7 @@ std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& sys
     const Montos montos = montosDeclaracion(appDb, key, leerLiquidacion(appDb, key));
     const Money total = liquidacionVentanaQ1(systemDb, montos, q1).aDepositar
                         + liquidacionVentana(systemDb, TipoLiq::SegundaQuincena, montos, q2).aDepositar;
-    if (!cabeEnDoceCaracteres(total)) return message(Text::largoTotalQ2);
+    if (!cabeEnDoceCaracteres(total)) return message(LiquidationText::largoTotalQ2);
 
     LiqGuardada row = filaDe(q2);
     const LiqGuardada first = filaDe(q1);
@@ -164,4 +175,4 @@ std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& sys
     return guardar(appDb, key, row);
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

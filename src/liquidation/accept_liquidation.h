@@ -6,8 +6,7 @@
 #include "store/refusal.h"
 #include "liquidation/declaration_liquidation.h"
 
-namespace kivar::liquidation {
-
+namespace kivar {
 
 // The values a window holds for one liquidation (the single one or one
 // fortnight).
@@ -41,8 +40,14 @@ void refrescarEntrada(DataSession& systemDb, EntradaVentana& e);
 // then the row stored in one transaction. nullopt when stored.
 std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                           const EntradaVentana& e, const QDate& hoy);
+// Imp of a single or first-fortnight liquidation, before the presentation
+// options open: a stored liquidation, valid dates with a coefficient, and no
+// negative perception total with payments on account.
+std::optional<Refusal> chequeoImpresion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                        const EntradaVentana& e, Money pagosACuenta);
+
 // Aceptar of a second-fortnight liquidation.
 std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                             const EntradaVentana& q2, const EntradaVentana& q1, const QDate& hoy);
 
-} // namespace kivar::liquidation
+} // namespace kivar

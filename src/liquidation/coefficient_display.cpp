@@ -1,6 +1,6 @@
 #include "liquidation/coefficient_display.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 VistaCoeficiente refrescarCoeficiente(DataSession& systemDb, const std::optional<QDate>& vencimiento,
                                       const std::optional<QDate>& deposito, bool mostrarMensajes, Notifier* notifier)
@@ -24,4 +24,4 @@ VistaCoeficiente refrescarCoeficiente(DataSession& systemDb, const std::optional
     return v;
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

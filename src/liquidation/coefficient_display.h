@@ -5,7 +5,7 @@
 
 #include "liquidation/interest_coefficient.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 struct VistaCoeficiente {
     enum class Valor { Conservar, Poner, Vaciar };
@@ -24,4 +24,4 @@ VistaCoeficiente refrescarCoeficiente(DataSession& systemDb, const std::optional
                                       const std::optional<QDate>& deposito, bool mostrarMensajes,
                                       Notifier* notifier = nullptr);
 
-} // namespace kivar::liquidation
+} // namespace kivar

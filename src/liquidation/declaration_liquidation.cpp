@@ -2,7 +2,7 @@
 
 #include "liquidation/declaration_totals.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 Montos montosDeclaracion(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& stored)
 {
@@ -120,4 +120,4 @@ FigurasRegistro10 figurasRegistro10(DataSession& appDb, DataSession& systemDb, c
     return f;
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -8,7 +8,7 @@
 #include "liquidation/liquidation_chain.h"
 #include "liquidation/stored_liquidation.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 // The amounts a liquidation starts from, by kind: the total and payments of
 // the single (or second-fortnight) liquidation, and for a second fortnight
@@ -63,4 +63,4 @@ struct FigurasRegistro10 {
 };
 FigurasRegistro10 figurasRegistro10(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key);
 
-} // namespace kivar::liquidation
+} // namespace kivar

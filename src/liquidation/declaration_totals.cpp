@@ -3,7 +3,7 @@
 #include "detail/payments_on_account.h"
 #include "store/form_kit.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace {
 
@@ -29,4 +29,4 @@ Money compensacion(DataSession& appDb, const DeclarationKey& key)
     return importe(FormKit::Lookup(appDb, "totalesPer", "compensacion", condicionDDJJ(key), {}));
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

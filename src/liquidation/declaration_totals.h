@@ -7,7 +7,7 @@
 #include "detail/detail_table.h"
 #include "store/declaration_key.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 // The declaration's retentions or perceptions (by the key's kind): every
 // row, and the rows of days 1–15 and from day 16 of the declared month.
@@ -19,4 +19,4 @@ Money pagoPrimeraQuincena(DataSession& appDb, const DeclarationKey& key);
 // `compensacion` of a perception declaration's totalesPer row; 0 for retentions.
 Money compensacion(DataSession& appDb, const DeclarationKey& key);
 
-} // namespace kivar::liquidation
+} // namespace kivar

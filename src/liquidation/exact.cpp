@@ -1,6 +1,6 @@
 #include "liquidation/exact.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace {
 
@@ -48,4 +48,4 @@ Coefficient aCoeficiente(const mpq_class& value, Rounding mode)
 
 Money trunc1(const mpq_class& value) { return aMoney(value, 1, Rounding::TowardZero); }
 
-} // namespace kivar::liquidation
+} // namespace kivar

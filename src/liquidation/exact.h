@@ -6,7 +6,7 @@
 
 #include <gmpxx.h>
 
-namespace kivar::liquidation {
+namespace kivar {
 
 mpq_class exacto(Money amount);
 mpq_class exacto(Coefficient value);
@@ -22,4 +22,4 @@ Coefficient aCoeficiente(const mpq_class& value, Rounding mode);
 Money trunc1(const mpq_class& value);
 inline Money trunc1(Money value) { return value.rounded(1, Rounding::TowardZero); }
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -2,7 +2,7 @@
 
 #include "store/form_kit.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace {
 
@@ -133,4 +133,4 @@ bool coeficienteInteres(DataSession& systemDb, const QDate& vencimiento, const Q
     }
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

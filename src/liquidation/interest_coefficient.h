@@ -10,7 +10,7 @@
 #include <QDate>
 #include <optional>
 
-namespace kivar::liquidation {
+namespace kivar {
 
 // An interest coefficient held exactly: 1 (no interest), the marker −1 (no
 // automatic coefficient: the user types one), the unrounded factor of a
@@ -58,4 +58,4 @@ mpq_class interesCompuesto(DataSession& systemDb, const QDate& vencimiento, cons
 // fraction (2.5 % is 0.025); 0 when no row covers it or its rate is null.
 mpq_class tasaMensual(DataSession& systemDb, const QDate& date);
 
-} // namespace kivar::liquidation
+} // namespace kivar

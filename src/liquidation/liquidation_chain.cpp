@@ -2,7 +2,7 @@
 
 #include "store/form_kit.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 void liquidar(Liquidacion& l)
 {
@@ -60,4 +60,4 @@ QString textoPorcentaje(Coefficient percent)
     return t;
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -9,7 +9,7 @@
 #include <QDate>
 #include <optional>
 
-namespace kivar::liquidation {
+namespace kivar {
 
 // One liquidated amount with its dates. For a first fortnight `total` is the
 // difference still owed and `pagos` is 0.
@@ -54,4 +54,4 @@ bool cabeEnDoceCaracteres(Money total);
 QString textoImporte(Money amount);            // "#,###,##0.00"
 QString textoPorcentaje(Coefficient percent);  // "30", "7,5"
 
-} // namespace kivar::liquidation
+} // namespace kivar

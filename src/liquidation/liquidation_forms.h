@@ -17,11 +17,27 @@ struct FinalLiquidationForm {
     static constexpr const char* name = "frmLiqImpQ1";
     using Args = FinalLiquidationArgs;
     struct Result {};
+    // Viewing (Mod, Imp, Salir) and editing (Aceptar, Cancelar): the tags name these numbers.
+    enum class Estado { Consulta = 0, Edicion = 3 };
 };
 
 struct SecondFortnightLiquidationForm {
     static constexpr const char* name = "frmLiqImpQ2";
     using Args = FinalLiquidationArgs;
+    struct Result {};
+    enum class Estado { Consulta = 0, Edicion = 3 };
+};
+
+// The presentation options of a liquidated declaration (the official forms
+// and the submission file).
+struct PresentationOptionsForm {
+    static constexpr const char* name = "frmOpcionesPresentacion";
+    struct Args {
+        int tipoDeDJ = 0;        // the liquidation kind; 4 for a second fortnight
+        QString saldo;           // the balance as the liquidation shows it
+        bool totalCero = false;  // nothing to deposit
+        bool operator==(const Args&) const = default;
+    };
     struct Result {};
 };
 

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace kivar::liquidation::Text {
+namespace kivar::LiquidationText {
 
 inline const QString retNegativaConPagos =
     QStringLiteral("Si el total de retenciones es menor que cero. El total de pagos a cuenta debe ser igual cero.");
@@ -21,4 +21,4 @@ inline const QString perNegativaAlImprimir = QStringLiteral(
 inline const QString faltaVencimiento = QStringLiteral("Debe ingresar la fecha de vencimiento.");
 inline const QString faltaDeposito = QStringLiteral("Debe ingresar la fecha de depósito.");
 
-} // namespace kivar::liquidation::Text
+} // namespace kivar::LiquidationText

@@ -1,9 +1,11 @@
 #include "liquidation/stored_liquidation.h"
 
+#include "declarations/declaration_entry.h"
+
 #include "store/form_kit.h"
 #include "store/transaction.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace {
 
@@ -30,7 +32,7 @@ QVariant almacenable(const std::optional<T>& v)
 
 TipoLiq tipoLiquidacion(const DeclarationKey& key)
 {
-    if (key.año < 2000) return TipoLiq::Anterior2000;
+    if (esPeriodoSemanal(key.año)) return TipoLiq::Anterior2000;
     if (key.quincena == 0) return TipoLiq::Mensual;
     if (key.quincena == 1) return TipoLiq::PrimeraQuincena;
     return TipoLiq::SegundaQuincena;
@@ -102,4 +104,4 @@ void escribirLiquidacion(DataSession& appDb, const DeclarationKey& key, const Li
     tx.commit();
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -10,7 +10,7 @@
 #include <QDate>
 #include <optional>
 
-namespace kivar::liquidation {
+namespace kivar {
 
 // How a declaration is liquidated. The numbers are the kinds the tax
 // liquidation window is opened with; a second fortnight has its own window.
@@ -45,4 +45,4 @@ LiqGuardada leerLiquidacion(DataSession& appDb, const DeclarationKey& key);
 // pagCuentas for kind 3).
 void escribirLiquidacion(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& row);
 
-} // namespace kivar::liquidation
+} // namespace kivar

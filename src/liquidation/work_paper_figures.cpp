@@ -1,6 +1,6 @@
 #include "liquidation/work_paper_figures.h"
 
-namespace kivar::liquidation {
+namespace kivar {
 
 namespace {
 
@@ -64,4 +64,4 @@ QList<FormulaPapel> formulasPapelTrabajo(const LiquidacionDeclaracion& liq)
     return out;
 }
 
-} // namespace kivar::liquidation
+} // namespace kivar

@@ -8,7 +8,7 @@
 
 #include <QList>
 
-namespace kivar::liquidation {
+namespace kivar {
 
 struct FormulaPapel {
     QString nombre;   // "dat1"
@@ -19,4 +19,4 @@ struct FormulaPapel {
 
 QList<FormulaPapel> formulasPapelTrabajo(const LiquidacionDeclaracion& liq);
 
-} // namespace kivar::liquidation
+} // namespace kivar

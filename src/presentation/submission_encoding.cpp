@@ -4,6 +4,7 @@
 #include "shell/installation.h"
 #include "presentation/submission_field.h"
 #include "store/db_error.h"
+#include "presentation/submission_field.h"
 #include "store/form_kit.h"
 
 #include <QDir>
@@ -18,6 +19,7 @@ namespace {
 
 constexpr int kEncodingError = 3000;
 constexpr qint64 kChunk = 1024;
+constexpr int kMaxRecords = 999999;  // the header counts records in six digits
 
 [[noreturn]] void fail(const QString& text) { throw Error(kEncodingError, text); }
 
@@ -113,11 +115,34 @@ QString encoderPath() { return QDir(systemDir()).filePath(QStringLiteral("brenx"
 void codificarArchivo(const GenerationFiles& files, int cantReg, const QString& encoder, const KeepAlive& keepAlive)
 {
     RemoveOnExit cleanup{{files.records(), files.withHeader(), files.encoderOutput()}};
+    if (cantReg > kMaxRecords)
+        fail(QStringLiteral("El archivo de presentación tendría %1 registros y admite hasta %2: no se puede generar.")
+                 .arg(cantReg).arg(kMaxRecords));
     const QString header = cabeceraArchivo(cantReg);
     writeWithHeader(files, header);
     QFile::remove(files.encoderOutput());
     runEncoder(encoder, {QStringLiteral("/E"), files.withHeader(), files.encoderOutput()}, keepAlive);
     copiarSinCabecera(files.encoderOutput(), files.encoded(), header);
+}
+
+void decodificarArchivo(const QString& encoded, const QString& out, const QString& encoder)
+{
+    if (!QFileInfo(encoded).isFile())
+        fail(QStringLiteral("No se encontró el archivo %1.").arg(fileName(encoded)));
+    GenerationFiles work;
+    try {
+        runEncoder(encoder, {QStringLiteral("/D"), encoded, work.records()}, {});
+    } catch (const Error& e) {
+        fail(QStringLiteral("No se pudo decodificar el archivo %1. %2").arg(fileName(encoded), e.description()));
+    }
+    // A delivered volume keeps its header line; the records follow it.
+    QFile decoded(work.records());
+    if (!decoded.open(QIODevice::ReadOnly))
+        fail(QStringLiteral("No se pudo leer el archivo %1: %2").arg(fileName(work.records()), decoded.errorString()));
+    if (decoded.peek(7) == "HEAD10 ") decoded.readLine();
+    QSaveFile target(out);
+    if (!target.open(QIODevice::WriteOnly) || target.write(decoded.readAll()) < 0 || !target.commit())
+        fail(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(fileName(out), target.errorString()));
 }
 
 void copiarSinCabecera(const QString& aux, const QString& dat, const QString& header)

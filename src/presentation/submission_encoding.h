@@ -51,6 +51,12 @@ using KeepAlive = std::function<void()>;
 void codificarArchivo(const GenerationFiles& files, int cantReg, const QString& encoder = encoderPath(),
                       const KeepAlive& keepAlive = {});
 
+// Decodes an encoded file (a delivered volume with its header line, or the
+// bare encoded file) back into the records, written to `out` whole or not at
+// all. Throws Error when the
+// encoder refuses it (a damaged file) or cannot run.
+void decodificarArchivo(const QString& encoded, const QString& out, const QString& encoder = encoderPath());
+
 // Copies `aux` from byte `header.size() + 1` on (the header line and its line
 // feed dropped) into `dat`, which appears whole or not at all, then deletes
 // `aux`. Throws Error when `aux` is shorter than the header.

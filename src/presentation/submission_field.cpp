@@ -6,14 +6,37 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <algorithm>
 #include <string>
 
 namespace kivar {
 
 namespace {
 
+// Digits of `magnitude` right-aligned in `width` characters, zero-filled;
+// empty when they do not fit.
+QString zeroFilled(int64_t magnitude, int width)
+{
+    QString digits(width, QLatin1Char('0'));
+    for (qsizetype i = width - 1; i >= 0 && magnitude != 0; --i, magnitude /= 10)
+        digits[i] = QLatin1Char(char('0' + magnitude % 10));
+    return magnitude == 0 ? digits : QString();
+}
+
+bool plainDigits(const QString& t)
+{
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; });
+}
+
 QString formatNumero(const QVariant& value, int length, int decimals)
 {
+    // A whole number written as digits (a document number of 15 digits) is
+    // zero-filled as it stands: it may not fit the decimal reading below.
+    if (value.userType() == QMetaType::QString) {
+        const QString t = value.toString().trimmed();
+        if (!t.isEmpty() && t.size() <= length && plainDigits(t))
+            return t.rightJustified(length, QLatin1Char('0')) + QString(decimals, QLatin1Char('0'));
+    }
     const auto d = FormKit::toDecimal(value);
     if (!d && !(value.isNull() || value.toString().trimmed().isEmpty()))
         throw Error(DbErrorNumber::General, QStringLiteral("El valor \"%1\" no es un número.").arg(value.toString()));
@@ -21,9 +44,8 @@ QString formatNumero(const QVariant& value, int length, int decimals)
     const int64_t raw = d ? d->rounded(decimals, Rounding::HalfAwayFromZero).raw() : 0;
     int64_t drop = 1;
     for (int i = decimals; i < 8; ++i) drop *= 10;
-    const int64_t scaled = (raw < 0 ? -raw : raw) / drop;
-    const QString digits = QString::number(scaled).rightJustified(length + decimals, QLatin1Char('0'));
-    if (digits.size() > length + decimals)
+    const QString digits = zeroFilled((raw < 0 ? -raw : raw) / drop, length + decimals);
+    if (digits.isEmpty())
         throw Error(DbErrorNumber::General,
                     QStringLiteral("El valor %1 no cabe en %2 dígitos enteros.").arg(value.toString()).arg(length));
     return digits;
@@ -50,6 +72,30 @@ QString formatTexto(const QVariant& value, int length)
     return out.leftJustified(length, QLatin1Char(' '));
 }
 
+// The number written by the digits of t[from, from + n), or -1.
+int digitsAt(const QString& t, int from, int n)
+{
+    int v = 0;
+    for (int i = from; i < from + n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (c < u'0' || c > u'9') return -1;
+        v = v * 10 + (c - u'0');
+    }
+    return v;
+}
+
+// "dd/MM/yyyy" or "yyyy-MM-dd" read directly (the date parser is slow for a
+// million detail rows); other shapes through Qt's reading.
+QDate readDate(const QString& t)
+{
+    if (t.size() == 10 && t[2] == QLatin1Char('/') && t[5] == QLatin1Char('/'))
+        return QDate(digitsAt(t, 6, 4), digitsAt(t, 3, 2), digitsAt(t, 0, 2));
+    if (t.size() == 10 && t[4] == QLatin1Char('-') && t[7] == QLatin1Char('-'))
+        return QDate(digitsAt(t, 0, 4), digitsAt(t, 5, 2), digitsAt(t, 8, 2));
+    const QDate d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
+    return d.isValid() ? d : QDate::fromString(t, Qt::ISODate);
+}
+
 QString formatFecha(const QVariant& value)
 {
     QDate d;
@@ -58,22 +104,24 @@ QString formatFecha(const QVariant& value)
     else if (!value.isNull() && value.isValid()) {
         const QString t = value.toString().trimmed();
         if (t.isEmpty() || t == QLatin1String("0")) return QStringLiteral("00000000");
-        d = QDate::fromString(t, QStringLiteral("dd/MM/yyyy"));
-        if (!d.isValid()) d = QDate::fromString(t, Qt::ISODate);
-        if (!d.isValid()) throw Error(DbErrorNumber::General, QStringLiteral("La fecha \"%1\" no es válida.").arg(t));
+        d = readDate(t);
+        if (!d.isValid() || d.year() < 1 || d.year() > 9999)
+            throw Error(DbErrorNumber::General, QStringLiteral("La fecha \"%1\" no es válida.").arg(t));
     }
-    return d.isValid() ? d.toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("00000000");
+    if (!d.isValid() || d.year() < 1) return QStringLiteral("00000000");
+    return zeroFilled(d.year(), 4) + zeroFilled(d.month(), 2) + zeroFilled(d.day(), 2);
 }
 
 } // namespace
 
 QString FormatField(const QVariant& value, const QString& kind, int length, int decimals)
 {
-    const QString k = kind.trimmed().toUpper();
-    if (k == QLatin1String("NUMERO")) return formatNumero(value, length, decimals);
-    if (k == QLatin1String("TEXTO")) return formatTexto(value, length);
-    if (k == QLatin1String("FECHA")) return formatFecha(value);
-    if (k == QLatin1String("CUIT")) {
+    const QStringView k = QStringView(kind).trimmed();
+    const auto is = [&](const char* name) { return k.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("NUMERO")) return formatNumero(value, length, decimals);
+    if (is("TEXTO")) return formatTexto(value, length);
+    if (is("FECHA")) return formatFecha(value);
+    if (is("CUIT")) {
         if (value.isNull() || value.toString().trimmed().isEmpty()) return QString(11, QLatin1Char('0'));
         const QString d = cuitDigits(value.toString());
         if (d.isEmpty()) throw Error(DbErrorNumber::General, QStringLiteral("La CUIT \"%1\" no es válida.").arg(value.toString()));

@@ -4,6 +4,7 @@
 #include "store/data_session.h"
 #include "store/decimal.h"
 #include "store/schema.h"
+#include "store/sql_name.h"
 #include "store/statement.h"
 
 namespace kivar {

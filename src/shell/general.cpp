@@ -3,7 +3,7 @@
 #include "shell/installation.h"
 #include "store/form_kit.h"
 
-#include "../../tools/verifier/verifier.h"
+#include "verifier.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -116,12 +116,11 @@ QString referenceDataDir()
 {
     const QString fromEnv = qEnvironmentVariable("KIVAR_DATA_DIR");
     if (!fromEnv.isEmpty()) return QDir(fromEnv).absolutePath();
-    if (QCoreApplication::instance()) {
-        const QString installed =
-            QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/kivar/data"));
-        if (QFileInfo(installed).isDir()) return installed;
-    }
-    return QDir::cleanPath(QStringLiteral(KIVAR_SOURCE_DATA_DIR "/data"));
+    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    // Installed: share/kivar/data beside bin/; in the build tree: data/ beside the program.
+    const QString installed = QDir::cleanPath(exe + QStringLiteral("/../share/kivar/data"));
+    if (QFileInfo(installed).isDir()) return installed;
+    return QDir::cleanPath(exe + QStringLiteral("/data"));
 }
 
 QList<CsvRecord> readCsvFile(const QString& path)

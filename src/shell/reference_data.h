@@ -24,7 +24,8 @@ public:
 };
 
 // Where the data files live: KIVAR_DATA_DIR when set, else
-// <executable dir>/../share/kivar/data when it exists, else the source tree's data/.
+// <executable dir>/../share/kivar/data when it exists (an installation), else
+// <executable dir>/data (the build tree, where the build copies it).
 QString referenceDataDir();
 
 struct CsvRecord {

@@ -63,13 +63,15 @@ std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive)
         rc = ctx.systemDb.Open(systemDbPath(ctx.installDir), ctx.password, false, false, DatabaseKind::System);
     }
     if (rc == 0) return std::nullopt;
-    if (rc == DbErrorNumber::InUse || rc == DbErrorNumber::InUseShared)
-        return StartupFailure{FailureKind::Message, StartupText::inUse, ExitCode::InUse};
-    // The general text, with the file and the reason between its two lines.
+    const bool inUse = rc == DbErrorNumber::InUse || rc == DbErrorNumber::InUseShared;
+    return StartupFailure{FailureKind::Message, openFailureText(*failed, rc), inUse ? ExitCode::InUse : ExitCode::CannotOpen};
+}
+
+QString openFailureText(const DataSession& db, int errorNumber)
+{
+    if (errorNumber == DbErrorNumber::InUse || errorNumber == DbErrorNumber::InUseShared) return StartupText::inUse;
     const qsizetype lineBreak = StartupText::cannotOpen.indexOf(QLatin1Char('\n'));
-    const QString text = StartupText::cannotOpen.left(lineBreak + 1) + failed->openError() +
-                         StartupText::cannotOpen.mid(lineBreak);
-    return StartupFailure{FailureKind::Message, text, ExitCode::CannotOpen};
+    return StartupText::cannotOpen.left(lineBreak + 1) + db.openError() + StartupText::cannotOpen.mid(lineBreak);
 }
 
 std::optional<StartupFailure> vincularTablas(RunContext& ctx)

@@ -57,6 +57,11 @@ std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive);
 // Links Regimenes of Sistema.db into the application database.
 std::optional<StartupFailure> vincularTablas(RunContext& ctx);
 
+// The message for a failed Open of `db` that returned `errorNumber`: the
+// in-use text, or the general text with the file and the reason between its
+// two lines.
+QString openFailureText(const DataSession& db, int errorNumber);
+
 // Shows a start-up failure through `notifier` by its kind.
 void reportFailure(Notifier& notifier, const StartupFailure& failure);
 

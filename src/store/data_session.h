@@ -63,6 +63,9 @@ public:
     // Sets the given columns on every row matching `where`; returns the count.
     int Update(const QString& table, const Record& values, const Condition& where);
     int changes() const;
+    // The open connection, for a caller that prepares its own statements
+    // (a bulk insert bound by position); null when closed.
+    sqlite3* handle() const { return db_; }
 
     // Makes `table` of the database at `sourcePath` usable here under its own name.
     void LinkTable(const QString& sourcePath, const QString& table);
@@ -77,6 +80,7 @@ public:
     static QVariant fromStorage(const QVariant& raw, const ColumnDef* column);
 
 private:
+    friend class RowStream;
     friend class Statement;  // prepares and steps its own statements on this connection
 
     // The meta values of `schema`, once the password matches.

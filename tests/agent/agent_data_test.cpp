@@ -117,22 +117,46 @@ TEST_F(AgentData, DocumentNumbersAreCheckedByTheirType)
     EXPECT_EQ(nroMaximo(0), 0);
 }
 
-TEST_F(AgentData, VerifiedSignerIsRefusedWhole_OrStoredWithTheCuitDigits)
+TEST_F(AgentData, SignerIsRefusedWhole_OrStoredAsItsEntriesKeepIt)
 {
-    Record signer{{"nomApe", "Ana Pérez"}, {"caracterDe", "Presidente"}, {"tipoDoc", kTipoCuit}, {"nroDoc", "20-12345678-6"}};
-    Record tooLong = signer;
-    tooLong.setValue("nomApe", QString(25, 'x'));
-    EXPECT_TRUE(guardarFirmanteVerificado(ctx.appDb, ctx.systemDb, kAgent, tooLong));
-    Record unknownType = signer;
-    unknownType.setValue("tipoDoc", 99);
-    EXPECT_TRUE(guardarFirmanteVerificado(ctx.appDb, ctx.systemDb, kAgent, unknownType));
-    Record badCuit = signer;
-    badCuit.setValue("nroDoc", "20123456787");
-    EXPECT_EQ(guardarFirmanteVerificado(ctx.appDb, ctx.systemDb, kAgent, badCuit), AgentText::badDocument);
+    const Record signer{{"nomApe", " Ana Pérez "}, {"caracterDe", "Presidente"}, {"tipoDoc", kTipoCuit},
+                        {"nroDoc", "20-12345678-6"}};
+    const auto with = [&](const char* field, const QVariant& value) {
+        Record r = signer;
+        r.setValue(field, value);
+        return r;
+    };
+    const struct {
+        Record values;
+        QString field;
+    } refused[] = {
+        {with("nomApe", QString(25, 'x')), "txtNombre"},     // one past the stored width of 24
+        {with("nomApe", "  "), "txtNombre"},
+        {with("caracterDe", QString(16, 'x')), "txtCaracter"},
+        {with("tipoDoc", 99), "cboTipoDoc"},
+        {with("nroDoc", "20123456787"), "txtNroDoc"},          // wrong check digit
+        {with("nroDoc", ""), "txtNroDoc"},
+    };
+    for (const auto& r : refused) {
+        const auto refusal = guardarDatosAgente(ctx.appDb, ctx.systemDb, kAgent, false, {}, {}, r.values);
+        ASSERT_TRUE(refusal) << r.field.toStdString();
+        EXPECT_EQ(refusal->kind, MessageKind::Warning);
+        EXPECT_EQ(refusal->field, r.field);
+    }
     EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent), std::nullopt);
 
-    EXPECT_EQ(guardarFirmanteVerificado(ctx.appDb, ctx.systemDb, kAgent, signer), std::nullopt);
+    // The widest accepted values; a CUIT kept as its digits, a D.N.I. with its zero.
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, ctx.systemDb, kAgent, false, {}, {},
+                                 with("nomApe", QString(24, QChar(0xF1)))),
+              std::nullopt);
+    EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nomApe").toString(), QString(24, QChar(0xF1)));
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, ctx.systemDb, kAgent, false, {}, {}, signer), std::nullopt);
     EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nroDoc").toString(), "20123456786");
+    EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nomApe").toString(), "Ana Pérez");
+    Record dni = with("tipoDoc", kTipoDni);
+    dni.setValue("nroDoc", "01234567");
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, ctx.systemDb, kAgent, false, {}, {}, dni), std::nullopt);
+    EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nroDoc").toString(), "01234567");
 }
 
 } // namespace
@@ -145,16 +169,16 @@ TEST_F(AgentData, AcceptStoresRegimesAndSignerTogetherOrNeither)
     const Record signer{{"nomApe", "Ana Pérez"}, {"caracterDe", "Presidente"}, {"tipoDoc", kTipoDni}, {"nroDoc", "1"}};
     ctx.appDb.Execute("CREATE TRIGGER boom BEFORE INSERT ON datosEmpresa "
                       "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
-    EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, true, {3}, {4}, signer),
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, ctx.systemDb, kAgent, true, {3}, {4}, signer),
               (Refusal{MessageKind::Error, "disco lleno"}));
     EXPECT_EQ(registrations(), (Regs{{1, true}}));
-    EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, true, {}, {}, signer),
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, ctx.systemDb, kAgent, true, {}, {}, signer),
               (Refusal{MessageKind::Message, AgentText::noRegime}));
 
     ctx.appDb.Execute("DROP TRIGGER boom");
-    EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, false, {}, {}, signer), std::nullopt);  // regimes untouched
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, ctx.systemDb, kAgent, false, {}, {}, signer), std::nullopt);  // regimes untouched
     EXPECT_EQ(registrations(), (Regs{{1, true}}));
-    EXPECT_EQ(guardarDatosAgente(ctx.appDb, kAgent, true, {3}, {4}, signer), std::nullopt);
+    EXPECT_EQ(guardarDatosAgente(ctx.appDb, ctx.systemDb, kAgent, true, {3}, {4}, signer), std::nullopt);
     EXPECT_EQ(registrations(), (Regs{{3, true}, {4, false}}));
     EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nomApe").toString(), "Ana Pérez");
 }

@@ -63,6 +63,38 @@ TEST_F(Copy, WithoutDetailCopiesOnlyTheDeclarationRow)
     EXPECT_EQ(r.sentenciaPos.value("secuencia").toInt(), 15);
 }
 
+TEST_F(Copy, WithoutDetailAPerceptionDeclarationTakesNoPerceptionsNorTotals)
+{
+    const DeclarationKey per = key(2001, 5, 0, 0, kMensual, false);
+    addDeclaration(per, false, true);
+    addDetail(per, 1, QDate(2001, 5, 3), money("10.00"));
+    addRow("totalesPer", per);
+    addPayment(per, 1, money("5.00"));
+    ASSERT_FALSE(copioDDJJ(ctx.appDb, per, "15", false).refusal);
+    const DeclarationKey dest = key(2001, 5, 15, 0, kMensual, false);
+    EXPECT_EQ(count("ddjj", dest), 1);
+    for (const auto* t : {"percepciones", "totalesPer", "pagCuentas"}) EXPECT_EQ(count(t, dest), 0) << t;
+    EXPECT_EQ(count("percepciones", per), 1);  // the origin keeps its rows
+}
+
+TEST_F(Copy, DestinationSequenceEndsAt99)
+{
+    addDeclaration(may);
+    const struct {
+        const char* destino;
+        bool copied;
+    } cases[] = {{"1", true}, {"99", true}, {"100", false}, {"-1", false}};
+    for (const auto& c : cases) {
+        const CopyResult r = copioDDJJ(ctx.appDb, may, c.destino, false);
+        EXPECT_EQ(!r.refusal.has_value(), c.copied) << c.destino;
+        if (r.refusal) {
+            EXPECT_EQ(r.refusal->text, DeclarationText::destinoFueraDeRango) << c.destino;
+        }
+    }
+    EXPECT_EQ(count("ddjj", key(2001, 5, 99, 0, kMensual, true)), 1);
+    EXPECT_EQ(FormKit::Count(ctx.appDb, "ddjj", {}), 3);
+}
+
 TEST_F(Copy, SecondFortnightKeepsItsFortnightAndBadDestinationsAreRefused)
 {
     const DeclarationKey q2 = key(2001, 5, 0, 2, kQuincenal, false);

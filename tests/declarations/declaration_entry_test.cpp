@@ -97,6 +97,40 @@ TEST_F(Entry, FortnightAndBasisFollowTheRegime)
     EXPECT_EQ(r.refusal->text, DeclarationText::quincenaInvalida);
 }
 
+// The year 2000 divides weekly declarations from monthly and fortnightly ones.
+TEST_F(Entry, TheYear2000BoundaryOfThePeriodRule)
+{
+    EXPECT_EQ(periodKind(1999, false), PeriodKind::Weekly);
+    EXPECT_EQ(periodKind(1999, true), PeriodKind::Weekly);
+    EXPECT_EQ(periodKind(2000, false), PeriodKind::Monthly);
+    EXPECT_EQ(periodKind(2000, true), PeriodKind::Fortnightly);
+    EXPECT_EQ(quincenasOfrecidas(1999, false), QStringList({"2", "1", "0"}));
+    EXPECT_EQ(quincenasOfrecidas(2000, true), QStringList({"2", "1"}));
+    EXPECT_EQ(quincenasOfrecidas(2000, false), QStringList());
+
+    // Fortnight 0 of a fortnightly regime: a weekly declaration in 1999, refused from 2000.
+    const auto weekly = [&](int nroReg, const QString& quincena) {
+        NewDeclaration d = entry(nroReg, "1999", "12", "0", quincena);
+        d.semana = "0";
+        return agregoDDJJ(ctx.appDb, d);
+    };
+    EXPECT_FALSE(weekly(kQuincenal, "0").refusal);
+    const AddResult r = agregoDDJJ(ctx.appDb, entry(kQuincenal, "2000", "1", "0", "0"));
+    ASSERT_TRUE(r.refusal);
+    EXPECT_EQ(r.refusal->text, DeclarationText::quincenaInvalida);
+    // A monthly regime keeps fortnight 1 in 1999 and drops it from 2000.
+    EXPECT_EQ(weekly(kMensual, "1").key.quincena, 1);
+    EXPECT_EQ(agregoDDJJ(ctx.appDb, entry(kMensual, "2000", "1", "0", "1")).key.quincena, 0);
+
+    // The list shows the fortnight of a weekly declaration, not of a monthly one.
+    const Recordset rs = consultoDDJJ(ctx.appDb, kCuit, kMensual, true, ordenInicial());
+    QStringList shown;
+    for (int i = 0; i < rs.recordCount(); ++i)
+        shown << rs.value(i, "año").toString() + ":" + rs.value(i, "formatoQuincena").toString();
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"1999:1", "2000: "}));
+}
+
 TEST_F(Entry, ChecksComeInOrderAndDuplicateIsRefused)
 {
     struct Case {
@@ -112,6 +146,7 @@ TEST_F(Entry, ChecksComeInOrderAndDuplicateIsRefused)
         {"2001", "ab", "0", DeclarationText::mesDato},
         {"1991", "5", "0", DeclarationText::añoFueraDeRango},
         {"2001", "5", "100", DeclarationText::secuenciaFueraDeRango},
+        {"2001", "5", "-1", DeclarationText::secuenciaFueraDeRango},
     };
     for (const auto& c : cases) {
         const AddResult r = agregoDDJJ(ctx.appDb, entry(kMensual, c.año, c.mes, c.secuencia));
@@ -120,6 +155,7 @@ TEST_F(Entry, ChecksComeInOrderAndDuplicateIsRefused)
     }
     EXPECT_EQ(stored().recordCount(), 0);
 
+    EXPECT_EQ(agregoDDJJ(ctx.appDb, entry(kMensual, "2001", "11", "99")).key.secuencia, 99);  // the last sequence
     ASSERT_FALSE(agregoDDJJ(ctx.appDb, entry(kMensual, "2001", "12", "15")).refusal);
     const AddResult again = agregoDDJJ(ctx.appDb, entry(kMensual, "2001", "12", "15"));
     ASSERT_TRUE(again.refusal);
@@ -127,7 +163,7 @@ TEST_F(Entry, ChecksComeInOrderAndDuplicateIsRefused)
     EXPECT_EQ(again.refusal->text, DeclarationText::yaExiste);
     // The same period as a perception declaration is another declaration.
     EXPECT_FALSE(agregoDDJJ(ctx.appDb, entry(kMensual, "2001", "12", "15", {}, false)).refusal);
-    EXPECT_EQ(stored().recordCount(), 2);
+    EXPECT_EQ(stored().recordCount(), 3);
 }
 
 TEST_F(Entry, ListShowsFormatsAndSortsByTheClickedColumn)

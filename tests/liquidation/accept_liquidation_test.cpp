@@ -6,7 +6,6 @@
 #include "liquidation_fixture.h"
 
 using namespace kivar;
-using namespace kivar::liquidation;
 using namespace kivar::test;
 
 namespace {
@@ -47,17 +46,17 @@ TEST_F(LiqAccept, ChecksInOrderWithTheirMessages)
         MessageKind kind;
         QString text, field;
     };
-    const QString today = Text::depositoAnterior + "01/09/2000";
+    const QString today = LiquidationText::depositoAnterior + "01/09/2000";
     const Case cases[] = {
-        {old, "-1.00", "5.00", v, d, MessageKind::Message, Text::retNegativaConPagos, "txtCuentas"},
-        {oldPer, "-1.00", "5.00", v, d, MessageKind::Message, Text::perNegativaConPagos, "txtCuentas"},
-        {old, "4.99", "5.00", v, d, MessageKind::Message, Text::pagosMayores, "txtTotRetPer"},
-        {q1, "-1.00", "0.00", v, d, MessageKind::Message, Text::retNegativaConPagos, ""},  // the summed payments
-        {q1, "9.99", "0.00", v, d, MessageKind::Message, Text::pagosMayores, "txtTotRetPer"},
+        {old, "-1.00", "5.00", v, d, MessageKind::Message, LiquidationText::retNegativaConPagos, "txtCuentas"},
+        {oldPer, "-1.00", "5.00", v, d, MessageKind::Message, LiquidationText::perNegativaConPagos, "txtCuentas"},
+        {old, "4.99", "5.00", v, d, MessageKind::Message, LiquidationText::pagosMayores, "txtTotRetPer"},
+        {q1, "-1.00", "0.00", v, d, MessageKind::Message, LiquidationText::retNegativaConPagos, ""},  // the summed payments
+        {q1, "9.99", "0.00", v, d, MessageKind::Message, LiquidationText::pagosMayores, "txtTotRetPer"},
         {old, "10.00", "5.00", v, QDate(2000, 8, 31), MessageKind::Message, today, "txtDep"},
         {old, "10.00", "5.00", QDate(1990, 1, 10), d, MessageKind::Warning, kVencimientoNoValido, "txtVence"},
         {old, "10.00", "5.00", QDate(), d, MessageKind::Warning, kVencimientoNoValido, "txtVence"},
-        {old, "10000000.00", "0.00", v, d, MessageKind::Message, Text::largoTotal, ""},
+        {old, "10000000.00", "0.00", v, d, MessageKind::Message, LiquidationText::largoTotal, ""},
     };
     for (const auto& c : cases) {
         e.total = money(c.total);
@@ -154,7 +153,7 @@ TEST_F(LiqAccept, SecondFortnightChecksBothAndStoresBoth)
     // two totals of 6.000.000,00 make 12.000.000,00: thirteen characters
     auto r = accept2();
     ASSERT_TRUE(r);
-    EXPECT_EQ(r->text, Text::largoTotalQ2);
+    EXPECT_EQ(r->text, LiquidationText::largoTotalQ2);
 
     ctx.appDb.Execute("UPDATE retenciones SET importe=? WHERE nroRet=1", {QVariant::fromValue(money("600.00"))});
     q1.deposito = QDate(2000, 8, 31);

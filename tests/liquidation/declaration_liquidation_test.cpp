@@ -5,7 +5,6 @@
 #include "liquidation_fixture.h"
 
 using namespace kivar;
-using namespace kivar::liquidation;
 using namespace kivar::test;
 
 namespace {

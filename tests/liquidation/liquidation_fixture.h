@@ -9,7 +9,7 @@
 namespace kivar::test {
 
 inline Coefficient coef(const char* text) { return *Coefficient::parsePlain(QString::fromLatin1(text)); }
-inline mpq_class fraction(const char* text) { return liquidation::exacto(coef(text)); }
+inline mpq_class fraction(const char* text) { return exacto(coef(text)); }
 
 struct LiquidationFixture : DeclarationFixture {
     LiquidationFixture()

@@ -26,6 +26,9 @@ TEST(FormatField, FixedTextPerKind)
         {QString("1.234,56"), "NUMERO", 7, 2, "000123456"},
         {QVariant::fromValue(Money::fromRaw(123456)), "NUMERO", 7, 2, "000123456"},
         {1, "NUMERO", 2, 0, "01"},
+        {QString("123456789012345"), "NUMERO", 15, 0, "123456789012345"},  // beyond what a decimal holds
+        {QString("20123456786"), "NUMERO", 15, 0, "000020123456786"},
+        {QString("0012"), "NUMERO", 3, 2, "01200"},
         {qlonglong(36), "NUMERO", 2, 0, "36"},
         {true, "NUMERO", 1, 0, "1"},
         {QString("0,125"), "NUMERO", 3, 2, "00013"},        // half away from zero
@@ -46,6 +49,8 @@ TEST(FormatField, FixedTextPerKind)
         {QString::fromUtf8("aΩb"), "TEXTO", 4, 0, "a?b "},
         {QString::fromUtf8("a😀b"), "TEXTO", 4, 0, "a?b "},   // one "?" for a whole code point
         {QString("a\tb"), "TEXTO", 3, 0, "a?b"},
+        // Characters of Spanish addresses are kept.
+        {QString::fromUtf8("Nº 5 1° 2ª ¿?"), "TEXTO", 13, 0, QString::fromUtf8("Nº 5 1° 2ª ¿?")},
         {QVariant(), "TEXTO", 3, 0, "   "},
         // FECHA: yyyymmdd
         {QDate(2001, 5, 7), "FECHA", 8, 0, "20010507"},
@@ -73,6 +78,9 @@ TEST(FormatField, RefusesWhatDoesNotFit)
     EXPECT_THROW(FormatField(QString("9,995"), "NUMERO", 1, 2), Error);  // rounds up to 10,00
     EXPECT_EQ(FormatField(QString("9,994"), "NUMERO", 1, 2), "999");
     EXPECT_THROW(FormatField(QString("doce"), "NUMERO", 4, 0), Error);
+    // Thousands groups hold three digits exactly.
+    EXPECT_EQ(FormatField(QString("1.234,50"), "NUMERO", 5, 2), "0123450");
+    EXPECT_THROW(FormatField(QString("1.2345,50"), "NUMERO", 5, 2), Error);
     EXPECT_THROW(FormatField(QString("31/02/2001"), "FECHA", 8, 0), Error);
     EXPECT_THROW(FormatField(QString("2012345678"), "CUIT", 11, 0), Error);
     EXPECT_THROW(FormatField(1, "BINARIO", 1, 0), Error);

@@ -13,7 +13,7 @@ namespace kivar::test {
 struct PrintFixture : DeclarationFixture {
     PrintFixture()
     {
-        const QDir source(QStringLiteral(KIVAR_SOURCE_DATA_DIR "/reports"));
+        const QDir source(QStringLiteral(KIVAR_SOURCE_DIR "/reports"));
         QDir(inst.dir()).mkpath("reports");
         for (const QString& name : source.entryList({"*.html"}, QDir::Files))
             QFile::copy(source.filePath(name), inst.path("reports/" + name));

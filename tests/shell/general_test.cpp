@@ -3,7 +3,7 @@
 #include "support/scripted_notifier.h"
 #include "support/temp_installation.h"
 
-#include "../../tools/verifier/verifier.h"
+#include "verifier.h"
 
 #include <QDir>
 #include <QLibrary>

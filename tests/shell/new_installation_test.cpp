@@ -23,7 +23,7 @@ using namespace kivar::test;
 
 namespace {
 
-QString sourceData() { return QStringLiteral(KIVAR_SOURCE_DATA_DIR "/data"); }
+QString sourceData() { return QStringLiteral(KIVAR_SOURCE_DIR "/data"); }
 
 // Every file under `dir`, relative to it.
 QStringList filesUnder(const QString& dir)

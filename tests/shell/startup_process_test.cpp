@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace kivar;
 using namespace kivar::test;
@@ -24,14 +25,15 @@ struct KivarRun {
     QString last() const { return lines.isEmpty() ? QString() : lines.last(); }
 };
 
-KivarRun runKivar(const QString& home, const QStringList& args, bool exitAfterStart = false)
+KivarRun runKivar(const QString& home, const QStringList& args, bool exitAfterStart = false,
+                  const std::function<void()>& inChild = {})
 {
     QProcessEnvironment env = installationEnvironment(home, kPassword);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KIVAR_NOTIFIER", "stderr");
     if (exitAfterStart) env.insert("KIVAR_EXIT_AFTER_START", "1");
     else env.remove("KIVAR_EXIT_AFTER_START");
-    const ProgramRun run = runProgram("kivar", args, env, 30000);
+    const ProgramRun run = runProgram("kivar", args, env, 30000, inChild);
     KivarRun r;
     if (run.exitCode == -1) {
         ADD_FAILURE() << "kivar did not end";
@@ -158,12 +160,17 @@ TEST(StartupProcess, ADatabaseThatCannotBeOpenedIsNamedWithItsCause)
 TEST(StartupProcess, SuccessfulStartClosesEverythingAndExitsZero)
 {
     ShellInstallation inst;
-    const KivarRun r = runKivar(inst.dir(), {kAgentCuit}, true);
+    // Whatever the umask, what the program writes is its user's alone.
+    const KivarRun r = runKivar(inst.dir(), {kAgentCuit}, true, [] { ::umask(0); });
     EXPECT_EQ(r.exitCode, ExitCode::Ok) << r.lines.join('\n').toStdString();
     // Only the regional warnings of this machine may appear.
     for (const QString& line : r.lines)
         EXPECT_TRUE(line.startsWith(QStringLiteral("ERROR ERROR DE CONFIGURACION DE WINDOWS"))) << line.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(inst.inst.path("Ag de Recaudación - Provincia de Tarsia.ico")));
+    const QFileInfo icon(inst.inst.path("Ag de Recaudación - Provincia de Tarsia.ico"));
+    EXPECT_TRUE(icon.exists());
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(icon.filePath()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 
     // The program let go of the application database.
     DataSession app;

@@ -37,6 +37,10 @@ TEST(Tags, StateListForms)
         {"!7", {0, 1, 2, 3, 4, 5, 6, 8, 9}},
         {"0", {0}},
         {"", {}},
+        // Blanks around a list or its items do not change what it names.
+        {" 6 ", {6}},
+        {" %2% 3 %", {2, 3}},
+        {" !4", {0, 1, 2, 3, 5, 6, 7, 8, 9}},
     };
     for (const auto& c : cases) {
         const StateList list = StateList::parse(c.list);

@@ -14,7 +14,14 @@ QProcessEnvironment installationEnvironment(const QString& home, const QString& 
     return env;
 }
 
-ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs)
+ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env, int timeoutMs,
+                      const std::function<void()>& inChild)
+{
+    return runFile(QStringLiteral(KIVAR_BINARY_DIR "/") + program, args, env, timeoutMs, inChild);
+}
+
+ProgramRun runFile(const QString& path, const QStringList& args, const QProcessEnvironment& env, int timeoutMs,
+                   const std::function<void()>& inChild)
 {
     static int argc = 1;
     static char name[] = "kivar_tests";
@@ -23,7 +30,8 @@ ProgramRun runProgram(const QString& program, const QStringList& args, const QPr
 
     QProcess p;
     p.setProcessEnvironment(env);
-    p.start(QStringLiteral(KIVAR_BINARY_DIR "/") + program, args);
+    if (inChild) p.setChildProcessModifier(inChild);
+    p.start(path, args);
     ProgramRun r;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();

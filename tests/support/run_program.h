@@ -4,6 +4,7 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace kivar::test {
 
@@ -16,8 +17,13 @@ struct ProgramRun {
 // the database password (an empty home leaves KIVAR_HOME out).
 QProcessEnvironment installationEnvironment(const QString& home, const QString& password);
 // Runs `program` (a name in the build folder, e.g. "kivar-batch").
+// `inChild` runs in the new process before the program starts (a umask, a
+// file-size limit...).
 ProgramRun runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
-                      int timeoutMs = 60000);
+                      int timeoutMs = 60000, const std::function<void()>& inChild = {});
+// The same for any program, by its path.
+ProgramRun runFile(const QString& path, const QStringList& args, const QProcessEnvironment& env,
+                   int timeoutMs = 60000, const std::function<void()>& inChild = {});
 
 } // namespace kivar::test
 

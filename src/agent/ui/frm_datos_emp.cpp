@@ -96,7 +96,9 @@ void frmDatosEmp::buildControls()
         grid->addWidget(entry, row, 1);
         return label;
     };
-    const auto makeEntry = [this](const QString& name, const QString& field, int length) {
+    // Each entry as wide as its stored field.
+    const auto makeEntry = [this](const QString& name, const QString& field) {
+        const int length = anchoCampoFirmante(field);
         auto* e = new ValidatedField(fmeDatFir_);
         e->setObjectName(name);
         e->setProperty("tag", QStringLiteral(";DEF=;DTA=datosEmp;"));
@@ -106,13 +108,13 @@ void frmDatosEmp::buildControls()
         e->setMaxLength(length);
         return e;
     };
-    txtNombre_ = makeEntry(QStringLiteral("txtNombre"), QStringLiteral("nomApe"), 24);
-    txtCaracter_ = makeEntry(QStringLiteral("txtCaracter"), QStringLiteral("caracterDe"), 15);
+    txtNombre_ = makeEntry(QStringLiteral("txtNombre"), QStringLiteral("nomApe"));
+    txtCaracter_ = makeEntry(QStringLiteral("txtCaracter"), QStringLiteral("caracterDe"));
     cboTipoDoc_ = new QComboBox(fmeDatFir_);
     cboTipoDoc_->setObjectName(QStringLiteral("cboTipoDoc"));
     cboTipoDoc_->setProperty("tag", QStringLiteral(";DEF=-1;DTA=datosEmp;"));
     cboTipoDoc_->setProperty("dataField", QStringLiteral("tipoDoc"));
-    txtNroDoc_ = makeEntry(QStringLiteral("txtNroDoc"), kNroDoc, 15);
+    txtNroDoc_ = makeEntry(QStringLiteral("txtNroDoc"), kNroDoc);
     txtDocCUIT_ = new CuitField(fmeDatFir_);
     txtDocCUIT_->setObjectName(QStringLiteral("txtDocCUIT"));
     txtDocCUIT_->setProperty("tag", QStringLiteral(";DEF=;DTA=datosEmp;"));
@@ -284,10 +286,11 @@ void frmDatosEmp::aceptar()
         const QString typed = txtNroDoc_->isHidden() ? txtDocCUIT_->text() : txtNroDoc_->text();
         signer.setValue(kNroDoc, documentText(signer.value(kNroDoc), typed));
     }
-    const auto refusal = guardarDatosAgente(ctx_.appDb, ctx_.agentCuit, cambioRegs_, checkedIds(lstAgRet_),
-                                            checkedIds(lstAgPer_), signer);
+    const auto refusal = guardarDatosAgente(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, cambioRegs_,
+                                            checkedIds(lstAgRet_), checkedIds(lstAgPer_), signer);
     if (refusal) {
-        tellRefusal(*refusal);
+        // The CUIT entry stands where the plain number entry is hidden.
+        tellRefusal(*refusal, refusal->field == QLatin1String("txtNroDoc") ? txtDocCUIT_ : nullptr);
         return;
     }
     setState(Estado::Consulta);

@@ -2,6 +2,7 @@
 #include "declarations/ui/sequence_choice.h"
 
 #include "declarations/declaration_copy.h"
+#include "declarations/declaration_entry.h"
 #include "store/form_kit.h"
 #include "store/ui/entry_controls.h"
 #include "store/ui/form_kit_ui.h"
@@ -158,25 +159,15 @@ bool frmCopiarDDJJ::prepare(const Contract::Args& args)
         set("lblQuincena", QString::number(d.quincena));
         set("lblQuincenaD", QString::number(d.quincena));
 
-        for (const char* n : {"lblSemana", "lblDesde", "lblHasta", "lblSemanaD", "lblDesdeD", "lblHastaD"}) set(n, {});
-        if (d.año < 2000) {
-            const Condition where = condicionDDJJ(d);
-            const Recordset row = ctx_.appDb.OpenRecordset(
-                QStringLiteral("SELECT semana, desde, hasta FROM ddjj") + where.whereClause(), where.params);
-            if (!row.isEmpty()) {
-                const QVariant semana = row.value(0, "semana");
-                const QDate desde = row.value(0, "desde").toDate();
-                const QDate hasta = row.value(0, "hasta").toDate();
-                if (!semana.isNull()) set("lblSemana", QString::number(semana.toInt()));
-                if (desde.isValid()) set("lblDesde", desde.toString("dd/MM/yyyy"));
-                if (hasta.isValid()) set("lblHasta", hasta.toString("dd/MM/yyyy"));
-                set("lblSemanaD", findChild<QLabel*>("lblSemana")->text());
-                set("lblDesdeD", findChild<QLabel*>("lblDesde")->text());
-                set("lblHastaD", findChild<QLabel*>("lblHasta")->text());
-            }
-        }
-        for (QWidget* w : weekWidgets_) w->setVisible(d.año < 2000);
-        for (QWidget* w : fortnightWidgets_) w->setVisible(ctx_.currentPercibido || d.año < 2000);
+        // The week of a weekly declaration, the same on both sides.
+        const bool semanal = esPeriodoSemanal(d.año);
+        const SemanaDDJJ s = semanaDe(ctx_.appDb, d);
+        const QString semana = s.tieneSemana ? QString::number(s.semana) : QString();
+        for (const char* n : {"lblSemana", "lblSemanaD"}) set(n, semana);
+        for (const char* n : {"lblDesde", "lblDesdeD"}) set(n, s.desde.toString("dd/MM/yyyy"));
+        for (const char* n : {"lblHasta", "lblHastaD"}) set(n, s.hasta.toString("dd/MM/yyyy"));
+        for (QWidget* w : weekWidgets_) w->setVisible(semanal);
+        for (QWidget* w : fortnightWidgets_) w->setVisible(ctx_.currentPercibido || semanal);
 
         setState(Estado::Edicion);
         setWindowTitle(args.titulo);

@@ -1,5 +1,6 @@
 #include "declarations/ui/frm_lista_ddjj.h"
 #include "declarations/ui/sequence_choice.h"
+#include "shell/ui/month_entry.h"
 
 #include "declarations/declaration_entry.h"
 #include "declarations/declaration_list.h"
@@ -113,12 +114,7 @@ void frmListaDDJJ::build()
 
     cboPeriodo_ = new QComboBox(fmeAux_);
     tagged(cboPeriodo_, "cboPeriodo", ";ENABLED=8;DEF=;", "periodo");
-    cboPeriodo_->setEditable(true);
-    cboPeriodo_->setInsertPolicy(QComboBox::NoInsert);
-    // No inline completion: a typed "1" must stay 1, not become the item "12".
-    cboPeriodo_->setCompleter(nullptr);
-    cboPeriodo_->lineEdit()->installEventFilter(this);
-    connect(cboPeriodo_, &QComboBox::editTextChanged, this, [this](const QString& t) { cboPeriodoChange(t); });
+    configurarEntradaMes(cboPeriodo_);
     auto* lblMes = new QLabel(QStringLiteral("&Mes"), fmeAux_);
     lblMes->setObjectName("lblMes");
     lblMes->setBuddy(cboPeriodo_);
@@ -336,18 +332,19 @@ void frmListaDDJJ::muestroDDJJ()
     ctx_.setCurrent(key, row.value("percibido").toBool());
 
     const QString quincena = QString::number(key.quincena);
-    if (!ctx_.currentPercibido && key.año >= 2000) {
+    const bool semanal = esPeriodoSemanal(key.año);
+    if (!ctx_.currentPercibido && !semanal) {
         ajustoQuincena(false);
     } else {
         ajustoQuincena(true);
         cboQuincena_->setCurrentIndex(cboQuincena_->findText(quincena));
     }
-    if (key.año < 2000) {
+    if (semanal) {
         FormKit::LoadControls(this, QString(), row, QStringLiteral("fmeSemana"));
         cboSemana_->setCurrentIndex(cboSemana_->findText(QString::number(row.value("semana").toInt())));
         cboQuincena_->setCurrentIndex(cboQuincena_->findText(quincena));
     }
-    fmeSemana_->setVisible(key.año < 2000);
+    fmeSemana_->setVisible(semanal);
     llenoArbol();
 }
 
@@ -359,15 +356,8 @@ void frmListaDDJJ::ajustoQuincena(bool show)
         return;
     }
     const std::optional<int> año = txtAño_->value();
-    if (cboQuincena_->count() > 0) {
-        if (año) {
-            const int cero = cboQuincena_->findText("0");
-            if (*año >= 2000 && cero >= 0) cboQuincena_->removeItem(cero);
-            if (*año < 2000 && cero < 0) cboQuincena_->addItem("0");
-        }
-    } else {
-        addItemsUnselected(cboQuincena_, (año && *año < 2000) ? QStringList{"2", "1", "0"} : QStringList{"2", "1"});
-    }
+    if (año) ofrezcoQuincenas(*año, true);
+    else if (cboQuincena_->count() == 0) ofrezcoQuincenas(primerAñoSinSemanas, true);
     cboQuincena_->show();
     lblQuincena_->show();
 }
@@ -376,9 +366,8 @@ void frmListaDDJJ::controloAño()
 {
     const std::optional<int> año = txtAño_->value();
     if (!año) return;
-    if (*año >= 2000) {
-        if (cboQuincena_->count() == 3) cboQuincena_->clear();
-        if (cboQuincena_->count() == 0) addItemsUnselected(cboQuincena_, {"2", "1"});
+    ofrezcoQuincenas(*año, false);
+    if (!esPeriodoSemanal(*año)) {
         fmeSemana_->hide();
         const bool quincenal = esQuincenal(ctx_.systemDb, nroReg_);
         cboQuincena_->setVisible(quincenal);
@@ -387,34 +376,28 @@ void frmListaDDJJ::controloAño()
         fmeSemana_->show();
         cboQuincena_->show();
         lblQuincena_->show();
-        if (cboQuincena_->count() == 2) cboQuincena_->clear();
-        if (cboQuincena_->count() == 0) addItemsUnselected(cboQuincena_, {"2", "1", "0"});
     }
+}
+
+void frmListaDDJJ::ofrezcoQuincenas(int año, bool keepSelection)
+{
+    const QStringList offered = quincenasOfrecidas(año, true);
+    QStringList shown;
+    for (int i = 0; i < cboQuincena_->count(); ++i) shown << cboQuincena_->itemText(i);
+    if (shown == offered) return;
+    const QString selected = keepSelection && cboQuincena_->currentIndex() >= 0 ? cboQuincena_->currentText() : QString();
+    cboQuincena_->clear();
+    addItemsUnselected(cboQuincena_, offered);
+    cboQuincena_->setCurrentIndex(selected.isEmpty() ? -1 : cboQuincena_->findText(selected));
 }
 
 void frmListaDDJJ::cboSecuenciaClick() { aplicarSecuencia(cboSecuencia_, txtNroRec_, lblInfoRec_); }
-
-void frmListaDDJJ::cboPeriodoChange(const QString& text)
-{
-    QLineEdit* edit = cboPeriodo_->lineEdit();
-    if (text.size() > 2) {
-        const int caret = edit->cursorPosition();
-        edit->setText(text.left(2));
-        edit->setCursorPosition(qMin(caret, 2));
-        return;  // the change of the cut text checks the digits
-    }
-    if (!kivar::soloCaracteres(text, QStringLiteral("0123456789"))) edit->clear();
-}
 
 bool frmListaDDJJ::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (watched == cboPeriodo_->lineEdit()) {
-            const QString t = key->text();
-            if (!t.isEmpty() && t.at(0).isPrint() && !kivar::soloCaracteres(t, QStringLiteral("0123456789")))
-                return true;  // only digits reach the month
-        } else if (watched == tvwDatos_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
+        if (watched == tvwDatos_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {
             abroNodo(tvwDatos_->currentItem());
             return true;
         }

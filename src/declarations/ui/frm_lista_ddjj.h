@@ -41,6 +41,9 @@ public:
     void imagenNodo(QTreeWidgetItem* node);
     void cambioEstado(Estado estado);
     void ajustoQuincena(bool show);
+    // The fortnights the year offers (quincenasOfrecidas), in place of what
+    // the combo holds; with `keepSelection` a still offered choice stays.
+    void ofrezcoQuincenas(int año, bool keepSelection);
     void controloAño();
     void definoGrilla();
     // Runs the action of a cmdMant button by its ACC code.
@@ -58,7 +61,6 @@ private:
     void build();
     void llenoPeriodos();
     void cboSecuenciaClick();
-    void cboPeriodoChange(const QString& text);
     void seleccionFila(int row);
     void headClick(int section);
     void agregar();

@@ -66,6 +66,8 @@ void registerAllForms(FormRegistry& registry);
 void registerAgentForms(FormRegistry& registry);
 void registerDeclarationForms(FormRegistry& registry);
 void registerPresentationForms(FormRegistry& registry);
+void registerLiquidationForms(FormRegistry& registry);
+void registerDetailForms(FormRegistry& registry);
 void registerPrintingForms(FormRegistry& registry);
 
 // Opens registered forms with the hourglass pointer shown until the form is

@@ -10,6 +10,7 @@
 #include "shell/ui/frm_inicio_mensaje.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/db_error.h"
+#include "store/ui/qt_notifier.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,7 +27,7 @@
 
 namespace kivar {
 
-QString MDI::designedCaption() { return QStringLiteral("Agentes de Recaudación - Provincia de Tarsia"); }
+QString MDI::designedCaption() { return QtNotifier::programTitle(); }
 
 QStringList calculatorPrograms()
 {

@@ -7,6 +7,8 @@ void registerAllForms(FormRegistry& registry)
     registerAgentForms(registry);
     registerDeclarationForms(registry);
     registerPresentationForms(registry);
+    registerLiquidationForms(registry);
+    registerDetailForms(registry);
     registerPrintingForms(registry);
 }
 

@@ -70,6 +70,7 @@ bool graboIcono(const QIcon& icon, const QString& dir)
     const QByteArray format = QImageWriter::supportedImageFormats().contains("ico") ? "ico" : "png";
     QSaveFile file(iconFilePath(dir));
     if (!file.open(QIODevice::WriteOnly)) return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QImageWriter writer(&file, format);
     if (!writer.write(image)) {
         file.cancelWriting();

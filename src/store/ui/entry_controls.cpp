@@ -217,6 +217,14 @@ void DateField::focusOutEvent(QFocusEvent* e)
 
 namespace {
 
+bool isAsciiDigits(const QString& text)
+{
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+    return true;
+}
+
 // A display mask for numbers ("#,###,##0.00", "0000"); other masks are not
 // number formats and are not applied.
 bool isNumberMask(const QString& mask)
@@ -373,6 +381,9 @@ QVariant ValidatedField::value() const
 {
     const QString t = text();
     if (t.trimmed().isEmpty() || !check(t).isEmpty()) return {};
+    // Digits under a picture that is no number format (a document number
+    // "01234567") are a code, not a quantity: the value is the digits as typed.
+    if (tipodatos == 2 && !mascara.isEmpty() && !isNumberMask(mascara)) return t.trimmed();
     if (tipodatos == 2) return QVariant(qlonglong(Fixed<0>::parseLocal(t.trimmed())->raw()));
     if (tipodatos == 3) {
         const int places = decimales > 0 ? decimales : (isNumberMask(mascara) ? maskDecimals(mascara) : 2);
@@ -391,8 +402,12 @@ QString ValidatedField::numberText(const QVariant& v) const
 {
     if (!v.isValid() || v.isNull()) return {};
     if (tipodatos != 2 && tipodatos != 3) return v.toString();
-    // Whole numbers keep every digit; decimals go through the exact decimal type.
     const int t = v.userType();
+    // A text of digits shown without a number format stays as given: its
+    // leading zeros are part of it.
+    if (tipodatos == 2 && !isNumberMask(mascara) && t == QMetaType::QString && isAsciiDigits(v.toString()))
+        return v.toString();
+    // Whole numbers keep every digit; decimals go through the exact decimal type.
     const bool integral = t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt
                           || t == QMetaType::Short;
     std::optional<Fixed<8>> d;

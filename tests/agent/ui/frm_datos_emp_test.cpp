@@ -1,5 +1,6 @@
 #include "presentation/presentation_forms.h"
 #include "agent/agent_data.h"
+#include "support/modal_driver.h"
 #include "support/recording_launcher.h"
 #include "agent/agent_fixture.h"
 #include "agent/ui/frm_datos_emp.h"
@@ -116,6 +117,15 @@ TEST_F(FrmDatosEmp, FirstStartAsksForTheSignerAndShowsLiquidacionesOnceStored)
     EXPECT_EQ(row->value("tipoDoc").toInt(), kTipoDni);
     EXPECT_EQ(row->value("nroDoc").toString(), "01234567");
     EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{12, true}}));
+
+    // The number comes back as stored, and an Aceptar without an edit keeps it.
+    EXPECT_EQ(child<ValidatedField>("txtNroDoc")->text(), "01234567");
+    press("cmdMant(0)");
+    press("cmdMant(1)");
+    EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
+    EXPECT_EQ(cargarFirmante(ctx.appDb, kAgent)->value("nroDoc").toString(), "01234567");
+    open();
+    EXPECT_EQ(child<ValidatedField>("txtNroDoc")->text(), "01234567");
 }
 
 TEST_F(FrmDatosEmp, UncheckingEveryRegimeIsRefusedAndKeepsTheRegistrations)
@@ -303,9 +313,7 @@ TEST_F(FrmDatosEmp, AUserFillsInTheSignerAndGoesOnToTheChooser)
     EXPECT_EQ(registrations(), (QList<QPair<int, bool>>{{1, true}}));
 
     QStringList chooserKeys;
-    QTimer::singleShot(0, [&] {
-        auto* chooser = qobject_cast<frmRegs*>(QApplication::activeModalWidget());
-        if (!chooser) return;
+    test::driveNextModal<frmRegs>([&](frmRegs* chooser) {
         for (QTreeWidgetItemIterator it(chooser->tvwDatos()); *it; ++it) chooserKeys << nodeKey(*it);
         chooser->findChild<QPushButton*>("cmdMant(6)")->click();
     });

@@ -317,7 +317,9 @@ TEST_F(Drive, TypedYearAndMonthAreWhatWasTyped)
     form->activateWindow();
     auto type = [](QWidget* w, const QString& keys) {
         for (QChar c : keys) {
-            const int k = c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_A + (c.toUpper().unicode() - 'A');
+            const int k = c.isDigit() ? Qt::Key_0 + c.digitValue()
+                          : c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A')
+                                         : c.unicode();  // space and punctuation: their own code
             QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, QString(c));
             QApplication::sendEvent(w, &press);
             QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, QString(c));
@@ -330,14 +332,26 @@ TEST_F(Drive, TypedYearAndMonthAreWhatWasTyped)
     type(year, "1999");
     EXPECT_EQ(year->value(), 1999) << year->text().toStdString();
 
-    auto* edit = combo("cboPeriodo")->lineEdit();
-    edit->setFocus();
+    QComboBox* month = combo("cboPeriodo");
+    auto* edit = month->lineEdit();
+    month->setFocus();
     QApplication::processEvents();
     EXPECT_FALSE(find<QWidget>("fmeSemana")->isHidden());  // leaving the year showed the week
-    type(edit, "1");
+    // The keys go where a user's keys go: to the focused combo box.
+    type(month, "1");
     EXPECT_EQ(edit->text(), "1");  // not completed to the item "12"
-    type(edit, "a");
+    type(month, "a");
     EXPECT_EQ(edit->text(), "1");
-    type(edit, "05");
+    type(month, "05");
     EXPECT_EQ(edit->text(), "10");
+
+    // A key other than a digit is dropped and the digits typed so far stay.
+    const struct {
+        QString keys, shown;
+    } cases[] = {{"1a", "1"}, {"1a23", "12"}, {"a7", "7"}, {"1.", "1"}, {"1 1", "11"}};
+    for (const auto& c : cases) {
+        edit->clear();
+        type(month, c.keys);
+        EXPECT_EQ(edit->text(), c.shown) << c.keys.toStdString();
+    }
 }

@@ -1,4 +1,5 @@
 #include "support/scripted_notifier.h"
+#include "store/decimal.h"
 #include "store/ui/entry_controls.h"
 
 #include <QApplication>
@@ -183,6 +184,34 @@ TEST_F(ValidatedFieldTest, DigitsUnderAMaskThatIsNoNumberFormatKeepTheirLeadingZ
     type(&f, "12");
     leave(&f);
     EXPECT_EQ(f.text(), "0012");  // a number mask still applies
+}
+
+// What is stored comes back through setValue and value() unchanged.
+TEST_F(ValidatedFieldTest, StoredValuesRoundTripThroughTheEntry)
+{
+    const struct {
+        int tipodatos;
+        QString mask;
+        QVariant stored, shown, value;
+    } cases[] = {
+        {2, "99999999", QString("01234567"), "01234567", QString("01234567")},
+        {2, "99999999", QString("00000000"), "00000000", QString("00000000")},
+        {2, "", qlonglong(15), "15", qlonglong(15)},
+        {2, "#,###,##0", qlonglong(1234567), "1.234.567", qlonglong(1234567)},
+        {1, "", QString("007 B"), "007 B", QString("007 B")},
+        {3, "#,##0.00", QVariant::fromValue(Money::fromRaw(-123456)), "-1.234,56",
+         QVariant::fromValue(Money::fromRaw(-123456))},
+    };
+    for (const auto& c : cases) {
+        ValidatedField f;
+        f.configure(c.tipodatos, c.mask, c.tipodatos == 3 ? 2 : 0, {}, {}, 0);
+        f.setValue(c.stored);
+        SCOPED_TRACE(c.stored.toString().toStdString());
+        EXPECT_EQ(f.text(), c.shown.toString());
+        EXPECT_EQ(f.value(), c.value);
+        f.setValue(f.value());
+        EXPECT_EQ(f.text(), c.shown.toString());
+    }
 }
 
 TEST_F(ValidatedFieldTest, CoefficientFieldKeepsEightDecimals)

@@ -1,3 +1,4 @@
+#include "support/modal_driver.h"
 #include "store/ui/qt_notifier.h"
 
 #include <QApplication>
@@ -23,9 +24,7 @@ struct Seen {
 // Answers the next message box with `answer` and records what it showed.
 void answerNextBox(Seen& seen, QMessageBox::StandardButton answer)
 {
-    QTimer::singleShot(0, [&seen, answer] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
+    test::driveNextModal<QMessageBox>([&seen, answer](QMessageBox* box) {
         seen.title = box->windowTitle();
         seen.text = box->text();
         seen.icon = box->icon();

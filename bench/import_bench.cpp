@@ -1,0 +1,215 @@
+// Import benchmark: writes a retention file of N lines (default 1,000,000)
+// as an agent's system writes it, imports it into a declaration with all
+// four passes and the commit, and, in the same run, inserts the same rows
+// with a plain prepared-insert loop in one transaction into a table of the
+// same columns without any index: the floor the import is measured
+// against. Prints both times, their ratio and the import's peak memory.
+// Run by hand: build/kivar_bench_import [lines] [folder for the files].
+
+#include "import/import_engine.h"
+#include "shell/reference_data.h"
+#include "store/data_session.h"
+#include "store/decimal.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace kivar;
+
+namespace {
+
+double seconds(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+// Processor time of the process so far (user and system).
+double cpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+long peakKb()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+const DeclarationKey kKey{"30500010912", 2001, 5, 0, 0, 1, true};
+
+// A CUIT with its check digit for a number of eight digits.
+QByteArray cuit(int n)
+{
+    QByteArray d = "20" + QByteArray::number(10000000 + n % 89999999);
+    static const int pesos[] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+    int s = 0;
+    for (int i = 0; i < 10; ++i) s += (d[i] - '0') * pesos[i];
+    int dv = 11 - s % 11;
+    if (dv == 11) dv = 0;
+    if (dv == 10) return cuit(n + 1);
+    return d + char('0' + dv);
+}
+
+struct Fila {
+    QByteArray cuit;
+    int dia, sucursal, emision;
+    qint64 centavos;
+};
+
+// Four branches issuing in turn, numbers rising in each, dates through the
+// month, amounts with a decimal point.
+Fila fila(int i)
+{
+    return {cuit(i * 7), 1 + (i * 31 / 1000000) % 31, 1 + i % 4, 1 + i / 4, 100 + (qint64(i) * 7919) % 10000000};
+}
+
+bool genero(const QString& path, int lineas)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly)) return false;
+    QByteArray bloque;
+    for (int i = 0; i < lineas; ++i) {
+        const Fila r = fila(i);
+        char linea[64];
+        std::snprintf(linea, sizeof linea, "%s%02d/05/2001%04d%08d%15s01\r\n", r.cuit.constData(), r.dia, r.sucursal,
+                      r.emision,
+                      QByteArray::number(r.centavos / 100).append('.').append(
+                          QByteArray::number(r.centavos % 100).rightJustified(2, '0')).constData());
+        bloque.append(linea);
+        if (bloque.size() > (1 << 20)) {
+            f.write(bloque);
+            bloque.clear();
+        }
+    }
+    f.write(bloque);
+    return true;
+}
+
+// The floor: the same rows, one prepared insert bound by position, one
+// transaction, a table of the same columns without any index.
+double piso(const QString& path, int lineas, double& procesador, bool conIndices = false)
+{
+    DataSession::Create(path, "bench", DatabaseKind::App);
+    DataSession db;
+    if (db.Open(path, "bench", true, false) != 0) return -1;
+    if (conIndices) db.Execute("CREATE VIEW piso_ AS SELECT 1");
+    else db.Execute("CREATE TABLE piso (cuit TEXT, \"año\" INTEGER, periodo INTEGER, secuencia INTEGER, quincena INTEGER, "
+               "nroReg INTEGER, retencion INTEGER, nroRet INTEGER, cuitAgRet TEXT, fechaRet TEXT, sucursal INTEGER, "
+               "emision INTEGER, importe INTEGER, importando INTEGER)");
+    for (const QString& ix : qEnvironmentVariable("KIVAR_BENCH_INDICES").split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (!conIndices) db.Execute(ix);
+    std::vector<Fila> filas;
+    filas.reserve(size_t(lineas));
+    for (int i = 0; i < lineas; ++i) filas.push_back(fila(i));
+    QElapsedTimer t;
+    t.start();
+    const double c0 = cpu();
+    sqlite3* h = db.handle();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(h,
+                       conIndices ? "INSERT INTO retenciones (cuit, \"año\", periodo, secuencia, quincena, nroReg, "
+                                    "retencion, nroRet, cuitAgRet, fechaRet, sucursal, emision, importe, importando) "
+                                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
+                                  : "INSERT INTO piso VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &st, nullptr);
+    sqlite3_bind_text(st, 1, "30500010912", -1, SQLITE_STATIC);
+    const int clave[] = {2001, 5, 0, 0, 1, 1};
+    for (int i = 0; i < 6; ++i) sqlite3_bind_int(st, 2 + i, clave[i]);
+    for (int i = 0; i < lineas; ++i) {
+        const Fila& r = filas[size_t(i)];
+        char fecha[11];
+        std::snprintf(fecha, sizeof fecha, "2001-05-%02d", r.dia);
+        sqlite3_bind_int(st, 8, i + 1);
+        sqlite3_bind_text(st, 9, r.cuit.constData(), int(r.cuit.size()), SQLITE_STATIC);
+        sqlite3_bind_text(st, 10, fecha, 10, SQLITE_TRANSIENT);
+        sqlite3_bind_int(st, 11, r.sucursal);
+        sqlite3_bind_int(st, 12, r.emision);
+        sqlite3_bind_int64(st, 13, r.centavos);
+        sqlite3_bind_int(st, 14, 0);
+        if (sqlite3_step(st) != SQLITE_DONE) return -1;
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    procesador = cpu() - c0;
+    return seconds(t);
+}
+
+// Prints the time each pass of the import took.
+struct Pasos : import::Seguimiento {
+    QElapsedTimer t;
+    double c = cpu();
+    QString actual;
+    Pasos() { t.start(); }
+    void estado(const QString& texto) override
+    {
+        if (!actual.isEmpty())
+            std::printf("  %-46s %8.2f s   %8.2f s\n", qPrintable(actual), seconds(t), cpu() - c);
+        actual = texto;
+        t.restart();
+        c = cpu();
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int lineas = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    QTemporaryDir tmp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + "/kivar-bench-XXXXXX" : QString());
+    const QString archivo = tmp.filePath("retenciones.txt");
+    if (!genero(archivo, lineas)) return 1;
+
+    const QString appPath = tmp.filePath("kivar.db"), sysPath = tmp.filePath("Sistema.db");
+    DataSession::Create(appPath, "bench", DatabaseKind::App);
+    DataSession::Create(sysPath, "bench", DatabaseKind::System);
+    DataSession appDb, systemDb;
+    if (appDb.Open(appPath, "bench", true, false) != 0 || systemDb.Open(sysPath, "bench", false, false) != 0) return 1;
+    const QString datos = QStringLiteral(KIVAR_SOURCE_DATA_DIR) + "/data/";
+    for (const char* t : {"TipoRegistro", "importacion", "Tindices"})
+        loadCsvIntoTable(systemDb, t, datos + t + ".csv");
+    Record ddjj;
+    kKey.writeTo(ddjj);
+    ddjj.setValue("percibido", false);
+    ddjj.setValue("genero", false);
+    ddjj.setValue("semana", 0);
+    appDb.Insert("ddjj", ddjj);
+
+    const long antes = peakKb();
+    std::atomic_bool nunca{false};
+    QElapsedTimer t;
+    t.start();
+    const double c0 = cpu();
+    Pasos pasos;
+    const auto r = import::importo(appDb, systemDb, {archivo, 10, "30500010912", kKey}, nunca, &pasos);
+    const double importacion = seconds(t);
+    const double cpuImportacion = cpu() - c0;
+    const long pico = peakKb();
+    if (r.fin != import::FinImportacion::Exitosa || r.importados != lineas) {
+        std::fprintf(stderr, "%s\n", qPrintable(r.log.texto().left(2000)));
+        return 1;
+    }
+    appDb.Close();
+    double cpuSuelo = 0;
+    const double suelo = piso(tmp.filePath("piso.db"), lineas, cpuSuelo);
+    double cpuIndices = 0;
+    const double indices = argc > 3 ? piso(tmp.filePath("indices.db"), lineas, cpuIndices, true) : 0;
+    if (argc > 3) std::printf("the same loop into retenciones, with its indexes: %.2f s, %.2f s processor\n", indices, cpuIndices);
+    std::printf("lines %d\n"
+                "                                   elapsed    processor\n"
+                "import (4 passes + commit)      %8.2f s   %8.2f s\n"
+                "plain insert loop, no index     %8.2f s   %8.2f s\n"
+                "ratio                           %8.2f     %8.2f\n"
+                "peak memory %.1f MB (before the import %.1f MB)\n",
+                lineas, importacion, cpuImportacion, suelo, cpuSuelo, importacion / suelo, cpuImportacion / cpuSuelo,
+                double(pico) / 1024, double(antes) / 1024);
+    return 0;
+}

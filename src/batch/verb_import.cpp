@@ -1,0 +1,76 @@
+// kivar-batch import: loads retentions or perceptions of a declaration from
+// a fixed-position text file, through the same engine as the import form,
+// and prints the log as the form shows it.
+
+#include "batch/batch_support.h"
+#include "batch/detail_verb_support.h"
+#include "batch/verbs.h"
+#include "import/import_engine.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace kivar::batch {
+
+namespace {
+
+const char* kUsage =
+    "import CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] --file ARCHIVO   "
+    "importa retenciones o percepciones de un archivo de texto";
+
+// The run's status texts go to standard error, one a line, as they change.
+class SeguimientoConsola : public import::Seguimiento {
+public:
+    void estado(const QString& texto) override
+    {
+        if (texto.isEmpty() || texto == ultimo_) return;
+        ultimo_ = texto;
+        const QByteArray b = (texto + QLatin1Char('\n')).toUtf8();
+        std::fwrite(b.constData(), 1, size_t(b.size()), stderr);
+        std::fflush(stderr);
+    }
+    void aviso(const QString& mensaje) override { notifier().ShowMessage(mensaje); }
+
+private:
+    QString ultimo_;
+};
+
+int runImport(const QStringList& args)
+{
+    const auto inv = parseVerb(args, declarationKeyOptions() + QStringList{"file"},
+                               {"reg", "kind", "year", "month", "seq", "file"});
+    if (!inv) return usageError(kUsage);
+    const QString archivo = inv->options.value("file");
+    if (!QFileInfo(archivo).isFile())
+        return fail(MessageKind::Warning, QStringLiteral("No se pudo localizar el archivo especificado."));
+
+    // Only a declaration whose detail form exists takes imported rows.
+    RunContext ctx;
+    DeclarationKey clave;
+    const bool retencion = inv->options.value("kind") == QLatin1String("ret");
+    if (const int rc = abroDeclaracion(ctx, *inv, retencion ? "ret" : "per", clave)) return rc;
+    const DeclarationKey* key = &clave;
+
+    import::PedidoImportacion pedido;
+    pedido.archivo = archivo;
+    pedido.tipoDecla = key->retencion ? 10 : 20;
+    pedido.agentCuit = ctx.agentCuit;
+    pedido.key = *key;
+    const std::atomic_bool nunca{false};
+    SeguimientoConsola seguimiento;
+    const import::ResultadoImportacion r = import::importo(ctx.appDb, ctx.systemDb, pedido, nunca, &seguimiento);
+
+    QFile salida;
+    if (!salida.open(stdout, QIODevice::WriteOnly) || !r.log.escribo(salida))
+        std::fprintf(stderr, "kivar-batch: no se pudo escribir el resultado de la importación.\n");
+    salida.write("\n");
+    salida.flush();
+    return r.fin == import::FinImportacion::Exitosa ? 0 : kRefused;
+}
+
+const VerbRegistration registration{{"import", kUsage, runImport}};
+
+} // namespace
+
+} // namespace kivar::batch

@@ -1,0 +1,124 @@
+// kivar-batch verbs for the submission file: generate it for a liquidated
+// declaration into a folder, and decode one back into its records.
+
+#include "batch/batch_support.h"
+#include "batch/verbs.h"
+#include "declarations/declaration_list.h"
+#include "presentation/output_media.h"
+#include "presentation/presentation_options.h"
+#include "presentation/submission_writer.h"
+#include "store/form_kit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace kivar::batch {
+
+namespace {
+
+const char* kSubmissionUsage =
+    "submission CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --form 5011|5012|5013 "
+    "--out DIR [--records FILE]";
+const char* kDecodeUsage = "decode FILE.dat OUT";
+
+int refuse(const QString& text)
+{
+    notifier().ShowError(text);
+    return kRefused;
+}
+
+// Copies `from` to `to`, which appears whole or not at all.
+void copyWhole(const QString& from, const QString& to)
+{
+    QFile in(from);
+    QSaveFile out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size() ||
+        !out.commit())
+        throw Error(DbErrorNumber::General, QStringLiteral("No se pudo escribir el archivo de registros %1: %2")
+                                                .arg(QDir::toNativeSeparators(to), out.errorString()));
+}
+
+int runSubmission(const QStringList& args)
+{
+    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena", "form", "out", "records"},
+                           {"reg", "kind", "year", "month", "seq", "form", "out"});
+    if (!inv) return usageError(kSubmissionUsage);
+    const QString kind = inv->options.value("kind");
+    const auto reg = number(inv->options.value("reg"));
+    const auto año = number(inv->options.value("year"));
+    const auto mes = number(inv->options.value("month"));
+    const auto seq = number(inv->options.value("seq"));
+    const auto q = number(inv->options.value("quincena", "0"));
+    const auto form = number(inv->options.value("form"));
+    if ((kind != "ret" && kind != "per") || !reg || !año || !mes || !seq || !q || !form || *form < 5011 || *form > 5013)
+        return usageError(kSubmissionUsage);
+    const QString folder = inv->options.value("out");
+    if (!QFileInfo(folder).isDir())
+        return refuse(QStringLiteral("La carpeta de destino %1 no existe.").arg(QDir::toNativeSeparators(folder)));
+    const QString recordsCopy = inv->options.value("records");
+    if (!recordsCopy.isEmpty() && QFileInfo::exists(recordsCopy))
+        return refuse(QStringLiteral("El archivo de registros %1 ya existe.").arg(QDir::toNativeSeparators(recordsCopy)));
+
+    RunContext ctx;
+    if (!open(ctx, inv->cuit)) return kRefused;
+    bool recordsWritten = false;
+    try {
+        const DeclarationKey key{ctx.agentCuit, *año, *mes, *seq, *q, *reg, esRetencion(kind)};
+        const Condition where = condicionDDJJ(key);
+        if (!FormKit::Exists(ctx.appDb, "ddjj", where)) return refuse(QStringLiteral("No se encontró la declaración jurada."));
+        ctx.setCurrent(key, FormKit::Lookup(ctx.appDb, "ddjj", "percibido", where, false).toBool());
+        ctx.currentKind = kind;
+
+        const LiquidationSummary summary = resumenLiquidacion(key, liquidacionDeclaracion(ctx));
+        const PresentationOptions options = opcionesPresentacion(summary.saldo, key.año, summary.totalCero);
+        const int option = *form - 5011;
+        if (!options.enabled[option])
+            return refuse(QStringLiteral("La declaración no admite el formulario %1 (\"%2\"): sólo \"%3\".")
+                              .arg(*form).arg(nombreOpcion(option), nombreOpcion(options.selected)));
+        prepararGeneracion(ctx, *form, summary.depositar);
+
+        GenerationFiles files(ctx.fileStem);
+        const int count = escribirRegistros(ctx, files.records());
+        if (!recordsCopy.isEmpty()) {
+            copyWhole(files.records(), recordsCopy);
+            recordsWritten = true;
+        }
+        codificarArchivo(files, count);
+
+        NotifierPrompts prompts(notifier());
+        MountedVolumes volumes;
+        OutputMedia media(prompts, volumes);
+        const OutputJob job{files.encoded(), nombreArchivoDestino(ctx.verificationNumber, ctx.formNumber), count};
+        if (!viaInternet(media, prompts, job, folder, ctx)) {
+            if (recordsWritten) QFile::remove(recordsCopy);
+            return kRefused;
+        }
+        out(QStringLiteral("%1 (%2 registros)").arg(QDir(folder).filePath(job.fileDestino)).arg(count));
+        return 0;
+    } catch (const Error& e) {
+        if (recordsWritten) QFile::remove(recordsCopy);
+        return refuse(e.description());
+    }
+}
+
+int runDecode(const QStringList& args)
+{
+    if (args.size() != 2) return usageError(kDecodeUsage);
+    if (QFileInfo::exists(args[1]))
+        return refuse(QStringLiteral("El archivo %1 ya existe.").arg(QDir::toNativeSeparators(args[1])));
+    try {
+        decodificarArchivo(args[0], args[1]);
+    } catch (const Error& e) {
+        return refuse(e.description());
+    }
+    return 0;
+}
+
+const VerbRegistration submissionVerb({"submission", kSubmissionUsage, runSubmission});
+const VerbRegistration decodeVerb({"decode", kDecodeUsage, runDecode});
+
+} // namespace
+
+} // namespace kivar::batch

@@ -1,0 +1,122 @@
+#include "import/import_fields.h"
+
+#include "import/import_texts.h"
+#include "import/import_values.h"
+
+namespace kivar::import {
+
+namespace {
+
+Decimal entero(qint64 v) { return Decimal::deUnidades(v, 0); }
+
+bool entre(const Decimal& x, qint64 minimo, qint64 maximo)
+{
+    return x.compara(entero(minimo)) >= 0 && x.compara(entero(maximo)) <= 0;
+}
+
+QString textoLimite(const Coefficient& c) { return Decimal::deUnidades(c.raw(), Coefficient::scale).texto(); }
+
+} // namespace
+
+QStringView textoCampo(const QString& linea, int desde, int hasta)
+{
+    if (desde < 1 || hasta < desde || desde > linea.size()) return {};
+    return QStringView(linea).mid(desde - 1, std::min<qsizetype>(hasta - desde + 1, linea.size() - desde + 1));
+}
+
+Decimal numeroInicialNormalizado(QStringView v)
+{
+    // Normalisation turns the first "." into "," when there is no ",": the
+    // leading number then stops there.
+    if (!v.contains(QLatin1Char(','))) {
+        const auto punto = v.indexOf(QLatin1Char('.'));
+        if (punto >= 0) return numeroInicial(v.left(punto));
+    }
+    return numeroInicial(v);
+}
+
+const Decimal& maximoDoble()
+{
+    static const Decimal maximo = Decimal::deUnidades(999999999999999, 2);
+    return maximo;
+}
+
+bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIndice>& lista, qint64 n,
+                   const QString& nombre, LogImportacion& log)
+{
+    bool ok = true;
+    auto falla = [&](const QString& resto) {
+        log.agrego(Text::prefijo(n, nombre) + resto + QLatin1Char('\n'));
+        ok = false;
+    };
+    auto delConcepto = [&](const QString& resto) { falla(Text::losDatos + c.concepto + resto); };
+    const auto posiciones = [&] { return Text::noCoincide(c.desde, c.hasta); };
+
+    if (c.esindice > 0) {
+        bool esta = false;
+        for (const auto& x : lista) esta = esta || v == x.valor;
+        if (!esta) {
+            QString m = Text::indices + QLatin1Char('\n');
+            for (const auto& x : lista)
+                m += QStringLiteral(" - (") + x.valor + QStringLiteral(" = '") + x.descripcion + QStringLiteral("')\n");
+            delConcepto(m);
+        }
+    }
+
+    if (c.valorMi || c.valorMa) {
+        const Decimal x = numeroInicial(v);
+        const QString vale = QStringLiteral("el concepto '") + c.concepto + QStringLiteral("' vale ") + v.toString();
+        const std::optional<Decimal> mi = c.valorMi ? std::optional(Decimal::deUnidades(c.valorMi->raw(), 8)) : std::nullopt;
+        const std::optional<Decimal> ma = c.valorMa ? std::optional(Decimal::deUnidades(c.valorMa->raw(), 8)) : std::nullopt;
+        if (mi && ma) {
+            if (x.compara(*mi) < 0 || x.compara(*ma) > 0)
+                falla(vale + QStringLiteral(", y debe estar en el rango (") + textoLimite(*c.valorMi) + QStringLiteral("..")
+                      + textoLimite(*c.valorMa) + QLatin1Char(')'));
+        } else if (mi) {
+            if (x.compara(*mi) < 0) falla(vale + QStringLiteral(", y debe ser mayor que ") + textoLimite(*c.valorMi));
+        } else if (x.compara(*ma) > 0) {
+            falla(vale + QStringLiteral(", y debe ser menor que ") + textoLimite(*c.valorMa));
+        }
+    }
+
+    switch (c.clase) {
+    case TipoDato::EnteroLargo:
+        if (!numeroNormalizado(v) || !entre(numeroInicialNormalizado(v), -2147483648LL, 2147483647LL))
+            delConcepto(QStringLiteral("' debe ser de tipo Numerico(Entero Largo) ") + posiciones());
+        break;
+    case TipoDato::Entero:
+        if (!numeroLocal(v) || !entre(numeroInicial(v), -32768, 32767))
+            delConcepto(QStringLiteral("' debe ser de tipo Numerico(Entero) ") + posiciones());
+        break;
+    case TipoDato::Doble: {
+        const auto x = numeroNormalizado(v);
+        if (!x) delConcepto(QStringLiteral("' debe ser de tipo Numerico(Doble) ") + posiciones());
+        else if (x->compara(maximoDoble()) > 0) delConcepto(Text::superaMaximo);
+        break;
+    }
+    case TipoDato::Texto:
+        if (v.size() < c.longitud)
+            delConcepto(QStringLiteral("' deben tener una longitud de %1 caracteres, ").arg(c.longitud) + posiciones());
+        break;
+    case TipoDato::Numero:
+        if (v.size() < c.longitud)
+            delConcepto(QStringLiteral("' deben tener una longitud de %1 caracteres, ").arg(c.longitud) + posiciones());
+        else if (!numeroNormalizado(v))
+            delConcepto(QStringLiteral("' debe ser un número de longitud %1 ").arg(c.longitud) + posiciones());
+        break;
+    case TipoDato::Booleano:
+        if (!booleano(v)) delConcepto(Text::booleano);
+        break;
+    case TipoDato::Fecha:
+        if (!fechaDiaPrimero(v).isValid()) delConcepto(Text::fecha);
+        break;
+    case TipoDato::Cuit:
+        if (cantidadDigitos(v) != 11) delConcepto(Text::cuit);
+        break;
+    case TipoDato::Desconocido:
+        break;
+    }
+    return ok;
+}
+
+} // namespace kivar::import

@@ -1,0 +1,299 @@
+// The insertion pass: each line becomes a row of the current declaration,
+// checked as the detail forms check a row, numbered after the declaration's
+// last row and flagged until the commit.
+
+#include "import/import_fields.h"
+#include "import/import_run.h"
+#include "import/import_store.h"
+#include "import/import_texts.h"
+#include "import/import_values.h"
+#include "detail/perception_rules.h"
+#include "detail/retention_rules.h"
+#include "store/cuit.h"
+#include "store/form_kit.h"
+#include "store/transaction.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+
+namespace kivar::import {
+
+namespace {
+
+// What a field of the layout feeds besides its column.
+enum class Rol { Otro, Cuit, Fecha, Sucursal, Emision, Importe, BaseImp, TipoComprobante, LetraComprobante };
+
+struct Destino {
+    int columna = -1;   // position in the insert; -1 no column, -2 a column the table does not have
+    ColumnKind clase = ColumnKind::Text;
+    int ancho = 0;
+    Rol rol = Rol::Otro;
+};
+
+// One line as it will be stored.
+struct Fila {
+    detail::Retencion ret;
+    detail::Percepcion per;
+    QDate fecha;
+    QString cuit;
+};
+
+Rol rolDe(const QString& campo, const detail::TablaDetalle& t)
+{
+    static const QList<QPair<QString, Rol>> roles{{"sucursal", Rol::Sucursal}, {"emision", Rol::Emision},
+                                                  {"importe", Rol::Importe}, {"baseImp", Rol::BaseImp},
+                                                  {"tipoComprobante", Rol::TipoComprobante},
+                                                  {"letraComprobante", Rol::LetraComprobante}};
+    if (campo.compare(t.cuit, Qt::CaseInsensitive) == 0) return Rol::Cuit;
+    if (campo.compare(t.fecha, Qt::CaseInsensitive) == 0) return Rol::Fecha;
+    for (const auto& [nombre, rol] : roles)
+        if (campo.compare(nombre, Qt::CaseInsensitive) == 0) return rol;
+    return Rol::Otro;
+}
+
+// Converts `v` for a column of kind `clase` and binds it; false when the
+// column cannot hold it (the store refuses it).
+bool vinculo(InsercionPreparada& ins, const Destino& d, QStringView v, Fila& fila)
+{
+    auto entero = [&](qint64 minimo, qint64 maximo) -> std::optional<qint64> {
+        const auto x = numeroLocal(v);
+        const auto u = x ? x->enUnidades(0) : std::nullopt;
+        if (!u || *u < minimo || *u > maximo) return std::nullopt;
+        return u;
+    };
+    std::optional<qint64> numero;
+    switch (d.clase) {
+    case ColumnKind::Text: {
+        if (d.ancho > 0 && v.size() > d.ancho) return false;
+        const QString texto = v.toString();
+        if (d.rol == Rol::TipoComprobante) fila.per.tipoComprobante = texto;
+        if (d.rol == Rol::LetraComprobante) fila.per.letraComprobante = texto;
+        if (d.rol == Rol::Cuit) fila.cuit = texto;
+        ins.texto(d.columna, texto.toUtf8());
+        return true;
+    }
+    case ColumnKind::Int16: numero = entero(-32768, 32767); break;
+    case ColumnKind::Int32: numero = entero(-2147483648LL, 2147483647LL); break;
+    case ColumnKind::Money:
+    case ColumnKind::Decimal8: {
+        const auto x = numeroLocal(v);
+        numero = x ? x->enUnidades(d.clase == ColumnKind::Money ? Money::scale : Coefficient::scale) : std::nullopt;
+        if (numero && d.clase == ColumnKind::Money) {
+            if (d.rol == Rol::Importe) fila.ret.importe = fila.per.importe = Money::fromRaw(*numero);
+            if (d.rol == Rol::BaseImp) fila.per.baseImp = Money::fromRaw(*numero);
+        }
+        break;
+    }
+    case ColumnKind::Bool: {
+        const auto b = booleano(v);
+        if (b) numero = *b ? 1 : 0;
+        break;
+    }
+    case ColumnKind::Date: {
+        const QDate f = fechaDiaPrimero(v);
+        if (!f.isValid()) return false;
+        if (d.rol == Rol::Fecha) fila.fecha = f;
+        char iso[16];
+        const int bytes = std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", f.year(), f.month(), f.day());
+        ins.texto(d.columna, iso, bytes);
+        return true;
+    }
+    }
+    if (!numero) return false;
+    if (d.rol == Rol::Sucursal) fila.ret.sucursal = fila.per.sucursal = *numero;
+    if (d.rol == Rol::Emision) fila.ret.emision = fila.per.emision = *numero;
+    ins.entero(d.columna, *numero);
+    return true;
+}
+
+// A voucher packed for the set: branch and issue, and for perceptions the
+// type and letter (b is never 0).
+uint64_t parteA(qint64 sucursal, qint64 emision) { return (uint64_t(uint32_t(sucursal)) << 32) | uint32_t(emision); }
+uint64_t parteB(const QString& tipo, const QString& letra)
+{
+    const uint64_t t = tipo.isEmpty() ? 0 : tipo.at(0).unicode();
+    const uint64_t l = letra.isEmpty() ? 0 : letra.at(0).unicode();
+    return (uint64_t(1) << 40) | (uint64_t(tipo.size()) << 36) | (uint64_t(letra.size()) << 32) | (t << 16) | l;
+}
+
+} // namespace
+
+qint64 Corrida::inserto()
+{
+    estado(Text::insertando);
+    const TipoRegistro& tipo = tipos_[size_t(t_)];
+    const bool retencion = tipo.tabla.compare(QStringLiteral("retenciones"), Qt::CaseInsensitive) == 0;
+    if (!retencion && tipo.tabla.compare(QStringLiteral("percepciones"), Qt::CaseInsensitive) != 0)
+        throw Error(DbErrorNumber::NoTable,
+                    QStringLiteral("El tipo de registro %1 no carga retenciones ni percepciones (tabla %2).")
+                        .arg(tipo.nombre, tipo.tabla));
+    const detail::TablaDetalle& tabla = detail::tablaDe(retencion);
+    const DeclarationKey& key = pedido_.key;
+    const detail::ContextoDetalle contexto{pedido_.agentCuit, key};
+    const TableDef* def = nullptr;
+    for (const auto& t : tablesOf(DatabaseKind::App))
+        if (t.name == tabla.tabla) def = &t;
+
+    // The columns: the key, the number and the flag, then one per field.
+    QStringList columnas = declarationKeyColumns();
+    const int colNro = int(columnas.size());
+    columnas << tabla.nro << QStringLiteral("importando");
+    QList<Destino> destinos;
+    for (const auto& c : importados_) {
+        Destino d;
+        const ColumnDef* col = c.campo.isEmpty() ? nullptr : def->column(c.campo);
+        const bool propia = col && !declarationKeyColumns().contains(col->name, Qt::CaseInsensitive)
+                            && col->name != tabla.nro && col->name != QLatin1String("importando");
+        if (c.campo.isEmpty()) d.columna = -1;
+        else if (!propia) d.columna = -2;
+        else {
+            d.columna = int(columnas.indexOf(col->name));
+            if (d.columna < 0) {
+                d.columna = int(columnas.size());
+                columnas << col->name;
+            }
+            d.clase = col->kind;
+            d.ancho = col->width;
+            d.rol = rolDe(col->name, tabla);
+        }
+        destinos << d;
+    }
+
+    Transaction tx(appDb_);
+    detail::limpioImportando(appDb_, tabla, key);
+    InsercionPreparada ins(appDb_, tabla.tabla, columnas);
+    {
+        // The key never changes during a run: bound once.
+        ins.texto(0, key.cuit.toUtf8());
+        const qint64 valores[] = {key.año, key.periodo, key.secuencia, key.quincena, key.nroReg, key.retencion ? 1 : 0};
+        for (int i = 0; i < 6; ++i) ins.entero(1 + i, valores[i]);
+        ins.entero(colNro + 1, 1);
+    }
+    qint64 siguienteNro = detail::siguienteNumero(appDb_, tabla, key);
+    const qint64 primerNro = siguienteNro;
+
+    // The declaration's vouchers, kept in memory for the repeated-voucher check.
+    ConjuntoComprobantes comprobantes;
+    const QByteArray consulta = retencion
+        ? QByteArrayLiteral("SELECT sucursal, emision, '', '' FROM retenciones WHERE cuit=? AND \"año\"=? AND periodo=? "
+                            "AND secuencia=? AND quincena=? AND nroReg=? AND retencion=?")
+        : QByteArrayLiteral("SELECT sucursal, emision, tipoComprobante, letraComprobante FROM percepciones WHERE cuit=? "
+                            "AND \"año\"=? AND periodo=? AND secuencia=? AND quincena=? AND nroReg=? AND retencion=?");
+    recorro(appDb_, consulta, [&](sqlite3_stmt* s) { vinculoClave(s, 1, key); },
+            [&](sqlite3_stmt* s) {
+                auto texto = [&](int i) {
+                    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
+                                             sqlite3_column_bytes(s, i));
+                };
+                comprobantes.agrego(parteA(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)),
+                                    retencion ? 1 : parteB(texto(2), texto(3)));
+            });
+    const auto retRepetida = [&](const detail::Retencion& r) {
+        return comprobantes.contiene(parteA(r.sucursal, r.emision), 1);
+    };
+    const auto perRepetida = [&](const detail::Percepcion& p) {
+        return comprobantes.contiene(parteA(p.sucursal, p.emision), parteB(p.tipoComprobante.left(1), p.letraComprobante));
+    };
+
+    const QDate primerDia = contexto.primerDia();
+    const QDate ultimoDia = contexto.ultimoDia();  // the latest date the period accepts
+    const int periodo = key.año * 100 + key.periodo;
+    LectorLineas lector(caracteresGuardados(largo_));
+    abro(lector);
+    qint64 n = 0;
+    QString msg, campoError;
+    while (siguiente(lector, n)) {
+        Fila fila;
+        bool descartada = false;
+        for (int i = 0; i < importados_.size() && !descartada; ++i) {
+            const CampoImportacion& c = importados_[i];
+            const Destino& d = destinos[i];
+            QStringView v = textoCampo(lector.linea(), c.desde, c.hasta);
+            QString propio;
+            if (c.clase == TipoDato::Numero || c.clase == TipoDato::Doble || c.clase == TipoDato::EnteroLargo) {
+                if (!v.contains(QLatin1Char(',')) && v.contains(QLatin1Char('.'))) {
+                    propio = normalizoDecimal(v);
+                    v = propio;
+                }
+                if (c.clase != TipoDato::Numero) {
+                    const auto x = numeroLocal(v);
+                    if (!x || x->compara(Decimal{}) < 0 || x->compara(maximoDoble()) > 0) {
+                        log.agrego(Text::valorNoAceptado(tabla.tabla, c.campo, v.toString()));
+                        descartada = true;
+                        continue;
+                    }
+                }
+            }
+            if (d.rol == Rol::Cuit) {
+                propio = digitosCuit(v);  // what a CUIT entry keeps of the text
+                v = propio;
+            }
+            if (d.columna == -1) continue;
+            if (d.columna == -2 || !vinculo(ins, d, v, fila)) {
+                // Storing a row without the value would lose it: the line is discarded.
+                log.agrego(Text::valorRechazado(tabla.tabla, c.campo, v.toString()));
+                descartada = true;
+            }
+        }
+        if (descartada) continue;
+
+        const auto prefijo = [n] { return Text::linea(n); };
+        const int mes = fila.fecha.isValid() ? fila.fecha.year() * 100 + fila.fecha.month() : 999999;
+        if (mes > periodo) {
+            log.agrego(prefijo() + Text::fechaPosterior);
+            continue;
+        }
+        if (fila.fecha < primerDia) {
+            log.agrego(prefijo() + Text::fechaMinima);
+            continue;
+        }
+        if (fila.fecha > ultimoDia) {
+            log.agrego(prefijo() + Text::fechaMaxima);
+            continue;
+        }
+        if (!cuitValida(fila.cuit)) {
+            log.agrego(prefijo() + Text::cuitInvalido(retencion));
+            continue;
+        }
+        if (retencion) {
+            fila.ret.cuitAgRet = fila.cuit;
+            fila.ret.fechaRet = fila.fecha;
+            detail::retencionCorrecta(contexto, fila.ret, retRepetida, msg, campoError);
+        } else {
+            fila.per.cuitAgPer = fila.cuit;
+            fila.per.fechaPer = fila.fecha;
+            detail::percepcionCorrecta(contexto, fila.per, perRepetida, msg, campoError);
+        }
+        if (!msg.isEmpty()) {
+            log.agrego(prefijo() + Text::reglaDetalle(msg));
+            continue;
+        }
+        ins.entero(colNro, siguienteNro);
+        try {
+            ins.inserto();
+        } catch (const DbError& e) {
+            if (e.number() != DbErrorNumber::DuplicateKey) throw;
+            log.agrego(Text::registroExistente(n));
+            continue;
+        }
+        ++siguienteNro;
+        if (retencion) comprobantes.agrego(parteA(fila.ret.sucursal, fila.ret.emision), 1);
+        else comprobantes.agrego(parteA(fila.per.sucursal, fila.per.emision),
+                                 parteB(fila.per.tipoComprobante.left(1), fila.per.letraComprobante));
+    }
+
+    if (cancelar_.load()) throw Interrumpida{};
+    estado(Text::cerrando);
+    punto(0, 100);
+    // The commit: the run's rows lose their flag, and become the declaration's.
+    appDb_.Execute(QStringLiteral("UPDATE %1 SET importando=0 WHERE %2 AND importando=1 AND %3>=?")
+                       .arg(tabla.tabla, condicionDDJJ(key).sql, tabla.nro),
+                   condicionDDJJ(key).params + QVariantList{primerNro});
+    const qint64 importados = appDb_.changes();
+    tx.commit();
+    punto(100, 100);
+    return importados;
+}
+
+} // namespace kivar::import

@@ -1,0 +1,93 @@
+#include "import/import_lines.h"
+
+#include <cstring>
+
+namespace kivar::import {
+
+namespace {
+constexpr qsizetype kBloque = 1 << 20;
+}
+
+LectorLineas::LectorLineas(int guardar) : guardar_(std::max(guardar, 1))
+{
+    windows_ = QStringDecoder("windows-1252", QStringDecoder::Flag::Stateless);
+}
+
+bool LectorLineas::abro(const QString& path, QString& error)
+{
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly)) {
+        error = file_.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool LectorLineas::lleno()
+{
+    buffer_.resize(kBloque);
+    const qint64 n = file_.read(buffer_.data(), kBloque);
+    if (n < 0) {
+        error_ = file_.errorString();
+        buffer_.clear();
+        return false;
+    }
+    buffer_.resize(n);
+    pos_ = 0;
+    if (primera_ && n > 0) {
+        primera_ = false;
+        if (buffer_.startsWith("\xEF\xBB\xBF")) pos_ = 3;  // a UTF-8 mark before the first line
+    }
+    return n > 0;
+}
+
+bool LectorLineas::siguiente()
+{
+    resto_.clear();
+    cortada_ = false;
+    // Bytes kept: enough for `guardar_` characters in any encoding.
+    const qsizetype guardarBytes = qsizetype(guardar_) * 4;
+    bool leida = false;  // some byte of this line, or its line end, was read
+    for (;;) {
+        if (pos_ >= buffer_.size() && !lleno()) {
+            if (!error_.isEmpty() || !leida) return false;
+            break;  // a last line without a line end
+        }
+        leida = true;
+        const char* inicio = buffer_.constData() + pos_;
+        const qsizetype disponible = buffer_.size() - pos_;
+        const void* fin = std::memchr(inicio, '\n', size_t(disponible));
+        const qsizetype n = fin ? static_cast<const char*>(fin) - inicio : disponible;
+        const qsizetype espacio = guardarBytes - resto_.size();
+        if (espacio > 0) resto_.append(inicio, std::min(n, espacio));
+        if (n > espacio) cortada_ = true;
+        pos_ += n;
+        if (fin) {
+            ++pos_;
+            break;
+        }
+    }
+    if (!cortada_ && resto_.endsWith('\r')) resto_.chop(1);
+    decodifico(resto_.constData(), resto_.size());
+    largo_ = cortada_ ? std::max<qsizetype>(linea_.size(), guardar_) + 1 : linea_.size();
+    if (linea_.size() > guardar_) linea_.truncate(guardar_);
+    return true;
+}
+
+void LectorLineas::decodifico(const char* datos, qsizetype n)
+{
+    bool ascii = true;
+    for (qsizetype i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(datos[i]) < 0x80;
+    if (ascii) {
+        linea_ = QString::fromLatin1(datos, n);
+    } else {
+        QString u = utf8_.decode(QByteArrayView(datos, n));
+        // A cut line may end in the middle of a character: that is not a
+        // fault of the file.
+        if (!utf8_.hasError() || cortada_) linea_ = std::move(u);
+        else linea_ = windows_.isValid() ? windows_.decode(QByteArrayView(datos, n)) : QString::fromLatin1(datos, n);
+        utf8_.resetState();
+    }
+}
+
+} // namespace kivar::import

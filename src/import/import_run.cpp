@@ -1,0 +1,221 @@
+#include "import/import_run.h"
+
+#include "import/import_fields.h"
+#include "import/import_texts.h"
+
+#include <QSet>
+
+namespace kivar::import {
+
+namespace {
+constexpr qint64 kCadaLineas = 4096;  // lines between two progress reports
+}
+
+Corrida::Corrida(DataSession& appDb, DataSession& systemDb, const PedidoImportacion& pedido,
+                 const std::atomic_bool& cancelar, Seguimiento* seguimiento)
+    : appDb_(appDb), systemDb_(systemDb), pedido_(pedido), cancelar_(cancelar), seguimiento_(seguimiento)
+{
+    t_ = pedido.tipoDecla / 10;
+    tipos_ = leoTiposRegistro(systemDb_);
+    if (t_ > 0 && t_ < int(tipos_.size())) campos_ = leoCampos(systemDb_, t_);
+    importados_ = camposImportados(campos_);
+    largo_ = largoEsperado(campos_);
+    for (const auto& c : importados_)
+        if (c.esindice > 0 && !listas_.contains(c.esindice)) listas_.insert(c.esindice, leoIndice(systemDb_, c.esindice));
+}
+
+void Corrida::estado(const QString& texto)
+{
+    if (seguimiento_) seguimiento_->estado(texto);
+}
+
+void Corrida::punto(qint64 n, qint64 maximo)
+{
+    if (seguimiento_) seguimiento_->avance(n, maximo);
+}
+
+void Corrida::abro(LectorLineas& lector)
+{
+    QString error;
+    if (!lector.abro(pedido_.archivo, error))
+        throw Error(DbErrorNumber::General, Text::archivoIlegible(pedido_.archivo, error).trimmed());
+    QFileInfo ahora(pedido_.archivo);
+    if (!modificado_.isValid()) {
+        modificado_ = ahora.lastModified();
+        tamaño_ = ahora.size();
+    } else if (ahora.lastModified() != modificado_ || ahora.size() != tamaño_) {
+        throw Error(DbErrorNumber::General,
+                    Text::archivoIlegible(pedido_.archivo, QStringLiteral("el archivo cambió durante la importación"))
+                        .trimmed());
+    }
+}
+
+bool Corrida::siguiente(LectorLineas& lector, qint64& n)
+{
+    if (cancelar_.load(std::memory_order_relaxed)) throw Interrumpida{};
+    if (lineas > 0 && n >= lineas) return false;
+    if (!lector.siguiente()) {
+        if (!lector.error().isEmpty())
+            throw Error(DbErrorNumber::General, Text::archivoIlegible(pedido_.archivo, lector.error()).trimmed());
+        return false;
+    }
+    ++n;
+    if (n % kCadaLineas == 0) punto(lineas > 0 ? n : lector.posicion(), lineas > 0 ? lineas : tamaño_);
+    return true;
+}
+
+bool Corrida::cuento()
+{
+    estado(Text::leyendo);
+    LectorLineas lector(1);
+    abro(lector);
+    qint64 n = 0;
+    while (siguiente(lector, n)) {}
+    lineas = n;
+    if (cancelar_.load()) throw Interrumpida{};
+
+    estado(Text::verificandoCarga);
+    if (lineas == 0) return true;
+    int sinDelimitar = 0;
+    for (const auto& c : importados_)
+        if (c.desde <= 0 || c.hasta <= 0) ++sinDelimitar;
+    if (sinDelimitar > 0) {
+        log.agrego(Text::sinDelimitar(tipos_[size_t(t_)].nombre));
+        return false;
+    }
+    return true;
+}
+
+bool Corrida::verificoFormato()
+{
+    estado(Text::verificandoFormato);
+    const TipoRegistro& tipo = tipos_[size_t(t_)];
+    bool ok = true;
+    LectorLineas lector(caracteresGuardados(largo_));
+    abro(lector);
+    qint64 n = 0;
+    while (siguiente(lector, n)) {
+        const qsizetype largo = lector.largo();
+        if (largo == 0) {
+            log.agrego(Text::lineaVacia(n));
+            ok = false;
+        }
+        if (largo > largo_) log.agrego(Text::lineaLarga(n, largo_));
+        if (tipo.existe) {
+            if (largo < largo_) {
+                log.agrego(Text::lineaCorta(n));
+                ok = false;
+            }
+            if (lineas > 1 && !tipo.repetible) {
+                log.agrego(Text::tipoUnico(n, tipo.nombre));
+                ok = false;
+            }
+        } else {
+            log.agrego(Text::tipoInexistente(n));
+            ok = false;
+        }
+    }
+    estado(Text::verificandoIndices);
+    for (int i = 1; i < int(tipos_.size()); ++i) {
+        if (cancelar_.load()) throw Interrumpida{};
+        const TipoRegistro& otro = tipos_[size_t(i)];
+        const qint64 suyas = i == t_ ? lineas : 0;
+        if (otro.existe && otro.necesario && suyas == 0) {
+            log.agrego(Text::tipoNecesario(otro.nombre));
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+bool Corrida::verificoTipos()
+{
+    estado(Text::verificandoTipos);
+    const QString nombre = tipos_[size_t(t_)].nombre;
+    QSet<int> avisados;
+    bool ok = true;
+    LectorLineas lector(caracteresGuardados(largo_));
+    abro(lector);
+    qint64 n = 0;
+    static const QList<ValorIndice> sinLista;
+    try {
+        while (siguiente(lector, n)) {
+            for (int i = 0; i < importados_.size(); ++i) {
+                const CampoImportacion& c = importados_[i];
+                if (c.clase == TipoDato::Desconocido) {
+                    // Told once per field, not once per line.
+                    if (!avisados.contains(i) && seguimiento_) seguimiento_->aviso(Text::tipoDesconocido(c.tipo));
+                    avisados.insert(i);
+                    continue;
+                }
+                const auto lista = listas_.constFind(c.esindice);
+                if (!verificoCampo(textoCampo(lector.linea(), c.desde, c.hasta), c,
+                                   lista == listas_.cend() ? sinLista : *lista, n, nombre, log))
+                    ok = false;
+            }
+        }
+    } catch (const Interrumpida&) {
+        throw;
+    } catch (const std::exception& e) {
+        const auto* error = dynamic_cast<const Error*>(&e);
+        log.agrego(Text::errorVerificando(error ? error->description() : QString::fromLocal8Bit(e.what())));
+        return false;
+    }
+    return ok;
+}
+
+bool Corrida::verifico()
+{
+    if (t_ < 1 || t_ >= int(tipos_.size()))
+        throw Error(DbErrorNumber::General, QStringLiteral("Tipo de registro %1 inválido.").arg(t_));
+    return cuento() && verificoFormato() && verificoTipos();
+}
+
+QString bloqueResultado(FinImportacion fin, qint64 importados, qint64 lineas, const QDateTime& cuando)
+{
+    QString b = QStringLiteral("- Día: ") + cuando.toString(QStringLiteral("dd/MM/yyyy"))
+                + QStringLiteral(" - - - - - - - - Hora:") + cuando.toString(QStringLiteral("hh:mm"))
+                + QStringLiteral("\n\n");
+    switch (fin) {
+    case FinImportacion::Exitosa: b += Text::exitosa + QLatin1Char('\n') + Text::importados(importados, lineas); break;
+    case FinImportacion::Cancelada: b += Text::cancelada; break;
+    case FinImportacion::Fracasada: b += Text::fracasada; break;
+    }
+    return b + QStringLiteral("\n\n");
+}
+
+ResultadoImportacion importo(DataSession& appDb, DataSession& systemDb, const PedidoImportacion& pedido,
+                             const std::atomic_bool& cancelar, Seguimiento* seguimiento, const QDateTime& ahora)
+{
+    ResultadoImportacion r;
+    std::optional<Corrida> corrida;
+    try {
+        corrida.emplace(appDb, systemDb, pedido, cancelar, seguimiento);
+        if (corrida->verifico()) {
+            r.importados = corrida->inserto();
+            r.fin = FinImportacion::Exitosa;
+        }
+    } catch (const Interrumpida&) {
+        r.fin = FinImportacion::Cancelada;
+    } catch (const Error& e) {
+        if (corrida) corrida->log.agrego(Text::errorInterno(e.description()));
+        else r.log.agrego(Text::errorInterno(e.description()));
+    } catch (const std::exception& e) {
+        const QString d = QString::fromLocal8Bit(e.what());
+        if (corrida) corrida->log.agrego(Text::errorInterno(d));
+        else r.log.agrego(Text::errorInterno(d));
+    }
+    if (corrida) {
+        r.log = std::move(corrida->log);
+        r.lineas = corrida->lineas;
+    }
+    if (r.fin != FinImportacion::Exitosa) r.importados = 0;
+    r.log.encabezado(bloqueResultado(r.fin, r.importados, r.lineas, ahora.isValid() ? ahora : QDateTime::currentDateTime()));
+    if (seguimiento) {
+        seguimiento->estado(QString());
+        seguimiento->avance(100, 100);
+    }
+    return r;
+}
+
+} // namespace kivar::import

@@ -1,0 +1,131 @@
+#pragma once
+// The messages of an import run and its log, as the user reads them (the
+// odd spellings and spacing are the program's own).
+
+#include <QString>
+
+namespace kivar::import::Text {
+
+// Status texts of the passes
+inline const QString leyendo = QStringLiteral("Leyendo registros ...");
+inline const QString verificandoCarga = QStringLiteral("Verificando carga...");
+inline const QString verificandoFormato = QStringLiteral("Verificando formato...");
+inline const QString verificandoIndices = QStringLiteral("Verificando índices...");
+inline const QString verificandoTipos = QStringLiteral("Verificando tipos...");
+inline const QString insertando = QStringLiteral("Insertando registros en la base de datos...");
+inline const QString cerrando = QStringLiteral("Cerrando...");
+
+// Counting
+inline QString sinDelimitar(const QString& nombre)
+{
+    return QStringLiteral("Error: El tipo de registro ") + nombre + QStringLiteral(" no tiene delimintados los campos.\n");
+}
+
+// Line structure
+inline QString lineaVacia(qint64 n)
+{
+    return QStringLiteral("Error en línea %1: la línea no contiene datos.\n").arg(n);
+}
+inline QString lineaLarga(qint64 n, int largo)
+{
+    return QStringLiteral("Advertencia en línea %1: el largo de la línea supera el esperado. Se tomará en cuenta "
+                          "únicamente la información contenida dentro de los %2 caracteres iniciales.\n")
+        .arg(n)
+        .arg(largo);
+}
+inline QString lineaCorta(qint64 n)
+{
+    return QStringLiteral("Error en línea %1: los campos delimitados exceden el largo de la línea.\n").arg(n);
+}
+inline QString tipoUnico(qint64 n, const QString& nombre)
+{
+    return QStringLiteral("Error en línea %1: el tipo de registro ").arg(n) + nombre + QStringLiteral(" ")
+           + QStringLiteral("es de carácter único y se ha encontrado varias veces.\n");
+}
+inline QString tipoInexistente(qint64 n)
+{
+    return QStringLiteral("Error en línea %1: no hay un índice de tipo de registro válido.\n").arg(n);
+}
+inline QString tipoNecesario(const QString& nombre)
+{
+    return QStringLiteral("Error: el tipo de registro ") + nombre
+           + QStringLiteral(" es de carácter necesario y no se ha encontrado.\n");
+}
+
+// Field values: every message starts with this prefix (two spaces after the colon).
+inline QString prefijo(qint64 n, const QString& nombre)
+{
+    return QStringLiteral("Error en linea %1: ").arg(n) + QStringLiteral(" Tipo de registro '") + nombre
+           + QStringLiteral("', ");
+}
+inline const QString losDatos = QStringLiteral("los datos del concepto '");
+inline const QString indices = QStringLiteral("' debe ser uno de los siguientes indices: ");
+inline QString noCoincide(int desde, int hasta)
+{
+    return QStringLiteral("y no coincide con (%1..%2).").arg(desde).arg(hasta);
+}
+inline const QString superaMaximo = QStringLiteral("' superan el valor máximo permitido.");
+inline const QString booleano = QStringLiteral("' deben ser booleano ('0' ó '1')");
+inline const QString fecha = QStringLiteral("' deben ser fecha ('dd/mm/aaaa' ó 'dd/mm/aa' ó 'dd-mm-aaaa' ó 'dd-mm-aa')");
+inline const QString cuit = QStringLiteral("' deben ser CUIT ('99-99999999-9' ó '99 99999999 9' ó '99999999999')");
+inline QString tipoDesconocido(const QString& tipo)
+{
+    return QStringLiteral("SE DEBE ACTUALIZAR EL CODIGO FUENTE PARA QUE ACEPTE EL TIPO DE DATOS ") + tipo;
+}
+inline QString errorVerificando(const QString& descripcion)
+{
+    return QStringLiteral("Error verificando datos: ") + descripcion + QStringLiteral("\n");
+}
+
+// Insertion
+inline QString valorNoAceptado(const QString& tabla, const QString& campo, const QString& v)
+{
+    return QStringLiteral("Error tabla(") + tabla + QStringLiteral(") campo(") + campo + QStringLiteral(") = ") + v
+           + QStringLiteral(" NO se acepta dicho valor para el campo.\n");
+}
+inline QString valorRechazado(const QString& tabla, const QString& campo, const QString& v)
+{
+    return QStringLiteral("Error tabla(") + tabla + QStringLiteral(") campo(") + campo + QStringLiteral(") = ") + v
+           + QStringLiteral("\n");
+}
+inline QString linea(qint64 n) { return QStringLiteral("Error: Línea %1").arg(n); }
+inline const QString fechaPosterior = QStringLiteral(": La fecha no puede superar el período de la DDJJ. La línea fue descartada.\n");
+inline const QString fechaMinima = QStringLiteral(": La fecha no es válida, no alcanza el mínimo requerido.\n");
+inline const QString fechaMaxima = QStringLiteral(": La fecha no es válida, supera el máximo permitido.\n");
+inline QString cuitInvalido(bool retencion)
+{
+    return QStringLiteral(": El CUIT del agente de ")
+           + (retencion ? QStringLiteral("retención") : QStringLiteral("percepción"))
+           + QStringLiteral(" no verifica como CUIT válido. La línea fue descartada.\n");
+}
+inline QString reglaDetalle(const QString& motivo)
+{
+    return QStringLiteral(": ") + motivo + QStringLiteral(".") + QStringLiteral(" La línea fue descartada.\n");
+}
+inline QString registroExistente(qint64 n)
+{
+    return QStringLiteral("Error importando datos: Línea %1 - El registro ya existe en la base de datos.\n").arg(n);
+}
+inline QString errorInterno(const QString& descripcion)
+{
+    return QStringLiteral("Error interno en funcion ImportarF: ") + descripcion + QStringLiteral("\n");
+}
+
+// The result block and the closing line
+inline const QString exitosa = QStringLiteral(" - RESULTADO: La importación ha sido exitosa.");
+inline QString importados(qint64 filas, qint64 lineas)
+{
+    return QStringLiteral(" -                      Se han importado %1 de %2 registro(s).").arg(filas).arg(lineas);
+}
+inline const QString cancelada = QStringLiteral(" - RESULTADO: La importación ha sido cancelada por el usuario.");
+inline const QString fracasada = QStringLiteral(" - RESULTADO: La importación ha fracasado, ningun registro se ha importado.");
+inline const QString fin = QStringLiteral("- - - - - - - - - - - - -   FIN   - - - - - - - - - - - - -");
+
+// What the program adds: a file it cannot read
+inline QString archivoIlegible(const QString& archivo, const QString& causa)
+{
+    return QStringLiteral("Error: no se pudo leer el archivo ") + archivo + QStringLiteral(": ") + causa
+           + QStringLiteral("\n");
+}
+
+} // namespace kivar::import::Text

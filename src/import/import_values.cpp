@@ -1,0 +1,243 @@
+#include "import/import_values.h"
+
+#include <QVarLengthArray>
+#include <limits>
+
+namespace kivar::import {
+
+namespace {
+
+constexpr int kMaxDigitos = 18;  // and at most as many decimals: comparisons fit 128 bits
+
+bool blanco(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
+bool digito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+unsigned __int128 potencia10(int n)
+{
+    unsigned __int128 p = 1;
+    for (int i = 0; i < n; ++i) p *= 10;
+    return p;
+}
+
+// Adds one digit; past kMaxDigitos significant digits the value is marked
+// enormous (whole digits) or the extra decimals are dropped when they are zeros.
+void agrego(Decimal& d, int cifra, bool decimal, int& significativos, bool& decimalesPerdidos)
+{
+    if (significativos == 0 && cifra == 0 && !decimal) return;
+    if (significativos >= kMaxDigitos || (decimal && d.escala >= kMaxDigitos)) {
+        if (decimal) decimalesPerdidos = decimalesPerdidos || cifra != 0;
+        else d.enorme = true;
+        return;
+    }
+    if (significativos > 0 || cifra != 0) ++significativos;
+    d.digitos = d.digitos * 10 + unsigned(cifra);
+    if (decimal) ++d.escala;
+}
+
+} // namespace
+
+int Decimal::compara(const Decimal& otro) const
+{
+    const bool ceroA = digitos == 0 && !enorme;
+    const bool ceroB = otro.digitos == 0 && !otro.enorme;
+    const int signoA = ceroA ? 0 : (negativo ? -1 : 1);
+    const int signoB = ceroB ? 0 : (otro.negativo ? -1 : 1);
+    if (signoA != signoB) return signoA < signoB ? -1 : 1;
+    if (signoA == 0) return 0;
+    int magnitud;
+    if (enorme || otro.enorme) {
+        magnitud = enorme == otro.enorme ? 0 : (enorme ? 1 : -1);
+    } else {
+        const int escala = std::max(this->escala, otro.escala);
+        // At most kMaxDigitos digits times at most 10^kMaxDigitos: the
+        // products fit 128 bits.
+        const unsigned __int128 a = digitos * potencia10(escala - this->escala);
+        const unsigned __int128 b = otro.digitos * potencia10(escala - otro.escala);
+        magnitud = a == b ? 0 : (a < b ? -1 : 1);
+    }
+    return signoA < 0 ? -magnitud : magnitud;
+}
+
+std::optional<qint64> Decimal::enUnidades(int escalaDestino) const
+{
+    constexpr auto kMaximo64 = static_cast<unsigned __int128>(std::numeric_limits<qint64>::max());
+    if (enorme || inexacto) return std::nullopt;
+    unsigned __int128 v = digitos;
+    int e = escala;
+    while (e > escalaDestino) {
+        if (v % 10 != 0) return std::nullopt;
+        v /= 10;
+        --e;
+    }
+    while (e < escalaDestino) {
+        v *= 10;
+        ++e;
+        if (v > kMaximo64) return std::nullopt;
+    }
+    if (v > kMaximo64) return std::nullopt;
+    return negativo ? -qint64(v) : qint64(v);
+}
+
+QString Decimal::texto() const
+{
+    unsigned __int128 v = digitos;
+    int e = escala;
+    while (e > 0 && v % 10 == 0) {
+        v /= 10;
+        --e;
+    }
+    QString cifras;
+    do {
+        cifras.prepend(QChar(u'0' + int(v % 10)));
+        v /= 10;
+    } while (v != 0);
+    while (cifras.size() <= e) cifras.prepend(QLatin1Char('0'));
+    if (e > 0) cifras.insert(cifras.size() - e, QLatin1Char(','));
+    if (negativo && (digitos != 0)) cifras.prepend(QLatin1Char('-'));
+    return cifras;
+}
+
+Decimal Decimal::deUnidades(qint64 unidades, int escala)
+{
+    Decimal d;
+    d.negativo = unidades < 0;
+    d.digitos = unidades < 0 ? (unsigned __int128)(-(__int128)unidades) : (unsigned __int128)unidades;
+    d.escala = escala;
+    return d;
+}
+
+QString normalizoDecimal(QStringView v)
+{
+    QString t = v.toString();
+    if (!t.contains(QLatin1Char(','))) {
+        const auto punto = t.indexOf(QLatin1Char('.'));
+        if (punto >= 0) t[punto] = QLatin1Char(',');
+    }
+    return t;
+}
+
+std::optional<Decimal> numeroLocal(QStringView v)
+{
+    qsizetype i = 0;
+    const qsizetype n = v.size();
+    while (i < n && blanco(v[i])) ++i;
+    Decimal d;
+    if (i < n && (v[i] == QLatin1Char('-') || v[i] == QLatin1Char('+'))) {
+        d.negativo = v[i] == QLatin1Char('-');
+        ++i;
+        while (i < n && blanco(v[i])) ++i;
+    }
+    int significativos = 0;
+    bool perdidos = false, hayCifra = false, decimal = false;
+    for (; i < n; ++i) {
+        const QChar c = v[i];
+        if (digito(c)) {
+            agrego(d, c.unicode() - u'0', decimal, significativos, perdidos);
+            hayCifra = true;
+        } else if (c == QLatin1Char('.') && !decimal) {
+            continue;  // grouping of the whole part
+        } else if (c == QLatin1Char(',') && !decimal) {
+            decimal = true;
+        } else {
+            break;
+        }
+    }
+    while (i < n && blanco(v[i])) ++i;
+    if (i != n || !hayCifra) return std::nullopt;
+    d.inexacto = perdidos;
+    return d;
+}
+
+std::optional<Decimal> numeroNormalizado(QStringView v)
+{
+    if (v.contains(QLatin1Char(',')) || !v.contains(QLatin1Char('.'))) return numeroLocal(v);
+    QVarLengthArray<QChar, 64> copia(v.begin(), v.end());
+    for (auto& c : copia)
+        if (c == QLatin1Char('.')) {
+            c = QLatin1Char(',');
+            break;
+        }
+    return numeroLocal(QStringView(copia.data(), copia.size()));
+}
+
+Decimal numeroInicial(QStringView v)
+{
+    Decimal d;
+    qsizetype i = 0;
+    const qsizetype n = v.size();
+    auto salteoBlancos = [&] {
+        while (i < n && (blanco(v[i]) || v[i] == QLatin1Char('\n') || v[i] == QLatin1Char('\r'))) ++i;
+    };
+    salteoBlancos();
+    if (i < n && (v[i] == QLatin1Char('-') || v[i] == QLatin1Char('+'))) {
+        d.negativo = v[i] == QLatin1Char('-');
+        ++i;
+    }
+    int significativos = 0;
+    bool perdidos = false, decimal = false;
+    for (; i < n; ++i) {
+        salteoBlancos();
+        if (i >= n) break;
+        const QChar c = v[i];
+        if (digito(c)) agrego(d, c.unicode() - u'0', decimal, significativos, perdidos);
+        else if (c == QLatin1Char('.') && !decimal) decimal = true;
+        else break;
+    }
+    d.inexacto = perdidos;
+    return d;
+}
+
+QDate fechaDiaPrimero(QStringView v)
+{
+    const QStringView t = v.trimmed();
+    QChar separador;
+    int partes[3] = {0, 0, 0};
+    int cifras[3] = {0, 0, 0};
+    int parte = 0;
+    for (const QChar c : t) {
+        if (digito(c)) {
+            if (++cifras[parte] > 4) return {};
+            partes[parte] = partes[parte] * 10 + (c.unicode() - u'0');
+        } else if ((c == QLatin1Char('/') || c == QLatin1Char('-')) && parte < 2
+                   && (separador.isNull() || separador == c)) {
+            separador = c;
+            ++parte;
+        } else {
+            return {};
+        }
+    }
+    if (parte != 2 || cifras[0] < 1 || cifras[0] > 2 || cifras[1] < 1 || cifras[1] > 2
+        || (cifras[2] != 2 && cifras[2] != 4))
+        return {};
+    int año = partes[2];
+    if (cifras[2] == 2) año += año < 30 ? 2000 : 1900;
+    return QDate(año, partes[1], partes[0]);
+}
+
+std::optional<bool> booleano(QStringView v)
+{
+    const QString t = v.trimmed().toString().toUpper();
+    static const QStringList falsos{"0", "FALSE", "FALSO", "F", "NO", "N"};
+    static const QStringList verdaderos{"1", "VERDADERO", "VERDAD", "TRUE", "V", "T", "SI", "S"};
+    if (falsos.contains(t)) return false;
+    if (verdaderos.contains(t)) return true;
+    return std::nullopt;
+}
+
+int cantidadDigitos(QStringView v)
+{
+    int n = 0;
+    for (const QChar c : v) n += digito(c) ? 1 : 0;
+    return n;
+}
+
+QString digitosCuit(QStringView v)
+{
+    QString d;
+    d.reserve(11);
+    for (const QChar c : v)
+        if (digito(c)) d.append(c);
+    return d;
+}
+
+} // namespace kivar::import

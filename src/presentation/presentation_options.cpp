@@ -1,0 +1,62 @@
+#include "presentation/presentation_options.h"
+
+#include "shell/general.h"
+#include "store/cuit.h"
+
+namespace kivar {
+
+PresentationOptions opcionesPresentacion(Money saldo, int año, bool totalCero)
+{
+    PresentationOptions o;
+    if (saldo.isNegative()) {
+        o.enabled = {false, true, false};
+        o.selected = 1;
+    } else if (año >= 2000) {
+        o.enabled = {true, true, true};
+        o.selected = 0;
+    } else {
+        o.enabled = {false, false, true};
+        o.selected = 2;
+    }
+    if (totalCero) {
+        o.enabled[0] = o.enabled[2] = false;
+        o.enabled[1] = true;
+        o.selected = 1;
+    }
+    return o;
+}
+
+int formularioDeOpcion(int option) { return option == 1 ? 5012 : option == 2 ? 5013 : 5011; }
+
+QString nombreOpcion(int option)
+{
+    switch (option) {
+    case 1: return QStringLiteral("Presentación sin depósito");
+    case 2: return QStringLiteral("Sólo depósito");
+    default: return QStringLiteral("Presentación y depósito");
+    }
+}
+
+LiquidationSummary resumenLiquidacion(const DeclarationKey& key, const TaxLiquidation& x)
+{
+    const bool second = key.año >= 2000 && key.quincena == 2;
+    return {x.d, second ? x.t1 : x.w, x.w.isZero()};
+}
+
+int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, int formNumber)
+{
+    const QString digits = cuitDigits(cuit);
+    return numeroVerificador(Money::fromInt(digits.toLongLong()), Money::fromInt(qint64(año) * 100 + secuencia),
+                             depositar, Money::fromInt(formNumber));
+}
+
+void prepararGeneracion(RunContext& ctx, int formNumber, Money depositar)
+{
+    ctx.formNumber = formNumber;
+    ctx.conceptCode = QStringLiteral("5010");
+    ctx.verificationNumber =
+        numeroVerificacion(ctx.agentCuit, ctx.currentKey.año, ctx.currentKey.secuencia, depositar, formNumber);
+    ctx.fileStem = QStringLiteral("genTmpAR");
+}
+
+} // namespace kivar

@@ -1,0 +1,43 @@
+#pragma once
+// How a liquidated declaration can be presented, which fixes the form
+// number, and the generation request that the submission writer reads.
+
+#include "presentation/submission_figures.h"
+#include "shell/run_context.h"
+
+#include <array>
+
+namespace kivar {
+
+// The three ways: 0 "Presentación y depósito" (5011), 1 "Presentación sin
+// depósito" (5012), 2 "Sólo depósito" (5013).
+struct PresentationOptions {
+    std::array<bool, 3> enabled{};
+    int selected = 0;
+};
+
+// The options a declaration allows: a negative balance or nothing to deposit
+// leave only "sin depósito"; a declaration before 2000 only "Sólo depósito".
+PresentationOptions opcionesPresentacion(Money saldo, int año, bool totalCero);
+int formularioDeOpcion(int option);
+QString nombreOpcion(int option);
+
+// The liquidation figures the options window reads for a declaration: the
+// balance, the amount to deposit shown by the liquidation form (of the first
+// fortnight for a second-fortnight declaration), and whether the total to
+// deposit is zero.
+struct LiquidationSummary {
+    Money saldo;
+    Money depositar;
+    bool totalCero = false;
+};
+LiquidationSummary resumenLiquidacion(const DeclarationKey& key, const TaxLiquidation& x);
+
+// The verification number of a declaration's submission: of its CUIT, its
+// year and sequence, the amount to deposit and the form number.
+int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, int formNumber);
+
+// Sets the generation request of `ctx` for the current declaration.
+void prepararGeneracion(RunContext& ctx, int formNumber, Money depositar);
+
+} // namespace kivar

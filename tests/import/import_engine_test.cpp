@@ -1,0 +1,273 @@
+// Import runs over real files and a real declaration: what is stored, what
+// the log says line by line, and that a failure, a cancellation or a
+// database error leaves the declaration's rows exactly as they were.
+
+#include "import/import_fixture.h"
+#include "import/import_texts.h"
+
+#include <sqlite3.h>
+
+using namespace kivar;
+using namespace kivar::test;
+using import::FinImportacion;
+
+namespace {
+
+const QString kBloqueFecha = QStringLiteral("- Día: 03/06/2001 - - - - - - - - Hora:09:05\n\n");
+const QString kFracaso = kBloqueFecha + QStringLiteral(" - RESULTADO: La importación ha fracasado, ningun registro se ha importado.\n\n");
+QString exito(int filas, int lineas)
+{
+    return kBloqueFecha + QStringLiteral(" - RESULTADO: La importación ha sido exitosa.\n -                      Se han importado %1 de %2 registro(s).\n\n")
+                              .arg(filas)
+                              .arg(lineas);
+}
+const QString kFin = QStringLiteral("- - - - - - - - - - - - -   FIN   - - - - - - - - - - - - -");
+
+struct ImportEngine : ::testing::Test, ImportFixture {
+    QString ret(const QString& em, const QString& importe = "100.00", const QString& fecha = "10/05/2001",
+                const QString& cuit = kOtroCuit)
+    {
+        return lineaRet(cuit, fecha, "1", em, importe);
+    }
+};
+
+TEST_F(ImportEngine, StoresEveryLineNumberedAfterTheDeclarationsRowsAndClearsTheFlag)
+{
+    addDetail(retMensual, 4, QDate(2001, 5, 2), money("1.00"));
+    const auto r = importo(archivo({ret("11", "1234.56"), ret("12", "1.234,56"), ret("13", "0000000000007")}), retMensual);
+    EXPECT_EQ(r.fin, FinImportacion::Exitosa);
+    EXPECT_TEXT(r.log.texto(), exito(3, 3) + kFin);
+    const Recordset rs = ctx.appDb.OpenRecordset(
+        "SELECT nroRet, cuitAgRet, fechaRet, sucursal, emision, importe, importando FROM retenciones "
+        "WHERE emision > 10 ORDER BY nroRet");
+    ASSERT_EQ(rs.recordCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(rs.value(i, "nroRet").toInt(), 5 + i);
+        EXPECT_EQ(rs.value(i, "cuitAgRet").toString(), kOtroCuit);
+        EXPECT_EQ(rs.value(i, "fechaRet").toDate(), QDate(2001, 5, 10));
+        EXPECT_EQ(rs.value(i, "emision").toInt(), 11 + i);
+        EXPECT_FALSE(rs.value(i, "importando").toBool());
+    }
+    EXPECT_EQ(rs.value(0, "importe").value<Money>(), money("1234.56"));
+    EXPECT_EQ(rs.value(1, "importe").value<Money>(), money("1234.56"));
+    EXPECT_EQ(rs.value(2, "importe").value<Money>(), money("7.00"));
+}
+
+TEST_F(ImportEngine, TenLinesOfWhichTwoAreDiscardedReportEightOfTen)
+{
+    QStringList lineas;
+    for (int i = 1; i <= 8; ++i) lineas << ret(QString::number(i));
+    lineas.insert(3, ret("50", "-5"));  // passes the value checks, refused when stored
+    lineas << ret("1");                 // the voucher of the first line again
+    const auto r = importo(archivo(lineas), retMensual);
+    EXPECT_EQ(r.fin, FinImportacion::Exitosa);
+    EXPECT_EQ(r.importados, 8);
+    EXPECT_TEXT(r.log.texto(),
+              exito(8, 10) + "Error tabla(retenciones) campo(importe) =              -5 NO se acepta dicho valor para el campo.\n"
+                  + "Error: Línea 10: Número de comprobante de retención (formado por números de sucursal y emisión) no "
+                    "puede repetirse . La línea fue descartada.\n"
+                  + kFin);
+    EXPECT_EQ(count("retenciones", retMensual), 8);
+}
+
+TEST_F(ImportEngine, EachCheckOfTheInsertionDiscardsItsLineWithItsMessage)
+{
+    addDetail(retMensual, 1, QDate(2001, 5, 2), money("1.00"));  // branch 1, issue 1
+    const QString nro = QStringLiteral("Error: Línea 2");
+    struct Caso {
+        QString linea;
+        QString mensaje;
+    };
+    const QList<Caso> casos{
+        {ret("5", "10", "01/06/2001"), nro + ": La fecha no puede superar el período de la DDJJ. La línea fue descartada.\n"},
+        {ret("5", "10", "30/04/2001"), nro + ": La fecha no es válida, no alcanza el mínimo requerido.\n"},
+        {ret("5", "10", "10/05/2001", "20123456787"),
+         nro + ": El CUIT del agente de retención no verifica como CUIT válido. La línea fue descartada.\n"},
+        {ret("5", "10", "10/05/2001", kCuit),
+         nro + ": CUIT del contribuyente retenido no puede ser igual al CUIT del contribuyente que declara. La línea fue "
+               "descartada.\n"},
+        {ret("1", "10"), nro + ": Número de comprobante de retención (formado por números de sucursal y emisión) no puede "
+                               "repetirse . La línea fue descartada.\n"},
+        {ret("5", "99999999999.999"), "Error tabla(retenciones) campo(importe) = 99999999999,999\n"},
+    };
+    for (const auto& c : casos) {
+        const QStringList antes = filas(retMensual);
+        const auto r = importo(archivo({ret("7", "1"), c.linea}), retMensual);
+        EXPECT_TEXT(r.log.texto(), exito(1, 2) + c.mensaje + kFin) << c.linea.toStdString();
+        ctx.appDb.Execute("DELETE FROM retenciones WHERE emision=7");
+        EXPECT_EQ(filas(retMensual), antes);
+    }
+}
+
+TEST_F(ImportEngine, PerceptionsAreCheckedByThePerceptionRulesAndKeepTheSameCuitAsRetentions)
+{
+    const auto r = importo(archivo({lineaPer("20-1234567", "15/05/2001", "F", "A", "2", "30", "1000.00", "30.00"),
+                                    lineaPer(kOtroCuit, "15/05/2001", "R", " ", "2", "31", "1000.00", "0")}),
+                           perMensual);
+    // "20-1234567" holds ten digits: refused before anything is stored.
+    EXPECT_EQ(r.fin, FinImportacion::Fracasada);
+    EXPECT_EQ(count("percepciones", perMensual), 0);
+
+    const auto r2 = importo(archivo({lineaPer("20123456786", "15/05/2001", "F", "A", "2", "30", "1000.00", "30.00"),
+                                     lineaPer(kOtroCuit, "15/05/2001", "R", " ", "2", "31", "1000.00", "0")}),
+                            perMensual);
+    EXPECT_TEXT(r2.log.texto(), exito(1, 2) + "Error: Línea 2: Importe debe ser distinto de cero. La línea fue descartada.\n" + kFin);
+    const Recordset rs = ctx.appDb.OpenRecordset("SELECT * FROM percepciones");
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0, "cuitAgPer").toString(), kOtroCuit);
+    EXPECT_EQ(rs.value(0, "tipoComprobante").toString(), "F");
+    EXPECT_EQ(rs.value(0, "letraComprobante").toString(), "A");
+    EXPECT_EQ(rs.value(0, "baseImp").value<Money>(), money("1000.00"));
+    EXPECT_EQ(rs.value(0, "importe").value<Money>(), money("30.00"));
+    EXPECT_EQ(rs.value(0, "nroPer").toInt(), 1);
+
+    importo(archivo({ret("1")}), retMensual);
+    EXPECT_EQ(FormKit::Lookup(ctx.appDb, "retenciones", "cuitAgRet", condicionDDJJ(retMensual), {}).toString(), kOtroCuit);
+}
+
+TEST_F(ImportEngine, StructureErrorsFailTheRunBeforeAnythingIsStored)
+{
+    addDetail(retMensual, 1, QDate(2001, 5, 2), money("1.00"));
+    const QStringList antes = filas(retMensual);
+    const auto vacia = importo(archivo({ret("2"), ""}), retMensual);
+    EXPECT_EQ(vacia.fin, FinImportacion::Fracasada);
+    EXPECT_TEXT(vacia.log.texto(), kFracaso + "Error en línea 2: la línea no contiene datos.\n"
+                                     "Error en línea 2: los campos delimitados exceden el largo de la línea.\n" + kFin);
+
+    const auto corta = importo(archivo({ret("2").left(49), ret("3") + "xyz"}), retMensual);
+    EXPECT_TEXT(corta.log.texto(),
+              kFracaso + "Error en línea 1: los campos delimitados exceden el largo de la línea.\n"
+                         "Advertencia en línea 2: el largo de la línea supera el esperado. Se tomará en cuenta únicamente "
+                         "la información contenida dentro de los 50 caracteres iniciales.\n" + kFin);
+    EXPECT_EQ(filas(retMensual), antes);
+
+    // A longer line is only a warning: its first 50 characters are imported.
+    const auto larga = importo(archivo({ret("3") + "xyz"}), retMensual);
+    EXPECT_EQ(larga.fin, FinImportacion::Exitosa);
+    EXPECT_TRUE(larga.log.texto().contains("Advertencia en línea 1:"));
+}
+
+TEST_F(ImportEngine, LayoutAndRecordTypeErrors)
+{
+    ctx.systemDb.Execute("UPDATE importacion SET desde=0 WHERE idTipoReg=1 AND orden=3");
+    EXPECT_TEXT(importo(archivo({ret("1")}), retMensual).log.texto(),
+              kFracaso + "Error: El tipo de registro Retenciones no tiene delimintados los campos.\n" + kFin);
+    ctx.systemDb.Execute("UPDATE importacion SET desde=22 WHERE idTipoReg=1 AND orden=3");
+
+    ctx.systemDb.Execute("UPDATE TipoRegistro SET repetible=0, necesario=1");
+    EXPECT_TEXT(importo(archivo({ret("1"), ret("2")}), retMensual).log.texto(),
+              kFracaso + "Error en línea 1: el tipo de registro Retenciones es de carácter único y se ha encontrado varias veces.\n"
+                         "Error en línea 2: el tipo de registro Retenciones es de carácter único y se ha encontrado varias veces.\n"
+                         "Error: el tipo de registro Percepciones es de carácter necesario y no se ha encontrado.\n" + kFin);
+    ctx.systemDb.Execute("DELETE FROM TipoRegistro");
+    EXPECT_TEXT(importo(archivo({ret("1")}), retMensual).log.texto(),
+              kFracaso + "Error en línea 1: no hay un índice de tipo de registro válido.\n" + kFin);
+    EXPECT_EQ(count("retenciones", retMensual), 0);
+}
+
+TEST_F(ImportEngine, AFieldValueErrorFailsTheRunAndEveryLineIsStillChecked)
+{
+    const auto r = importo(archivo({lineaPer(kOtroCuit, "15/05/2001", "X", "A", "2", "00000000", "1", "2"),
+                                    lineaPer(kOtroCuit, "15-05-01", "F", "A", "2", "1", "1", "1';DROP TABLE x")}),
+                           perMensual);
+    const QString P1 = "Error en linea 1:  Tipo de registro 'Percepciones', ";
+    const QString P2 = "Error en linea 2:  Tipo de registro 'Percepciones', ";
+    EXPECT_TEXT(r.log.texto(),
+              kFracaso + P1 + "los datos del concepto 'Tipo de comprobante' debe ser uno de los siguientes indices: \n"
+                  " - (F = 'Factura')\n - (R = 'Recibo')\n - (D = 'Nota de débito')\n - (C = 'Nota de crédito')\n\n"
+                  + P1 + "el concepto 'Número de emisión' vale 00000000, y debe estar en el rango (1..99999999)\n"
+                  + P2 + "los datos del concepto 'Importe percibido' debe ser de tipo Numerico(Doble) y no coincide con (51..65).\n"
+                  + kFin);
+    EXPECT_EQ(count("percepciones", perMensual), 0);
+}
+
+TEST_F(ImportEngine, QuotesAndSqlInTheFileAreOnlyData)
+{
+    // The ignored code field holds a quote and a statement terminator: the line imports.
+    const QString linea = lineaRet(kOtroCuit, "10/05/2001", "1", "1", "5", "';");
+    const auto r = importo(archivo({linea, lineaRet(kOtroCuit, "10/05/2001", "1", "';DROP--", "5")}), retMensual);
+    const QString P = "Error en linea 2:  Tipo de registro 'Retenciones', ";
+    EXPECT_TEXT(r.log.texto(),
+              kFracaso + P + "el concepto 'Número de emisión' vale ';DROP--, y debe estar en el rango (1..99999999)\n" + P
+                  + "los datos del concepto 'Número de emisión' debe ser de tipo Numerico(Entero Largo) y no coincide "
+                    "con (26..33).\n"
+                  + kFin);
+    EXPECT_EQ(importo(archivo({linea}), retMensual).fin, FinImportacion::Exitosa);
+    EXPECT_EQ(count("retenciones", retMensual), 1);
+}
+
+TEST_F(ImportEngine, LinesInWindows1252AndUtf8AreCutByCharacters)
+{
+    // The ignored last field holds an "ñ": one character, one or two bytes.
+    const QString linea = lineaRet(kOtroCuit, "10/05/2001", "1", "1", "5", QStringLiteral("ñ"));
+    EXPECT_EQ(importo(archivo(linea.toLatin1() + "\r\n"), retMensual).fin, FinImportacion::Exitosa);
+    ctx.appDb.Execute("DELETE FROM retenciones");
+    const auto r = importo(archivo(QByteArray("\xEF\xBB\xBF") + linea.toUtf8()), retMensual);  // a mark, no line end
+    EXPECT_TEXT(r.log.texto(), exito(1, 1) + kFin);
+}
+
+TEST_F(ImportEngine, AnEmptyFileImportsNothingAndSucceeds)
+{
+    EXPECT_TEXT(importo(archivo(QByteArray()), retMensual).log.texto(), exito(0, 0) + kFin);
+}
+
+// Sets the cancel flag when the run reaches a status.
+struct CanceloEn : import::Seguimiento {
+    std::atomic_bool& cancelar;
+    QString en;
+    CanceloEn(std::atomic_bool& c, QString e) : cancelar(c), en(std::move(e)) {}
+    void estado(const QString& texto) override
+    {
+        if (texto == en) cancelar = true;
+    }
+};
+
+TEST_F(ImportEngine, CancellingInAnyPassGivesOneResultBlockAndLeavesTheRows)
+{
+    addDetail(retMensual, 1, QDate(2001, 5, 2), money("1.00"));
+    const QStringList antes = filas(retMensual);
+    QStringList lineas;
+    for (int i = 2; i < 50; ++i) lineas << ret(QString::number(i));
+    const QString path = archivo(lineas);
+    for (const QString& en : {import::Text::leyendo, import::Text::verificandoTipos, import::Text::insertando}) {
+        cancelar = false;
+        CanceloEn seguimiento(cancelar, en);
+        const auto r = importo(path, retMensual, &seguimiento);
+        EXPECT_EQ(r.fin, FinImportacion::Cancelada);
+        EXPECT_TEXT(r.log.texto(),
+                  kBloqueFecha + " - RESULTADO: La importación ha sido cancelada por el usuario.\n\n" + kFin);
+        EXPECT_EQ(filas(retMensual), antes) << en.toStdString();
+    }
+}
+
+TEST_F(ImportEngine, ADatabaseFailureDuringInsertionRollsTheWholeRunBack)
+{
+    addDetail(retMensual, 1, QDate(2001, 5, 2), money("1.00"));
+    const QStringList antes = filas(retMensual);
+    ctx.appDb.Execute("CREATE TRIGGER lleno BEFORE INSERT ON retenciones WHEN NEW.emision=5 "
+                      "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    const auto r = importo(archivo({ret("3"), ret("4"), ret("5"), ret("6")}), retMensual);
+    EXPECT_EQ(r.fin, FinImportacion::Fracasada);
+    EXPECT_TEXT(r.log.texto(), kFracaso + "Error interno en funcion ImportarF: disco lleno\n" + kFin);
+    EXPECT_EQ(filas(retMensual), antes);
+}
+
+TEST_F(ImportEngine, ARowAUniqueKeyRefusesIsLoggedAndTheOthersStay)
+{
+    ctx.appDb.Execute("CREATE UNIQUE INDEX unico ON retenciones (cuitAgRet, importe)");
+    const auto r = importo(archivo({ret("3", "7"), ret("4", "7"), ret("5", "8")}), retMensual);
+    EXPECT_TEXT(r.log.texto(),
+              exito(2, 3) + "Error importando datos: Línea 2 - El registro ya existe en la base de datos.\n" + kFin);
+    EXPECT_EQ(detail::siguienteNumero(ctx.appDb, detail::tablaRetenciones(), retMensual), 3);
+}
+
+TEST_F(ImportEngine, LeftoversOfAnInterruptedRunAreNotCommittedWithTheNextOne)
+{
+    addDetail(retMensual, 1, QDate(2001, 5, 2), money("1.00"));
+    ctx.appDb.Execute("UPDATE retenciones SET importando=1");
+    const auto r = importo(archivo({ret("3")}), retMensual);
+    EXPECT_EQ(r.importados, 1);
+    EXPECT_EQ(count("retenciones", retMensual), 1);
+}
+
+} // namespace

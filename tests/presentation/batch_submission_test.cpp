@@ -1,0 +1,115 @@
+// kivar-batch submission and decode, run as a script runs them.
+
+#include "presentation/submission_fixture.h"
+#include "support/run_program.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+using namespace kivar;
+using namespace kivar::test;
+
+namespace {
+
+struct BatchSubmission : ::testing::Test, SubmissionFixture {
+    BatchRunner batch;
+    QTemporaryDir work;
+    QString outDir;
+
+    void SetUp() override
+    {
+        outDir = work.filePath("envio");
+        QDir().mkpath(outDir);
+        useDeclaration(key(2001, 5, 0, 0, kMensual, true));
+        addDetail(decl, 1, QDate(2001, 5, 3), money("100.00"));
+        addDetail(decl, 2, QDate(2001, 5, 20), money("50.50"));
+        storeLiquidation(QDate(2001, 6, 15), QDate(2001, 7, 1), "1.01234567");
+    }
+    int run(QStringList args)
+    {
+        ctx.appDb.Close();
+        ctx.systemDb.Close();
+        ctx.hostDb.Close();
+        return batch.run(inst.dir(), args);
+    }
+    QStringList submission(const char* form)
+    {
+        return {"submission", kCuit, "--reg", QString::number(kMensual), "--kind", "ret", "--year", "2001",
+                "--month", "5", "--seq", "0", "--form", form, "--out", outDir};
+    }
+    QStringList delivered() const { return QDir(outDir).entryList(QDir::Files | QDir::Hidden); }
+    bool generated()
+    {
+        DataSession db;
+        EXPECT_EQ(db.Open(inst.path("kivar.db"), kPassword, false, false), 0);
+        return FormKit::Lookup(db, "ddjj", "genero", condicionDDJJ(decl), false).toBool();
+    }
+};
+
+TEST_F(BatchSubmission, GeneratesDecodesBackToItsRecordsAndMarksTheDeclaration)
+{
+    const QString records = work.filePath("registros.txt");
+    ASSERT_EQ(run(submission("5011") + QStringList{"--records", records}), 0) << batch.err.toStdString();
+    const QStringList files = delivered();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(QRegularExpression("^\\d{6}F5011\\.dat$").match(files[0]).hasMatch()) << files[0].toStdString();
+    EXPECT_TRUE(batch.out.contains("(11 registros)")) << batch.out.toStdString();
+    EXPECT_TRUE(generated());
+
+    QFile dat(QDir(outDir).filePath(files[0]));
+    ASSERT_TRUE(dat.open(QIODevice::ReadOnly));
+    EXPECT_EQ(dat.read(20), "HEAD10 01 01 000011\n");
+
+    // What was delivered decodes back to the records.
+    const QString decoded = work.filePath("decoded.txt");
+    ASSERT_EQ(run({"decode", dat.fileName(), decoded}), 0) << batch.err.toStdString();
+    const QStringList back = readRecords(decoded);
+    EXPECT_EQ(back, readRecords(records));
+    EXPECT_EQ(back.size(), 11);
+    EXPECT_EQ(back[0].mid(2, 4), "5011");
+
+    // A second run finds the file there and delivers nothing new.
+    EXPECT_EQ(run(submission("5011")), 1);
+    EXPECT_TRUE(batch.err.contains("El archivo ya existe en la unidad destino.")) << batch.err.toStdString();
+    EXPECT_EQ(delivered(), files);
+}
+
+TEST_F(BatchSubmission, RefusalsLeaveTheFolderEmptyAndTheDeclarationUnmarked)
+{
+    addPayment(decl, 1, money("500.00"));  // a negative balance: only "sin depósito"
+    EXPECT_EQ(run(submission("5011")), 1);
+    EXPECT_TRUE(batch.err.contains("no admite el formulario 5011")) << batch.err.toStdString();
+    EXPECT_TRUE(delivered().isEmpty());
+
+    ctx.hostDb.Open(QDir(inst.dir()).filePath("../wexa.db"), kPassword, false, false);
+    ctx.hostDb.Execute("DELETE FROM domicilio");
+    const QString records = work.filePath("registros.txt");
+    EXPECT_EQ(run(submission("5012") + QStringList{"--records", records}), 1);
+    EXPECT_TRUE(batch.err.contains("Imposible localizar el domicilio fiscal")) << batch.err.toStdString();
+    EXPECT_TRUE(delivered().isEmpty());
+    EXPECT_FALSE(QFile::exists(records));
+    EXPECT_FALSE(generated());
+
+    EXPECT_EQ(run(submission("5014")), 2);
+    QStringList other = submission("5012");
+    other[other.indexOf("2001")] = "1999";
+    EXPECT_EQ(run(other), 1);
+    EXPECT_TRUE(batch.err.contains("No se encontró la declaración jurada.")) << batch.err.toStdString();
+}
+
+TEST_F(BatchSubmission, DecodeRefusesADamagedFile)
+{
+    const QString bad = work.filePath("bad.dat");
+    QFile f(bad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("BRX1 not really");
+    f.close();
+    const QString out = work.filePath("out.txt");
+    EXPECT_EQ(run({"decode", bad, out}), 1);
+    EXPECT_TRUE(batch.err.contains("No se pudo decodificar el archivo")) << batch.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+    EXPECT_EQ(run({"decode", work.filePath("none.dat"), out}), 1);
+    EXPECT_TRUE(batch.err.contains("No se encontró el archivo")) << batch.err.toStdString();
+}
+
+} // namespace

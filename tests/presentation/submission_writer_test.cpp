@@ -1,0 +1,280 @@
+#include "presentation/submission_fixture.h"
+#include "presentation/submission_writer.h"
+
+#include <QTemporaryDir>
+
+using namespace kivar;
+using namespace kivar::test;
+
+namespace {
+
+const QString kZeroQ1 = "0" "000000000" "00000000" "00000000" "0000000000000000" "00000000" "00000000" "00"
+                        "00000000" "00000000" "0" "0";
+
+struct SubmissionWriter : ::testing::Test, SubmissionFixture {
+    QTemporaryDir out;
+    QString path() const { return out.filePath("z.txt"); }
+
+    void addRetention(int n, const QDate& fecha, const char* importe)
+    {
+        Record r;
+        decl.writeTo(r);
+        r.setValue("nroRet", n);
+        r.setValue("cuitAgRet", "20123456786");
+        r.setValue("fechaRet", fecha);
+        r.setValue("sucursal", 1);
+        r.setValue("emision", n);
+        r.setValue("importe", QVariant::fromValue(money(importe)));
+        ctx.appDb.Insert("retenciones", r);
+    }
+    // A monthly retention declaration of May 2001: 150,50 retained, 30,00 paid,
+    // due 15/06, deposited 01/07 (16 days: 10 %), coefficient 1,01234567.
+    void monthly()
+    {
+        useDeclaration(key(2001, 5, 0, 0, kMensual, true));
+        addRetention(1, QDate(2001, 5, 3), "100.00");
+        addRetention(2, QDate(2001, 5, 20), "50.50");
+        addPayment(decl, 1, money("30.00"));
+        storeLiquidation(QDate(2001, 6, 15), QDate(2001, 7, 1), "1.01234567");
+    }
+    QStringList write()
+    {
+        const int n = escribirRegistros(ctx, path());
+        const QStringList records = readRecords(path());
+        EXPECT_EQ(n, records.size());
+        return records;
+    }
+    QString stopped()
+    {
+        QFile::remove(path());
+        try {
+            escribirRegistros(ctx, path());
+        } catch (const Error& e) {
+            EXPECT_FALSE(QFile::exists(path()));
+            EXPECT_TRUE(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+            return e.description();
+        }
+        ADD_FAILURE() << "the generation went on";
+        return {};
+    }
+    QString record(const QStringList& records, const char* type)
+    {
+        for (const auto& r : records)
+            if (r.startsWith(QLatin1String(type))) return r;
+        return {};
+    }
+};
+
+TEST_F(SubmissionWriter, MonthlyDeclarationFieldByField)
+{
+    monthly();
+    const QStringList r = write();
+    EXPECT_EQ(types(r), (QStringList{"01", "02", "03", "04", "04", "06", "08", "09", "10", "13", "98", "98", "98"}));
+    EXPECT_EQ(r[0], "01" "5011" "00100" "36" "30500010912" "00" "5010" "019" "200105" "000" "00" "0000000" "004512" "000000");
+    EXPECT_EQ(r[1], "02" + QString("Agente Peña SA").leftJustified(50) + QString("Juan Pérez").leftJustified(24) +
+                        QString("Presidente").leftJustified(15) + "02" "000020123456786");
+    EXPECT_EQ(r[2], "03" "1" "00" "2001" "05" "1" "03" "0" "0" "00000000" "00000000");
+    EXPECT_EQ(r[3], "04" "20123456786" "20010503" "0001" "00000001" "000010000");
+    EXPECT_EQ(r[4], "04" "20123456786" "20010520" "0001" "00000002" "000005050");
+    EXPECT_EQ(r[5], "06" "000015050" "0000000002" "000000000" "000000000" "000000000");
+    EXPECT_EQ(r[6], "08" "20010510" "000003000");
+    EXPECT_EQ(r[7], "09" "000003000");
+    // S 150,50  P 30,00  D 120,50; U = trunc1(120,50 x 1,01234567) = 121,9; I = 121,9 - 120,5;
+    // R 10; G = trunc1(12,19); W = 134,0.
+    EXPECT_EQ(r[8], "10" "0" "000015050" "000003000" "0" "000012050" "20010615" "20010701" "0000000101234567"
+                    "00000014" "00001219" "10" "00000121" "00000000" "00001340" "0" "1" + kZeroQ1 + "004512");
+    EXPECT_EQ(r[9], "13" + QString("San Martín").leftJustified(20) + "1234  " + QString(10, ' ') + "2    B    " +
+                        QString(5, ' ') + QString("Centro").leftJustified(20) + "U" + QString("La Plata").leftJustified(15) +
+                        QString("La Plata").leftJustified(50) + "02" + "B1900   ");
+    EXPECT_EQ(r.mid(10), (QStringList{"985010019000000000012050", "985011019000000000000140", "985012019000000000001210"}));
+    const QMap<QString, int> lengths{{"01", 63}, {"02", 108}, {"03", 32}, {"04", 42}, {"06", 48}, {"08", 19},
+                                     {"09", 11}, {"10", 191}, {"13", 149}, {"98", 24}};
+    for (const auto& rec : r) EXPECT_EQ(rec.size(), lengths.value(rec.left(2))) << rec.toStdString();
+}
+
+TEST_F(SubmissionWriter, EachFormWritesItsOwnRecords)
+{
+    monthly();
+    const struct {
+        int form;
+        QStringList types;
+    } cases[] = {
+        {5012, {"01", "02", "03", "04", "04", "06", "08", "09", "10", "13"}},
+        {5013, {"01", "02", "03", "08", "09", "10", "13", "98", "98", "98"}},
+    };
+    for (const auto& c : cases) {
+        ctx.formNumber = c.form;
+        const QStringList r = write();
+        EXPECT_EQ(types(r), c.types) << c.form;
+        EXPECT_EQ(r[0].mid(2, 4), QString::number(c.form));
+    }
+}
+
+TEST_F(SubmissionWriter, WithoutPaymentsThereIsNo08Nor09AndPIsZero)
+{
+    useDeclaration(key(2001, 5, 1, 0, kMensual, true));
+    addRetention(1, QDate(2001, 5, 3), "10.00");
+    storeLiquidation(QDate(2001, 6, 15), QDate(2001, 6, 15), "1");
+    const QStringList r = write();
+    EXPECT_EQ(types(r), (QStringList{"01", "02", "03", "04", "06", "10", "13", "98", "98", "98"}));
+    EXPECT_EQ(r[2].mid(2, 3), "201");  // a rectification, sequence 1
+    EXPECT_EQ(r[5].mid(2, 29), "0" "000001000" "000000000" "0" "000001000");
+    EXPECT_EQ(r[5].mid(79, 2), "00");  // deposit on the due date: no surcharge
+}
+
+TEST_F(SubmissionWriter, PerceptionSignsTravelInTheirIndicators)
+{
+    useDeclaration(key(2001, 5, 0, 0, kMensual, false));
+    addPerception(1, QDate(2001, 5, 3), QVariant::fromValue(money("-500.00")), QVariant::fromValue(money("-12.34")));
+    addPerception(2, QDate(2001, 5, 4), QVariant(), QVariant::fromValue(money("40.00")));
+    storeLiquidation(QDate(2001, 6, 15), QDate(2001, 6, 10), "1");
+    ctx.formNumber = 5012;
+    const QStringList r = write();
+    EXPECT_EQ(types(r), (QStringList{"01", "02", "03", "05", "05", "07", "10", "13"}));
+    EXPECT_EQ(r[2].mid(2 + 1 + 2 + 4 + 2, 1), "2");  // a perception declaration
+    EXPECT_EQ(r[3], "05" "20123456786" "20010503" "F" "A" "0002" "00000001" "1" "0000050000" "1" "000001234");
+    EXPECT_EQ(r[4], "05" "20123456786" "20010504" "F" "A" "0002" "00000002" "0" "0000000000" "0" "000004000");
+    EXPECT_EQ(r[5], "07" "0" "000002766" "000000000" "0" "000002766" "0000000002" "0" "000000000" "0" "000000000" "000000000");
+}
+
+TEST_F(SubmissionWriter, ANegativeBalanceZeroesTheUpdateAndCannotReachAnUnsignedAmount)
+{
+    useDeclaration(key(2001, 5, 0, 0, kMensual, true));
+    addRetention(1, QDate(2001, 5, 3), "10.00");
+    addPayment(decl, 1, money("25.00"));
+    storeLiquidation(QDate(2001, 6, 15), QDate(2001, 9, 1), "1.5");
+    ctx.formNumber = 5012;
+    const QString r10 = record(write(), "10");
+    // D = -15,00 with its indicator; K kept; I, U, R, G, B, W all zero.
+    EXPECT_EQ(r10.mid(2, 61), "0" "000001000" "000002500" "1" "000001500" "20010615" "20010901" "0000000150000000");
+    EXPECT_EQ(r10.mid(63, 44), "00000000" "00000000" "00" "00000000" "00000000" "00000000" "0" "1");
+    // Forms that carry record 98 would file the tax as a positive amount: refused.
+    ctx.formNumber = 5011;
+    const QString refused = stopped();
+    EXPECT_TRUE(refused.contains("el impuesto de ambas quincenas (registro 98) es negativo (-15,00)")) << refused.toStdString();
+}
+
+TEST_F(SubmissionWriter, SecondFortnightWithAnOverpaidFirstHalfCarriesTheDifferenceTheLiquidationShows)
+{
+    for (bool ret : {true, false}) {
+        useDeclaration(key(2001, 5, 0, 2, kQuincenal, ret));
+        if (ret) {
+            addRetention(1, QDate(2001, 5, 3), "100.00");
+            addRetention(2, QDate(2001, 5, 20), "300.00");
+            addRetention(3, QDate(2001, 4, 20), "999.00");  // outside the month: in neither half
+        } else {
+            addPerception(1, QDate(2001, 5, 3), QVariant(), QVariant::fromValue(money("100.00")));
+            addPerception(2, QDate(2001, 5, 20), QVariant(), QVariant::fromValue(money("300.00")));
+        }
+        setPagoQ1("120.00");
+        Record q1;
+        q1.setValue("fchVencQ1", QDate(2001, 5, 20));
+        q1.setValue("fchDepQ1", QDate(2001, 6, 1));
+        q1.setValue("coefInteresQ1", coef("1.1"));
+        q1.setValue("coefManualQ1", true);
+        q1.setValue("vencManualQ1", false);
+        storeLiquidation(QDate(2001, 6, 5), QDate(2001, 6, 1), "1", q1);
+        ctx.formNumber = 5011;
+        const QStringList r = write();
+        const QString r10 = record(r, "10");
+        // S = days 16 on: 300,00; D = 300,00; on time, so W = U = 300,0 = B.
+        EXPECT_EQ(r10.mid(2, 29), "0" "000030000" "000000000" "0" "000030000") << ret;
+        EXPECT_EQ(r10.mid(89, 16), "00003000" "00003000");
+        // 100,00 - 120,00 owes nothing: the liquidation form shows and prints 0 for both kinds.
+        EXPECT_EQ(r10.mid(107, 10), "0000000000") << ret;
+        EXPECT_EQ(r10.mid(117, 16), "20010520" "20010601");
+        EXPECT_EQ(r10.mid(133, 16), "0000000110000000");
+        EXPECT_EQ(r10.mid(149, 34), "00000000" "00000000" "05" "00000000" "00000000");
+        // The tax of both fortnights is what is deposited.
+        EXPECT_EQ(record(r, "98"), "985010019000000000030000");
+        if (ret) EXPECT_EQ(record(r, "06"), "06" "000000000" "0000000003" "000010000" "000030000" "000012000");
+        else EXPECT_EQ(record(r, "07").left(22), "07" "0" "000000000" "000000000" "0" "");
+    }
+}
+
+TEST_F(SubmissionWriter, FirstFortnightIsUpdatedAndSurchargedFromItsOwnDates)
+{
+    useDeclaration(key(2001, 5, 0, 2, kQuincenal, true));
+    addRetention(1, QDate(2001, 5, 3), "100.05");
+    Record q1;
+    q1.setValue("fchVencQ1", QDate(2001, 5, 20));
+    q1.setValue("fchDepQ1", QDate(2001, 11, 17));  // 181 days: the hasta = 0 row, 30 %
+    q1.setValue("coefInteresQ1", coef("1.1"));
+    q1.setValue("coefManualQ1", true);
+    storeLiquidation(QDate(2001, 6, 5), QDate(2001, 11, 17), "1", q1);
+    const QString r10 = record(write(), "10");
+    // U1 = trunc1(110,055) = 110,0; I1 = 110,0 - 100,0; G1 = trunc1(33,0); T1 = 143,0.
+    EXPECT_EQ(r10.mid(107, 10), "0000010005");
+    EXPECT_EQ(r10.mid(149, 34), "00000100" "00001100" "30" "00000330" "00001430");
+    // W = B + T1 with nothing due in the second half.
+    EXPECT_EQ(r10.mid(97, 8), "00001430");
+}
+
+TEST_F(SubmissionWriter, TwoGenerationsInOneRunShareNothing)
+{
+    useDeclaration(key(2001, 5, 0, 2, kQuincenal, true));
+    addRetention(1, QDate(2001, 5, 3), "100.00");
+    Record q1;
+    q1.setValue("fchVencQ1", QDate(2001, 5, 20));
+    q1.setValue("fchDepQ1", QDate(2001, 6, 1));
+    q1.setValue("coefInteresQ1", coef("1.1"));
+    q1.setValue("coefManualQ1", true);
+    storeLiquidation(QDate(2001, 6, 5), QDate(2001, 6, 1), "1", q1);
+    EXPECT_NE(record(write(), "10").mid(107, 76), kZeroQ1.left(76));
+    monthly();
+    const QStringList r = write();
+    EXPECT_EQ(record(r, "10").mid(107, 78), kZeroQ1);
+    EXPECT_EQ(record(r, "98"), "985010019000000000012050");
+}
+
+TEST_F(SubmissionWriter, StopsWithoutAddressSignerOrLiquidationAndLeavesNoFile)
+{
+    monthly();
+    ctx.appDb.Execute("DELETE FROM datosEmpresa");
+    EXPECT_EQ(stopped(), "No se encontraron los datos del firmante de la C.U.I.T. 30500010912. "
+                         "Ingréselos en los datos del agente.");
+    ctx.hostDb.Execute("UPDATE domicilio SET domFiscal=0");
+    EXPECT_EQ(stopped(), "Imposible localizar el domicilio fiscal del contribuyente 30500010912. "
+                         "Ingrese el mismo en el módulo ORLEM.");
+    ctx.hostDb.Execute("UPDATE domicilio SET domFiscal=1");
+    ctx.appDb.Insert("datosEmpresa", {{"cuit", kCuit}, {"nomApe", "X"}, {"tipoDoc", 6}, {"nroDoc", "AB123"}});
+    EXPECT_TRUE(stopped().contains("registro 02")) << stopped().toStdString();  // a passport with letters
+    ctx.appDb.Execute("UPDATE datosEmpresa SET nroDoc='123'");
+    ctx.appDb.Execute("DELETE FROM liqImpuesto");
+    EXPECT_EQ(stopped(), "La declaración no tiene guardada la liquidación del impuesto.");
+    storeLiquidation(QDate(2001, 6, 15), QDate(2001, 7, 1), "1.01234567");
+    ctx.appDb.Execute("UPDATE retenciones SET importe=-100 WHERE nroRet=2");
+    EXPECT_TRUE(stopped().contains("el importe de la retención número 2 (registro 04) es negativo (-1,00)"))
+        << stopped().toStdString();
+}
+
+TEST_F(SubmissionWriter, InterestAndFineLiquidations)
+{
+    ctx.liqNroReg = kMensual;
+    ctx.appDb.Insert("liqIntereses", {{"cuit", kCuit}, {"nroReg", kMensual}, {"año", 2001}, {"periodo", 4},
+                                      {"quincena", 0}, {"vencimiento", QDate(2001, 5, 15)}, {"vencimientoManual", true},
+                                      {"pago", QDate(2001, 6, 1)}, {"interes", QVariant::fromValue(money("12.34"))},
+                                      {"recargo", QVariant::fromValue(money("5.60"))}});
+    ctx.appDb.Insert("liqMulta", {{"cuit", kCuit}, {"nroReg", kMensual}, {"año", 2002}, {"mes", 3}, {"quincena", 1},
+                                  {"tipo", "2"}, {"nroRes", "123"}, {"fechaPago", QDate(2002, 4, 2)},
+                                  {"importe", QVariant::fromValue(money("1234.50"))}});
+    ctx.formNumber = 5014;
+    ctx.conceptCode = "5011";
+    QStringList r = write();
+    EXPECT_EQ(types(r), (QStringList{"01", "02", "12", "13", "98", "98"}));
+    EXPECT_EQ(r[0].mid(26, 13), "5011" "019" "200104");
+    EXPECT_EQ(r[2], "12" "04" "2001" "0" "03" "20010515" "20010601" "000000000" "0000000000000000" "000000000"
+                    "000000000" "00000123" "00000000" "00" "00000056" "00000179" "1" "0" "004512");
+    EXPECT_EQ(r.mid(4), (QStringList{"985011019000000000001234", "985012019000000000000560"}));
+
+    ctx.formNumber = 5015;
+    ctx.conceptCode = "5013";
+    r = write();
+    EXPECT_EQ(types(r), (QStringList{"01", "02", "11", "13", "98"}));
+    EXPECT_EQ(r[0].mid(26, 13), "5013" "108" "200203");
+    EXPECT_EQ(r[2], "11" "2" "2002" "03" "01" "03" "00000123" "00000" "0" "0000000" "0000" "0000" "0 " "20020402"
+                    "00012345" "004512");
+    EXPECT_EQ(r[4], "985013108000000000123450");
+}
+
+} // namespace
