@@ -34,7 +34,7 @@ struct ImportFixture : DetailFixture {
 
     ImportFixture()
     {
-        const QString dir = QStringLiteral(KIVAR_SOURCE_DATA_DIR) + QStringLiteral("/data/");
+        const QString dir = QStringLiteral(KIVAR_SOURCE_DIR) + QStringLiteral("/data/");
         for (const char* t : {"TipoRegistro", "importacion", "Tindices"})
             loadCsvIntoTable(ctx.systemDb, QString::fromLatin1(t), dir + QString::fromLatin1(t) + ".csv");
     }

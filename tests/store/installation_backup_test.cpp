@@ -60,7 +60,7 @@ struct InstallationBackup : ::testing::Test {
 
     void SetUp() override
     {
-        createInstallation(inst.dir(), kPassword, false, QStringLiteral(KIVAR_SOURCE_DATA_DIR "/data"));
+        createInstallation(inst.dir(), kPassword, false, QStringLiteral(KIVAR_SOURCE_DIR "/data"));
         mark(inst.path("kivar.db"), QStringLiteral("antes"));
     }
 };
