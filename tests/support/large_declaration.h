@@ -4,6 +4,7 @@
 // a query that forgets the key or walks the table in storage order shows.
 
 #include "store/declaration_key.h"
+#include "store/bulk_inserter.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 
@@ -22,6 +23,9 @@ struct LargeDeclaration {
 // so that a sort by branch has long runs of equal values.
 Money largeAmount(int i);
 int largeBranch(int i);
+
+// Sets the seven key columns, the first seven of `ins`, to `key`.
+void setDeclarationKey(BulkInserter& ins, const DeclarationKey& key);
 
 // Writes the declaration (and its neighbour's rows, one for every three).
 LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery = 0);

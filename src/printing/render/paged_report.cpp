@@ -3,6 +3,7 @@
 #include "printing/detail_rows.h"
 #include "printing/print_errors.h"
 #include "store/data_session.h"
+#include "store/engine_error.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -14,7 +15,9 @@
 #include <QTemporaryFile>
 #include <QTextDocument>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -190,6 +193,20 @@ void setReportPageLayout(QPagedPaintDevice& device)
                                      QPageLayout::Millimeter));
 }
 
+namespace {
+
+// The system's error behind a failed write of `file`: the device keeps only
+// its text, which is the system's own text for that error.
+int writeErrno(const QFileDevice& file)
+{
+    const QString text = file.errorString();
+    for (int e : {ENOSPC, EFBIG, EDQUOT, EROFS, EIO, EACCES})
+        if (text == QString::fromLocal8Bit(std::strerror(e))) return e;
+    return 0;
+}
+
+} // namespace
+
 void writeReportPdf(const PrintJob& job, DataSession* db, const QString& path)
 {
     checkOutputFile(path);
@@ -209,9 +226,11 @@ void writeReportPdf(const PrintJob& job, DataSession* db, const QString& path)
     }
     const bool written = part.flush() && part.error() == QFileDevice::NoError;
     if (!written) {
-        const bool full = part.error() == QFileDevice::ResourceError;
+        const int err = writeErrno(part);
+        const bool full = part.error() == QFileDevice::ResourceError || err == ENOSPC || err == EFBIG || err == EDQUOT;
         throw PrintError(full ? PrintErrorNumber::DiskFull : PrintErrorNumber::FileWriteFailed,
-                         QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), part.errorString()));
+                         QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
+                                                      err ? writeFailureCause(err) : part.errorString()));
     }
     part.close();
     part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |

@@ -1,0 +1,27 @@
+#pragma once
+// A copy of an installation's own databases (kivar.db and Sistema.db) taken
+// while nothing writes, and its return. The taxpayers' database wexa.db
+// belongs to the host system beside the installation and is not copied.
+
+#include <QString>
+#include <QStringList>
+
+namespace kivar {
+
+// The files a backup holds, in the order they are put back.
+const QStringList& backedUpFiles();
+
+// Copies the databases of the installation in `installDir` into the folder
+// `targetDir` (which must not exist or be empty), through the engine's
+// online backup, each copy checked whole. The folder appears complete or not
+// at all. Throws DbError (InUse while the program runs on the installation;
+// a wrong password; a file that cannot be written, named).
+void backupInstallation(const QString& installDir, const QString& password, const QString& targetDir);
+
+// Puts back the databases kept in `backupDir` after checking that each is a
+// database of this program of the right kind, opens with `password`, has a
+// layout this program knows and passes the engine's integrity check. Nothing
+// of the installation changes when a check fails. Throws DbError as above.
+void restoreInstallation(const QString& backupDir, const QString& installDir, const QString& password);
+
+} // namespace kivar
