@@ -38,7 +38,9 @@ TEST(Cuit, EachPrefixBelongsToOneKind)
             EXPECT_EQ(only.accepts(c.cuit), c.kind == kind) << c.cuit << " kind " << kind;
         }
         EXPECT_EQ(CuitKinds{}.accepts(c.cuit), c.kind >= 0) << c.cuit;
-        if (c.kind >= 0) EXPECT_TRUE(cuitValida(c.cuit)) << c.cuit;
+        if (c.kind >= 0) {
+            EXPECT_TRUE(cuitValida(c.cuit)) << c.cuit;
+        }
     }
 }
 
