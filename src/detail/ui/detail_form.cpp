@@ -1,6 +1,8 @@
 #include "detail/ui/detail_form.h"
 
 #include "detail/detail_texts.h"
+#include "printing/detail_print.h"
+#include "printing/printing_forms.h"
 #include "shell/general.h"
 #include "store/form_kit.h"
 #include "store/ui/form_kit_ui.h"
@@ -159,6 +161,16 @@ void frmDetalle::headClick(int section)
     consulto(std::nullopt);
 }
 
+// The detail printout of the declaration, previewed by the print form.
+void frmDetalle::imprimir()
+{
+    guarded([&] {
+        const DeclarationKey& key = ctx_.currentKey;
+        const QString report = key.retencion ? QStringLiteral("rpfrmret") : QStringLiteral("rpfrmper");
+        if (const auto request = storedReportRequest(ctx_, report, key)) ctx_.launcher->open<PrintForm>(*request);
+    });
+}
+
 void frmDetalle::accion(const QString& code)
 {
     if (code == QLatin1String("A")) agregar();
@@ -167,7 +179,7 @@ void frmDetalle::accion(const QString& code)
     else if (code == QLatin1String("C")) cancelar();
     else if (code == QLatin1String("O")) aceptar();
     else if (code == QLatin1String("IMPORTAR")) importar();
-    else if (code == QLatin1String("I")) ctx_.launcher->openAny(QStringLiteral("frmImpresion"), {});
+    else if (code == QLatin1String("I")) imprimir();
     else if (code == QLatin1String("S") && salgo()) {
         setState(Estado::ConDatos);
         accept();

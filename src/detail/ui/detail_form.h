@@ -82,6 +82,7 @@ private:
     void cancelar();
     void aceptar();
     void importar();
+    void imprimir();
     void headClick(int section);
     void ordeno();
 

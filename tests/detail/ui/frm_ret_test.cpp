@@ -4,6 +4,9 @@
 #include "detail/detail_fixture.h"
 #include "detail/detail_texts.h"
 #include "detail/ui/frm_ret.h"
+#include "printing/printing_forms.h"
+#include "store/ui/form_kit_ui.h"
+#include "support/recording_launcher.h"
 #include "store/ui/entry_controls.h"
 
 #include <QHeaderView>
@@ -138,4 +141,22 @@ TEST_F(RetForm, MonthlyDeclarationShowsOneTotalAndSortsByColumn)
     click(6);
     EXPECT_TRUE(notifier.log.isEmpty());
     EXPECT_EQ(count("totalesRet", retMensual), 0);
+}
+
+TEST_F(RetForm, PrintingPreviewsTheRetentionDetailOfTheDeclaration)
+{
+    RecordingLauncher launcher;
+    ctx.launcher = &launcher;
+    open(retMensual);
+    QPushButton* print = nullptr;
+    for (auto* b : form->findChildren<QPushButton*>())
+        if (FormKit::actionOf(b) == QLatin1String("I")) print = b;
+    ASSERT_NE(print, nullptr);
+    print->setEnabled(true);
+    print->click();
+    ASSERT_EQ(launcher.forms(), QStringList{QStringLiteral("frmImpresion")}) << notifier.texts().join(" | ").toStdString();
+    const PrintRequest& request = launcher.last().argsOf<PrintForm>();
+    EXPECT_EQ(request.reporte, QStringLiteral("rpfrmret"));
+    EXPECT_TRUE(request.seleccion.contains(QStringLiteral("{ddjj.año}=2001"))) << request.seleccion.toStdString();
+    EXPECT_TRUE(request.seleccion.contains(QStringLiteral("{ddjj.retencion}=True"))) << request.seleccion.toStdString();
 }
