@@ -17,7 +17,6 @@
 #include <sys/resource.h>
 
 using namespace kivar;
-using namespace kivar::detail;
 
 namespace {
 

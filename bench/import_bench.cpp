@@ -143,7 +143,7 @@ double piso(const QString& path, int lineas, double& procesador, bool conIndices
 }
 
 // Prints the time each pass of the import took.
-struct Pasos : import::Seguimiento {
+struct Pasos : Seguimiento {
     QElapsedTimer t;
     double c = cpu();
     QString actual;
@@ -189,11 +189,11 @@ int main(int argc, char** argv)
     t.start();
     const double c0 = cpu();
     Pasos pasos;
-    const auto r = import::importo(appDb, systemDb, {archivo, 10, "30500010912", kKey}, nunca, &pasos);
+    const auto r = importo(appDb, systemDb, {archivo, 10, "30500010912", kKey}, nunca, &pasos);
     const double importacion = seconds(t);
     const double cpuImportacion = cpu() - c0;
     const long pico = peakKb();
-    if (r.fin != import::FinImportacion::Exitosa || r.importados != lineas) {
+    if (r.fin != FinImportacion::Exitosa || r.importados != lineas) {
         std::fprintf(stderr, "%s\n", qPrintable(r.log.texto().left(2000)));
         return 1;
     }

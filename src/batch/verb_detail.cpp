@@ -12,7 +12,7 @@ namespace kivar::batch {
 
 namespace {
 
-using namespace kivar::detail;
+using namespace kivar;
 
 const QString kRetCampos = QStringLiteral("--cuitAgRet CUIT --fechaRet dd/mm/aaaa --sucursal N --emision N --importe IMPORTE");
 const QString kPerCampos = QStringLiteral(

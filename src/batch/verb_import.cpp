@@ -20,7 +20,7 @@ const char* kUsage =
     "importa retenciones o percepciones de un archivo de texto";
 
 // The run's status texts go to standard error, one a line, as they change.
-class SeguimientoConsola : public import::Seguimiento {
+class SeguimientoConsola : public Seguimiento {
 public:
     void estado(const QString& texto) override
     {
@@ -52,21 +52,21 @@ int runImport(const QStringList& args)
     if (const int rc = abroDeclaracion(ctx, *inv, retencion ? "ret" : "per", clave)) return rc;
     const DeclarationKey* key = &clave;
 
-    import::PedidoImportacion pedido;
+    PedidoImportacion pedido;
     pedido.archivo = archivo;
     pedido.tipoDecla = key->retencion ? 10 : 20;
     pedido.agentCuit = ctx.agentCuit;
     pedido.key = *key;
     const std::atomic_bool nunca{false};
     SeguimientoConsola seguimiento;
-    const import::ResultadoImportacion r = import::importo(ctx.appDb, ctx.systemDb, pedido, nunca, &seguimiento);
+    const ResultadoImportacion r = importo(ctx.appDb, ctx.systemDb, pedido, nunca, &seguimiento);
 
     QFile salida;
     if (!salida.open(stdout, QIODevice::WriteOnly) || !r.log.escribo(salida))
         std::fprintf(stderr, "kivar-batch: no se pudo escribir el resultado de la importación.\n");
     salida.write("\n");
     salida.flush();
-    return r.fin == import::FinImportacion::Exitosa ? 0 : kRefused;
+    return r.fin == FinImportacion::Exitosa ? 0 : kRefused;
 }
 
 const VerbRegistration registration{{"import", kUsage, runImport}};

@@ -11,7 +11,7 @@ namespace kivar::batch {
 
 namespace {
 
-using namespace kivar::detail;
+using namespace kivar;
 
 QString usage(const char* verb, const char* rest, const char* kind = "")
 {

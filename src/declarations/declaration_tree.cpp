@@ -93,7 +93,7 @@ TotalesLiquidacion totalesLiquidacion(DataSession& appDb, const DeclarationKey& 
     const Condition where = condicionDDJJ(decl);
     const QString table = decl.retencion ? QStringLiteral("retenciones") : QStringLiteral("percepciones");
     const QString dateField = decl.retencion ? QStringLiteral("fechaRet") : QStringLiteral("fechaPer");
-    const Condition detail = decl.quincena == 2 ? (where && detail::segundaQuincena(decl, dateField)) : where;
+    const Condition detail = decl.quincena == 2 ? (where && segundaQuincena(decl, dateField)) : where;
     t.pagos = FormKit::SumMoney(appDb, QStringLiteral("pagCuentas"), QStringLiteral("importe"), where);
     t.detalle = FormKit::SumMoney(appDb, table, QStringLiteral("importe"), detail);
     if (!decl.retencion) {

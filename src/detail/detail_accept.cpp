@@ -3,7 +3,7 @@
 #include "detail/detail_texts.h"
 #include "store/cuit.h"
 
-namespace kivar::detail {
+namespace kivar {
 
 namespace {
 
@@ -78,14 +78,14 @@ Aceptacion aceptoFila(DataSession& db, const ContextoDetalle& c, const ReglasFil
 
 std::optional<Refusal> cuitAdmitido(const QString& cuit, const QString& control)
 {
-    if (cuit.size() != 11 || !cuitValida(cuit)) return warning(Text::cuitInvalido, control);
+    if (cuit.size() != 11 || !cuitValida(cuit)) return warning(DetailText::cuitInvalido, control);
     return std::nullopt;
 }
 
 std::optional<Refusal> fechaAdmitida(const QDate& fecha, const QString& nombre, const QString& control)
 {
     if (!fecha.isValid()) return warning(nombre + QStringLiteral(": la fecha ingresada no es válida."), control);
-    if (fecha < kFechaMinima) return warning(Text::fechaMinima, control);
+    if (fecha < kFechaMinima) return warning(DetailText::fechaMinima, control);
     return std::nullopt;
 }
 
@@ -112,4 +112,4 @@ std::optional<Refusal> importeAdmitido(Money valor, Money minimo, Money maximo, 
     return std::nullopt;
 }
 
-} // namespace kivar::detail
+} // namespace kivar

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace kivar::detail {
+namespace kivar {
 
 
 // The highest total a declaration's retentions, perceptions or payments may reach.
@@ -51,4 +51,4 @@ std::optional<Refusal> enteroAdmitido(qint64 valor, qint64 minimo, qint64 maximo
 std::optional<Refusal> importeAdmitido(Money valor, Money minimo, Money maximo, const QString& nombre,
                                        const QString& control);
 
-} // namespace kivar::detail
+} // namespace kivar

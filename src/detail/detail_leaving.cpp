@@ -4,7 +4,7 @@
 #include "store/form_kit.h"
 #include "store/transaction.h"
 
-namespace kivar::detail {
+namespace kivar {
 
 namespace {
 
@@ -54,7 +54,7 @@ Salida controloSalidaRet(bool esMensual, std::optional<Money> pagoQ1, Money tota
 {
     Salida s;
     if (esMensual) return s;
-    if (pagoQ1 && *pagoQ1 > totalQ1) s.refusal = mensaje(Text::retPagoQ1Mayor, "txtPagQ1");
+    if (pagoQ1 && *pagoQ1 > totalQ1) s.refusal = mensaje(DetailText::retPagoQ1Mayor, "txtPagQ1");
     else if (!pagoQ1 && hayFilas) {
         s.preguntar = true;
         s.controlPregunta = QStringLiteral("txtPagQ1");
@@ -78,7 +78,7 @@ std::optional<Refusal> guardoPagoQ1Ret(DataSession& db, const DeclarationKey& d,
             borroTotales(db, tablaRetenciones().totales, d);
             return std::nullopt;
         }
-        if (*pagoQ1 > totalQ1) return mensaje(Text::retPagoQ1Mayor, "txtPagQ1");
+        if (*pagoQ1 > totalQ1) return mensaje(DetailText::retPagoQ1Mayor, "txtPagQ1");
         escriboTotal(db, tablaRetenciones().totales, d, QStringLiteral("pagoQ1"), *pagoQ1);
     } catch (const Error& e) {
         return Refusal{MessageKind::Error, e.description(), {}};
@@ -127,9 +127,9 @@ Salida controloSalidaPer(bool esMensual, std::optional<Money> pagoQ1, Money tota
     Salida s;
     if (!esMensual) {
         if (pagoQ1 && totalQ1 > Money()) {
-            if (*pagoQ1 > totalQ1) s.refusal = mensaje(Text::perPagoQ1Mayor, "txtPago");
+            if (*pagoQ1 > totalQ1) s.refusal = mensaje(DetailText::perPagoQ1Mayor, "txtPago");
         } else if (pagoQ1) {
-            if (!pagoQ1->isZero()) s.refusal = mensaje(Text::perPagoQ1NoCero, "txtPago");
+            if (!pagoQ1->isZero()) s.refusal = mensaje(DetailText::perPagoQ1NoCero, "txtPago");
         } else if (hayFilas) {
             s.preguntar = true;
             s.controlPregunta = QStringLiteral("txtPago");
@@ -139,7 +139,7 @@ Salida controloSalidaPer(bool esMensual, std::optional<Money> pagoQ1, Money tota
     if (compensacion) {
         const Money k = *compensacion;
         if (perSop.isNegative() || k.isNegative() || k > perSop)
-            s.refusal = Refusal{MessageKind::Warning, Text::compensacionFuera, QStringLiteral("txtComp")};
+            s.refusal = Refusal{MessageKind::Warning, DetailText::compensacionFuera, QStringLiteral("txtComp")};
     }
     return s;
 }
@@ -161,4 +161,4 @@ std::optional<Refusal> guardoTotalesPer(DataSession& db, const DeclarationKey& d
     return std::nullopt;
 }
 
-} // namespace kivar::detail
+} // namespace kivar

@@ -6,7 +6,7 @@
 
 #include "detail/detail_accept.h"
 
-namespace kivar::detail {
+namespace kivar {
 
 // What leaving asks for: stay (a refusal), ask the user first, or go.
 struct Salida {
@@ -54,4 +54,4 @@ Salida controloSalidaPer(bool esMensual, std::optional<Money> pagoQ1, Money tota
 std::optional<Refusal> guardoTotalesPer(DataSession& db, const DeclarationKey& d, bool esMensual,
                                         std::optional<Money> pagoQ1, std::optional<Money> compensacion);
 
-} // namespace kivar::detail
+} // namespace kivar

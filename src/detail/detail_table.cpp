@@ -2,7 +2,7 @@
 
 #include "store/form_kit.h"
 
-namespace kivar::detail {
+namespace kivar {
 
 namespace {
 
@@ -169,4 +169,4 @@ void recorroFilas(DataSession& db, const TablaDetalle& t, const DeclarationKey& 
     }
 }
 
-} // namespace kivar::detail
+} // namespace kivar

@@ -14,7 +14,7 @@
 #include <functional>
 #include <optional>
 
-namespace kivar::detail {
+namespace kivar {
 
 // The names that differ between the two kinds of detail row.
 struct TablaDetalle {
@@ -85,4 +85,4 @@ bool eliminoFila(DataSession& db, const TablaDetalle& t, const ContextoDetalle& 
 void recorroFilas(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,
                   const std::function<void(const Record&)>& fila);
 
-} // namespace kivar::detail
+} // namespace kivar

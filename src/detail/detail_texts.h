@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace kivar::detail::Text {
+namespace kivar::DetailText {
 
 // retencionCorrecta
 inline const QString retCuitPropio = QStringLiteral(
@@ -58,4 +58,4 @@ inline const QString sinPagoQ1 = QStringLiteral("No ingresó el pago de la quinc
 inline const QString compensacionFuera = QStringLiteral(
     "Total compensación debe ser menor o igual a total percepciones soportadas y mayor o igual a cero");
 
-} // namespace kivar::detail::Text
+} // namespace kivar::DetailText

@@ -4,7 +4,7 @@
 #include "store/form_kit.h"
 #include "store/transaction.h"
 
-namespace kivar::detail {
+namespace kivar {
 
 namespace {
 
@@ -27,11 +27,11 @@ Aceptacion acepto(DataSession& db, const DeclarationKey& d, std::optional<int> n
         }
         const Condition others = nro ? (mine && Condition{QStringLiteral("nroPCuenta<>?"), {*nro}}) : mine;
         if (FormKit::SumMoney(db, kTabla, QStringLiteral("importe"), others) + p.importe > kTotalMaximo) {
-            out.refusal = Refusal{MessageKind::Message, Text::pagosTotalMaximo, QStringLiteral("txtTotalImp")};
+            out.refusal = Refusal{MessageKind::Message, DetailText::pagosTotalMaximo, QStringLiteral("txtTotalImp")};
             return out;
         }
         if (p.fecha > hoy) {
-            out.refusal = Refusal{MessageKind::Message, Text::pagoFechaFutura, QStringLiteral("txtFechaPago")};
+            out.refusal = Refusal{MessageKind::Message, DetailText::pagoFechaFutura, QStringLiteral("txtFechaPago")};
             return out;
         }
         // The number is drawn from the whole table, on adding and on changing.
@@ -85,4 +85,4 @@ void recorroPagosCuenta(DataSession& db, const DeclarationKey& d, const std::fun
     recorroFilas(db, pagos, d, fila);
 }
 
-} // namespace kivar::detail
+} // namespace kivar

@@ -5,7 +5,7 @@
 
 #include "detail/detail_accept.h"
 
-namespace kivar::detail {
+namespace kivar {
 
 struct PagoCuenta {
     QDate fecha;
@@ -27,4 +27,4 @@ Money totalPagosCuenta(DataSession& db, const DeclarationKey& d);
 // Calls `fila` for every payment of the declaration in number order.
 void recorroPagosCuenta(DataSession& db, const DeclarationKey& d, const std::function<void(const Record&)>& fila);
 
-} // namespace kivar::detail
+} // namespace kivar

@@ -3,13 +3,13 @@
 #include "detail/detail_texts.h"
 #include "store/form_kit.h"
 
-namespace kivar::detail {
+namespace kivar {
 
 namespace {
 
 ReglasFila reglas()
 {
-    return {tablaPercepciones(), Text::perFueraDePeriodo, Text::perTotalMaximo, QStringLiteral("txtFechaPer"),
+    return {tablaPercepciones(), DetailText::perFueraDePeriodo, DetailText::perTotalMaximo, QStringLiteral("txtFechaPer"),
             QStringLiteral("txtImporte")};
 }
 
@@ -87,13 +87,13 @@ QString percepcionCorrecta(const ContextoDetalle& c, const Percepcion& p, const 
         campoError = QString::fromLatin1(campo);
         return msgError;
     };
-    if (p.cuitAgPer == c.agentCuit) return fail(Text::perCuitPropio, "CUITagPer");
-    if (c.posteriorAlPeriodo(p.fechaPer)) return fail(Text::perFechaPosterior, "fechaPer");
-    if (p.importe.isZero()) return fail(Text::perImporteCero, "Importe");
-    if (!tipoAdmitido(p.tipoComprobante)) return fail(Text::perTipoInvalido(p.tipoComprobante), "tipoComp");
+    if (p.cuitAgPer == c.agentCuit) return fail(DetailText::perCuitPropio, "CUITagPer");
+    if (c.posteriorAlPeriodo(p.fechaPer)) return fail(DetailText::perFechaPosterior, "fechaPer");
+    if (p.importe.isZero()) return fail(DetailText::perImporteCero, "Importe");
+    if (!tipoAdmitido(p.tipoComprobante)) return fail(DetailText::perTipoInvalido(p.tipoComprobante), "tipoComp");
     if (!letrasComprobante().contains(p.letraComprobante))
-        return fail(Text::perLetraInvalida(p.letraComprobante), "letraComp");
-    if (repetida(p)) return fail(Text::perRepetida, "nroSuc");
+        return fail(DetailText::perLetraInvalida(p.letraComprobante), "letraComp");
+    if (repetida(p)) return fail(DetailText::perRepetida, "nroSuc");
     return msgError;
 }
 
@@ -129,4 +129,4 @@ Aceptacion modificoPercepcion(DataSession& db, const ContextoDetalle& c, int nro
     return acepto(db, c, nroPer, p);
 }
 
-} // namespace kivar::detail
+} // namespace kivar

@@ -5,7 +5,7 @@
 
 #include "detail/detail_accept.h"
 
-namespace kivar::detail {
+namespace kivar {
 
 struct Percepcion {
     QString cuitAgPer;
@@ -55,4 +55,4 @@ std::optional<Refusal> controlesPercepcion(const Percepcion& p);
 Aceptacion agregoPercepcion(DataSession& db, const ContextoDetalle& c, const Percepcion& p);
 Aceptacion modificoPercepcion(DataSession& db, const ContextoDetalle& c, int nroPer, const Percepcion& p);
 
-} // namespace kivar::detail
+} // namespace kivar

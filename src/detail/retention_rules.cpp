@@ -3,13 +3,13 @@
 #include "detail/detail_texts.h"
 #include "store/form_kit.h"
 
-namespace kivar::detail {
+namespace kivar {
 
 namespace {
 
 ReglasFila reglas()
 {
-    return {tablaRetenciones(), Text::retFueraDePeriodo, Text::retTotalMaximo, QStringLiteral("txtFechaRet"),
+    return {tablaRetenciones(), DetailText::retFueraDePeriodo, DetailText::retTotalMaximo, QStringLiteral("txtFechaRet"),
             QStringLiteral("txtImpRet")};
 }
 
@@ -48,13 +48,13 @@ QString retencionCorrecta(const ContextoDetalle& c, const Retencion& r, const Re
 {
     msgError.clear();
     if (r.cuitAgRet == c.agentCuit) {
-        msgError = Text::retCuitPropio;
+        msgError = DetailText::retCuitPropio;
         campoError = QStringLiteral("cuitAgRet");
     } else if (c.posteriorAlPeriodo(r.fechaRet)) {
-        msgError = Text::retFechaPosterior;
+        msgError = DetailText::retFechaPosterior;
         campoError = QStringLiteral("fechaRet");
     } else if (repetida(r)) {
-        msgError = Text::retRepetida;
+        msgError = DetailText::retRepetida;
         campoError = QStringLiteral("nroSuc");
     }
     return msgError;
@@ -88,4 +88,4 @@ Aceptacion modificoRetencion(DataSession& db, const ContextoDetalle& c, int nroR
     return acepto(db, c, nroRet, r);
 }
 
-} // namespace kivar::detail
+} // namespace kivar

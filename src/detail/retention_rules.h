@@ -4,7 +4,7 @@
 
 #include "detail/detail_accept.h"
 
-namespace kivar::detail {
+namespace kivar {
 
 struct Retencion {
     QString cuitAgRet;
@@ -40,4 +40,4 @@ std::optional<Refusal> controlesRetencion(const Retencion& r);
 Aceptacion agregoRetencion(DataSession& db, const ContextoDetalle& c, const Retencion& r);
 Aceptacion modificoRetencion(DataSession& db, const ContextoDetalle& c, int nroRet, const Retencion& r);
 
-} // namespace kivar::detail
+} // namespace kivar

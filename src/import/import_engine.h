@@ -14,7 +14,7 @@
 #include <QDateTime>
 #include <atomic>
 
-namespace kivar::import {
+namespace kivar {
 
 // What a run tells while it works. Called on the thread that runs it.
 class Seguimiento {
@@ -52,4 +52,4 @@ ResultadoImportacion importo(DataSession& appDb, DataSession& systemDb, const Pe
 // The result block written above the messages.
 QString bloqueResultado(FinImportacion fin, qint64 importados, qint64 lineas, const QDateTime& cuando);
 
-} // namespace kivar::import
+} // namespace kivar

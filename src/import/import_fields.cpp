@@ -3,7 +3,7 @@
 #include "import/import_texts.h"
 #include "import/import_values.h"
 
-namespace kivar::import {
+namespace kivar {
 
 namespace {
 
@@ -46,17 +46,17 @@ bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIn
 {
     bool ok = true;
     auto falla = [&](const QString& resto) {
-        log.agrego(Text::prefijo(n, nombre) + resto + QLatin1Char('\n'));
+        log.agrego(ImportText::prefijo(n, nombre) + resto + QLatin1Char('\n'));
         ok = false;
     };
-    auto delConcepto = [&](const QString& resto) { falla(Text::losDatos + c.concepto + resto); };
-    const auto posiciones = [&] { return Text::noCoincide(c.desde, c.hasta); };
+    auto delConcepto = [&](const QString& resto) { falla(ImportText::losDatos + c.concepto + resto); };
+    const auto posiciones = [&] { return ImportText::noCoincide(c.desde, c.hasta); };
 
     if (c.esindice > 0) {
         bool esta = false;
         for (const auto& x : lista) esta = esta || v == x.valor;
         if (!esta) {
-            QString m = Text::indices + QLatin1Char('\n');
+            QString m = ImportText::indices + QLatin1Char('\n');
             for (const auto& x : lista)
                 m += QStringLiteral(" - (") + x.valor + QStringLiteral(" = '") + x.descripcion + QStringLiteral("')\n");
             delConcepto(m);
@@ -91,7 +91,7 @@ bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIn
     case TipoDato::Doble: {
         const auto x = numeroNormalizado(v);
         if (!x) delConcepto(QStringLiteral("' debe ser de tipo Numerico(Doble) ") + posiciones());
-        else if (x->compara(maximoDoble()) > 0) delConcepto(Text::superaMaximo);
+        else if (x->compara(maximoDoble()) > 0) delConcepto(ImportText::superaMaximo);
         break;
     }
     case TipoDato::Texto:
@@ -105,13 +105,13 @@ bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIn
             delConcepto(QStringLiteral("' debe ser un número de longitud %1 ").arg(c.longitud) + posiciones());
         break;
     case TipoDato::Booleano:
-        if (!booleano(v)) delConcepto(Text::booleano);
+        if (!booleano(v)) delConcepto(ImportText::booleano);
         break;
     case TipoDato::Fecha:
-        if (!fechaDiaPrimero(v).isValid()) delConcepto(Text::fecha);
+        if (!fechaDiaPrimero(v).isValid()) delConcepto(ImportText::fecha);
         break;
     case TipoDato::Cuit:
-        if (cantidadDigitos(v) != 11) delConcepto(Text::cuit);
+        if (cantidadDigitos(v) != 11) delConcepto(ImportText::cuit);
         break;
     case TipoDato::Desconocido:
         break;
@@ -119,4 +119,4 @@ bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIn
     return ok;
 }
 
-} // namespace kivar::import
+} // namespace kivar

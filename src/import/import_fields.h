@@ -8,7 +8,7 @@
 
 #include <QStringView>
 
-namespace kivar::import {
+namespace kivar {
 
 // The text of a field in a line: positions desde to hasta counting from 1,
 // both inclusive; shorter when the line ends earlier.
@@ -27,4 +27,4 @@ const Decimal& maximoDoble();
 bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIndice>& lista, qint64 n,
                    const QString& nombre, LogImportacion& log);
 
-} // namespace kivar::import
+} // namespace kivar

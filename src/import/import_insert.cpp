@@ -17,7 +17,7 @@
 
 #include <cstdio>
 
-namespace kivar::import {
+namespace kivar {
 
 namespace {
 
@@ -33,13 +33,13 @@ struct Destino {
 
 // One line as it will be stored.
 struct Fila {
-    detail::Retencion ret;
-    detail::Percepcion per;
+    Retencion ret;
+    Percepcion per;
     QDate fecha;
     QString cuit;
 };
 
-Rol rolDe(const QString& campo, const detail::TablaDetalle& t)
+Rol rolDe(const QString& campo, const TablaDetalle& t)
 {
     static const QList<QPair<QString, Rol>> roles{{"sucursal", Rol::Sucursal}, {"emision", Rol::Emision},
                                                   {"importe", Rol::Importe}, {"baseImp", Rol::BaseImp},
@@ -121,16 +121,16 @@ uint64_t parteB(const QString& tipo, const QString& letra)
 
 qint64 Corrida::inserto()
 {
-    estado(Text::insertando);
+    estado(ImportText::insertando);
     const TipoRegistro& tipo = tipos_[size_t(t_)];
     const bool retencion = tipo.tabla.compare(QStringLiteral("retenciones"), Qt::CaseInsensitive) == 0;
     if (!retencion && tipo.tabla.compare(QStringLiteral("percepciones"), Qt::CaseInsensitive) != 0)
         throw Error(DbErrorNumber::NoTable,
                     QStringLiteral("El tipo de registro %1 no carga retenciones ni percepciones (tabla %2).")
                         .arg(tipo.nombre, tipo.tabla));
-    const detail::TablaDetalle& tabla = detail::tablaDe(retencion);
+    const TablaDetalle& tabla = tablaDe(retencion);
     const DeclarationKey& key = pedido_.key;
-    const detail::ContextoDetalle contexto{pedido_.agentCuit, key};
+    const ContextoDetalle contexto{pedido_.agentCuit, key};
     const TableDef* def = nullptr;
     for (const auto& t : tablesOf(DatabaseKind::App))
         if (t.name == tabla.tabla) def = &t;
@@ -161,7 +161,7 @@ qint64 Corrida::inserto()
     }
 
     Transaction tx(appDb_);
-    detail::limpioImportando(appDb_, tabla, key);
+    limpioImportando(appDb_, tabla, key);
     InsercionPreparada ins(appDb_, tabla.tabla, columnas);
     {
         // The key never changes during a run: bound once.
@@ -170,7 +170,7 @@ qint64 Corrida::inserto()
         for (int i = 0; i < 6; ++i) ins.entero(1 + i, valores[i]);
         ins.entero(colNro + 1, 1);
     }
-    qint64 siguienteNro = detail::siguienteNumero(appDb_, tabla, key);
+    qint64 siguienteNro = siguienteNumero(appDb_, tabla, key);
     const qint64 primerNro = siguienteNro;
 
     // The declaration's vouchers, kept in memory for the repeated-voucher check.
@@ -189,10 +189,10 @@ qint64 Corrida::inserto()
                 comprobantes.agrego(parteA(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)),
                                     retencion ? 1 : parteB(texto(2), texto(3)));
             });
-    const auto retRepetida = [&](const detail::Retencion& r) {
+    const auto retRepetida = [&](const Retencion& r) {
         return comprobantes.contiene(parteA(r.sucursal, r.emision), 1);
     };
-    const auto perRepetida = [&](const detail::Percepcion& p) {
+    const auto perRepetida = [&](const Percepcion& p) {
         return comprobantes.contiene(parteA(p.sucursal, p.emision), parteB(p.tipoComprobante.left(1), p.letraComprobante));
     };
 
@@ -219,7 +219,7 @@ qint64 Corrida::inserto()
                 if (c.clase != TipoDato::Numero) {
                     const auto x = numeroLocal(v);
                     if (!x || x->compara(Decimal{}) < 0 || x->compara(maximoDoble()) > 0) {
-                        log.agrego(Text::valorNoAceptado(tabla.tabla, c.campo, v.toString()));
+                        log.agrego(ImportText::valorNoAceptado(tabla.tabla, c.campo, v.toString()));
                         descartada = true;
                         continue;
                     }
@@ -232,41 +232,41 @@ qint64 Corrida::inserto()
             if (d.columna == -1) continue;
             if (d.columna == -2 || !vinculo(ins, d, v, fila)) {
                 // Storing a row without the value would lose it: the line is discarded.
-                log.agrego(Text::valorRechazado(tabla.tabla, c.campo, v.toString()));
+                log.agrego(ImportText::valorRechazado(tabla.tabla, c.campo, v.toString()));
                 descartada = true;
             }
         }
         if (descartada) continue;
 
-        const auto prefijo = [n] { return Text::linea(n); };
+        const auto prefijo = [n] { return ImportText::linea(n); };
         const int mes = fila.fecha.isValid() ? fila.fecha.year() * 100 + fila.fecha.month() : 999999;
         if (mes > periodo) {
-            log.agrego(prefijo() + Text::fechaPosterior);
+            log.agrego(prefijo() + ImportText::fechaPosterior);
             continue;
         }
         if (fila.fecha < primerDia) {
-            log.agrego(prefijo() + Text::fechaMinima);
+            log.agrego(prefijo() + ImportText::fechaMinima);
             continue;
         }
         if (fila.fecha > ultimoDia) {
-            log.agrego(prefijo() + Text::fechaMaxima);
+            log.agrego(prefijo() + ImportText::fechaMaxima);
             continue;
         }
         if (!cuitValida(fila.cuit)) {
-            log.agrego(prefijo() + Text::cuitInvalido(retencion));
+            log.agrego(prefijo() + ImportText::cuitInvalido(retencion));
             continue;
         }
         if (retencion) {
             fila.ret.cuitAgRet = fila.cuit;
             fila.ret.fechaRet = fila.fecha;
-            detail::retencionCorrecta(contexto, fila.ret, retRepetida, msg, campoError);
+            retencionCorrecta(contexto, fila.ret, retRepetida, msg, campoError);
         } else {
             fila.per.cuitAgPer = fila.cuit;
             fila.per.fechaPer = fila.fecha;
-            detail::percepcionCorrecta(contexto, fila.per, perRepetida, msg, campoError);
+            percepcionCorrecta(contexto, fila.per, perRepetida, msg, campoError);
         }
         if (!msg.isEmpty()) {
-            log.agrego(prefijo() + Text::reglaDetalle(msg));
+            log.agrego(prefijo() + ImportText::reglaDetalle(msg));
             continue;
         }
         ins.entero(colNro, siguienteNro);
@@ -274,7 +274,7 @@ qint64 Corrida::inserto()
             ins.inserto();
         } catch (const DbError& e) {
             if (e.number() != DbErrorNumber::DuplicateKey) throw;
-            log.agrego(Text::registroExistente(n));
+            log.agrego(ImportText::registroExistente(n));
             continue;
         }
         ++siguienteNro;
@@ -284,7 +284,7 @@ qint64 Corrida::inserto()
     }
 
     if (cancelar_.load()) throw Interrumpida{};
-    estado(Text::cerrando);
+    estado(ImportText::cerrando);
     punto(0, 100);
     // The commit: the run's rows lose their flag, and become the declaration's.
     appDb_.Execute(QStringLiteral("UPDATE %1 SET importando=0 WHERE %2 AND importando=1 AND %3>=?")
@@ -296,4 +296,4 @@ qint64 Corrida::inserto()
     return importados;
 }
 
-} // namespace kivar::import
+} // namespace kivar

@@ -2,7 +2,7 @@
 
 #include "store/transaction.h"
 
-namespace kivar::import {
+namespace kivar {
 
 TipoDato tipoDato(const QString& tipo)
 {
@@ -144,4 +144,4 @@ void guardoPosiciones(DataSession& systemDb, int tipo, const QList<QPair<int, in
     tx.commit();
 }
 
-} // namespace kivar::import
+} // namespace kivar

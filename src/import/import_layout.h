@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-namespace kivar::import {
+namespace kivar {
 
 enum class TipoDato { EnteroLargo, Entero, Doble, Texto, Numero, Booleano, Fecha, Cuit, Desconocido };
 TipoDato tipoDato(const QString& tipo);
@@ -74,4 +74,4 @@ std::optional<FalloPosicion> verificoPosiciones(const QList<FilaPosicion>& filas
 // read (not ignored, by `orden`), all or none.
 void guardoPosiciones(DataSession& systemDb, int tipo, const QList<QPair<int, int>>& posiciones);
 
-} // namespace kivar::import
+} // namespace kivar

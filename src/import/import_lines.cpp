@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace kivar::import {
+namespace kivar {
 
 namespace {
 constexpr qsizetype kBloque = 1 << 20;
@@ -90,4 +90,4 @@ void LectorLineas::decodifico(const char* datos, qsizetype n)
     }
 }
 
-} // namespace kivar::import
+} // namespace kivar

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringDecoder>
 
-namespace kivar::import {
+namespace kivar {
 
 class LectorLineas {
 public:
@@ -46,4 +46,4 @@ private:
     QStringDecoder windows_;
 };
 
-} // namespace kivar::import
+} // namespace kivar

@@ -4,7 +4,7 @@
 
 #include <QSaveFile>
 
-namespace kivar::import {
+namespace kivar {
 
 namespace {
 constexpr qsizetype kEnMemoria = 4 << 20;
@@ -41,7 +41,7 @@ bool LogImportacion::escribo(QIODevice& out) const
         while (ok && !leido.atEnd()) ok = out.write(leido.read(1 << 20)) >= 0;
     }
     ok = ok && out.write(memoria_) >= 0;
-    return ok && out.write(Text::fin.toUtf8()) >= 0;
+    return ok && out.write(ImportText::fin.toUtf8()) >= 0;
 }
 
 QString LogImportacion::texto() const
@@ -53,7 +53,7 @@ QString LogImportacion::texto() const
         if (leido.open(QIODevice::ReadOnly)) todo = leido.readAll();
     }
     todo.append(memoria_);
-    return encabezado_ + QString::fromUtf8(todo) + Text::fin;
+    return encabezado_ + QString::fromUtf8(todo) + ImportText::fin;
 }
 
 bool LogImportacion::guardo(const QString& path, QString& error) const
@@ -71,4 +71,4 @@ bool LogImportacion::guardo(const QString& path, QString& error) const
     return true;
 }
 
-} // namespace kivar::import
+} // namespace kivar

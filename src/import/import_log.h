@@ -10,7 +10,7 @@
 
 class QIODevice;
 
-namespace kivar::import {
+namespace kivar {
 
 class LogImportacion {
 public:
@@ -39,4 +39,4 @@ private:
     qint64 bytes_ = 0;
 };
 
-} // namespace kivar::import
+} // namespace kivar

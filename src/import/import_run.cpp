@@ -5,7 +5,7 @@
 
 #include <QSet>
 
-namespace kivar::import {
+namespace kivar {
 
 namespace {
 constexpr qint64 kCadaLineas = 4096;  // lines between two progress reports
@@ -38,14 +38,14 @@ void Corrida::abro(LectorLineas& lector)
 {
     QString error;
     if (!lector.abro(pedido_.archivo, error))
-        throw Error(DbErrorNumber::General, Text::archivoIlegible(pedido_.archivo, error).trimmed());
+        throw Error(DbErrorNumber::General, ImportText::archivoIlegible(pedido_.archivo, error).trimmed());
     QFileInfo ahora(pedido_.archivo);
     if (!modificado_.isValid()) {
         modificado_ = ahora.lastModified();
         tamaño_ = ahora.size();
     } else if (ahora.lastModified() != modificado_ || ahora.size() != tamaño_) {
         throw Error(DbErrorNumber::General,
-                    Text::archivoIlegible(pedido_.archivo, QStringLiteral("el archivo cambió durante la importación"))
+                    ImportText::archivoIlegible(pedido_.archivo, QStringLiteral("el archivo cambió durante la importación"))
                         .trimmed());
     }
 }
@@ -56,7 +56,7 @@ bool Corrida::siguiente(LectorLineas& lector, qint64& n)
     if (lineas > 0 && n >= lineas) return false;
     if (!lector.siguiente()) {
         if (!lector.error().isEmpty())
-            throw Error(DbErrorNumber::General, Text::archivoIlegible(pedido_.archivo, lector.error()).trimmed());
+            throw Error(DbErrorNumber::General, ImportText::archivoIlegible(pedido_.archivo, lector.error()).trimmed());
         return false;
     }
     ++n;
@@ -66,7 +66,7 @@ bool Corrida::siguiente(LectorLineas& lector, qint64& n)
 
 bool Corrida::cuento()
 {
-    estado(Text::leyendo);
+    estado(ImportText::leyendo);
     LectorLineas lector(1);
     abro(lector);
     qint64 n = 0;
@@ -74,13 +74,13 @@ bool Corrida::cuento()
     lineas = n;
     if (cancelar_.load()) throw Interrumpida{};
 
-    estado(Text::verificandoCarga);
+    estado(ImportText::verificandoCarga);
     if (lineas == 0) return true;
     int sinDelimitar = 0;
     for (const auto& c : importados_)
         if (c.desde <= 0 || c.hasta <= 0) ++sinDelimitar;
     if (sinDelimitar > 0) {
-        log.agrego(Text::sinDelimitar(tipos_[size_t(t_)].nombre));
+        log.agrego(ImportText::sinDelimitar(tipos_[size_t(t_)].nombre));
         return false;
     }
     return true;
@@ -88,7 +88,7 @@ bool Corrida::cuento()
 
 bool Corrida::verificoFormato()
 {
-    estado(Text::verificandoFormato);
+    estado(ImportText::verificandoFormato);
     const TipoRegistro& tipo = tipos_[size_t(t_)];
     bool ok = true;
     LectorLineas lector(caracteresGuardados(largo_));
@@ -97,31 +97,31 @@ bool Corrida::verificoFormato()
     while (siguiente(lector, n)) {
         const qsizetype largo = lector.largo();
         if (largo == 0) {
-            log.agrego(Text::lineaVacia(n));
+            log.agrego(ImportText::lineaVacia(n));
             ok = false;
         }
-        if (largo > largo_) log.agrego(Text::lineaLarga(n, largo_));
+        if (largo > largo_) log.agrego(ImportText::lineaLarga(n, largo_));
         if (tipo.existe) {
             if (largo < largo_) {
-                log.agrego(Text::lineaCorta(n));
+                log.agrego(ImportText::lineaCorta(n));
                 ok = false;
             }
             if (lineas > 1 && !tipo.repetible) {
-                log.agrego(Text::tipoUnico(n, tipo.nombre));
+                log.agrego(ImportText::tipoUnico(n, tipo.nombre));
                 ok = false;
             }
         } else {
-            log.agrego(Text::tipoInexistente(n));
+            log.agrego(ImportText::tipoInexistente(n));
             ok = false;
         }
     }
-    estado(Text::verificandoIndices);
+    estado(ImportText::verificandoIndices);
     for (int i = 1; i < int(tipos_.size()); ++i) {
         if (cancelar_.load()) throw Interrumpida{};
         const TipoRegistro& otro = tipos_[size_t(i)];
         const qint64 suyas = i == t_ ? lineas : 0;
         if (otro.existe && otro.necesario && suyas == 0) {
-            log.agrego(Text::tipoNecesario(otro.nombre));
+            log.agrego(ImportText::tipoNecesario(otro.nombre));
             ok = false;
         }
     }
@@ -130,7 +130,7 @@ bool Corrida::verificoFormato()
 
 bool Corrida::verificoTipos()
 {
-    estado(Text::verificandoTipos);
+    estado(ImportText::verificandoTipos);
     const QString nombre = tipos_[size_t(t_)].nombre;
     QSet<int> avisados;
     bool ok = true;
@@ -144,7 +144,7 @@ bool Corrida::verificoTipos()
                 const CampoImportacion& c = importados_[i];
                 if (c.clase == TipoDato::Desconocido) {
                     // Told once per field, not once per line.
-                    if (!avisados.contains(i) && seguimiento_) seguimiento_->aviso(Text::tipoDesconocido(c.tipo));
+                    if (!avisados.contains(i) && seguimiento_) seguimiento_->aviso(ImportText::tipoDesconocido(c.tipo));
                     avisados.insert(i);
                     continue;
                 }
@@ -158,7 +158,7 @@ bool Corrida::verificoTipos()
         throw;
     } catch (const std::exception& e) {
         const auto* error = dynamic_cast<const Error*>(&e);
-        log.agrego(Text::errorVerificando(error ? error->description() : QString::fromLocal8Bit(e.what())));
+        log.agrego(ImportText::errorVerificando(error ? error->description() : QString::fromLocal8Bit(e.what())));
         return false;
     }
     return ok;
@@ -177,9 +177,9 @@ QString bloqueResultado(FinImportacion fin, qint64 importados, qint64 lineas, co
                 + QStringLiteral(" - - - - - - - - Hora:") + cuando.toString(QStringLiteral("hh:mm"))
                 + QStringLiteral("\n\n");
     switch (fin) {
-    case FinImportacion::Exitosa: b += Text::exitosa + QLatin1Char('\n') + Text::importados(importados, lineas); break;
-    case FinImportacion::Cancelada: b += Text::cancelada; break;
-    case FinImportacion::Fracasada: b += Text::fracasada; break;
+    case FinImportacion::Exitosa: b += ImportText::exitosa + QLatin1Char('\n') + ImportText::importados(importados, lineas); break;
+    case FinImportacion::Cancelada: b += ImportText::cancelada; break;
+    case FinImportacion::Fracasada: b += ImportText::fracasada; break;
     }
     return b + QStringLiteral("\n\n");
 }
@@ -198,12 +198,12 @@ ResultadoImportacion importo(DataSession& appDb, DataSession& systemDb, const Pe
     } catch (const Interrumpida&) {
         r.fin = FinImportacion::Cancelada;
     } catch (const Error& e) {
-        if (corrida) corrida->log.agrego(Text::errorInterno(e.description()));
-        else r.log.agrego(Text::errorInterno(e.description()));
+        if (corrida) corrida->log.agrego(ImportText::errorInterno(e.description()));
+        else r.log.agrego(ImportText::errorInterno(e.description()));
     } catch (const std::exception& e) {
         const QString d = QString::fromLocal8Bit(e.what());
-        if (corrida) corrida->log.agrego(Text::errorInterno(d));
-        else r.log.agrego(Text::errorInterno(d));
+        if (corrida) corrida->log.agrego(ImportText::errorInterno(d));
+        else r.log.agrego(ImportText::errorInterno(d));
     }
     if (corrida) {
         r.log = std::move(corrida->log);
@@ -218,4 +218,4 @@ ResultadoImportacion importo(DataSession& appDb, DataSession& systemDb, const Pe
     return r;
 }
 
-} // namespace kivar::import
+} // namespace kivar

@@ -7,7 +7,7 @@
 
 #include <QFileInfo>
 
-namespace kivar::import {
+namespace kivar {
 
 // Why a run stops before its end.
 struct Interrumpida {};
@@ -57,4 +57,4 @@ private:
 // the expected length plus one character.
 inline int caracteresGuardados(int largo) { return largo + 1; }
 
-} // namespace kivar::import
+} // namespace kivar

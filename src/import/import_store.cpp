@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace kivar::import {
+namespace kivar {
 
 void falloSqlite(sqlite3* db)
 {
@@ -127,4 +127,4 @@ bool ConjuntoComprobantes::contiene(uint64_t a, uint64_t b) const
     return !celdas_.empty() && celdas_[posicion(a, b)].b != 0;
 }
 
-} // namespace kivar::import
+} // namespace kivar

@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-namespace kivar::import {
+namespace kivar {
 
 class InsercionPreparada {
 public:
@@ -68,4 +68,4 @@ private:
     size_t cantidad_ = 0;
 };
 
-} // namespace kivar::import
+} // namespace kivar

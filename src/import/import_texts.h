@@ -4,7 +4,7 @@
 
 #include <QString>
 
-namespace kivar::import::Text {
+namespace kivar::ImportText {
 
 // Status texts of the passes
 inline const QString leyendo = QStringLiteral("Leyendo registros ...");
@@ -128,4 +128,4 @@ inline QString archivoIlegible(const QString& archivo, const QString& causa)
            + QStringLiteral("\n");
 }
 
-} // namespace kivar::import::Text
+} // namespace kivar::ImportText

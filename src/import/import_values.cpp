@@ -3,7 +3,7 @@
 #include <QVarLengthArray>
 #include <limits>
 
-namespace kivar::import {
+namespace kivar {
 
 namespace {
 
@@ -240,4 +240,4 @@ QString digitosCuit(QStringView v)
     return d;
 }
 
-} // namespace kivar::import
+} // namespace kivar

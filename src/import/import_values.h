@@ -9,7 +9,7 @@
 #include <QStringView>
 #include <optional>
 
-namespace kivar::import {
+namespace kivar {
 
 // An exact decimal value: digits * 10^-escala, with its sign. `enorme` marks
 // a value with more digits than are kept, which is beyond every bound the
@@ -61,4 +61,4 @@ QString digitosCuit(QStringView v);
 // How many digits the text holds.
 int cantidadDigitos(QStringView v);
 
-} // namespace kivar::import
+} // namespace kivar

@@ -21,7 +21,7 @@ Montos montosDeclaracion(DataSession& appDb, const DeclarationKey& key, const Li
         m.pagos = pagosACuenta(appDb, key);
         break;
     case TipoLiq::SegundaQuincena: {
-        const detail::TotalesDetalle t = totalesDeclaracion(appDb, key);
+        const TotalesDetalle t = totalesDeclaracion(appDb, key);
         m.total = t.q2 - compensacion(appDb, key);
         m.pagos = pagosACuenta(appDb, key);
         const Money q1 = t.q1 - pagoPrimeraQuincena(appDb, key);

@@ -11,16 +11,16 @@ Money importe(const QVariant& v) { return v.isNull() || !v.canConvert<Money>() ?
 
 } // namespace
 
-detail::TotalesDetalle totalesDeclaracion(DataSession& appDb, const DeclarationKey& key)
+TotalesDetalle totalesDeclaracion(DataSession& appDb, const DeclarationKey& key)
 {
-    return detail::totalesDetalle(appDb, detail::tablaDe(key.retencion), key);
+    return totalesDetalle(appDb, tablaDe(key.retencion), key);
 }
 
-Money pagosACuenta(DataSession& appDb, const DeclarationKey& key) { return detail::totalPagosCuenta(appDb, key); }
+Money pagosACuenta(DataSession& appDb, const DeclarationKey& key) { return totalPagosCuenta(appDb, key); }
 
 Money pagoPrimeraQuincena(DataSession& appDb, const DeclarationKey& key)
 {
-    return importe(FormKit::Lookup(appDb, detail::tablaDe(key.retencion).totales, "pagoQ1", condicionDDJJ(key), {}));
+    return importe(FormKit::Lookup(appDb, tablaDe(key.retencion).totales, "pagoQ1", condicionDDJJ(key), {}));
 }
 
 Money compensacion(DataSession& appDb, const DeclarationKey& key)

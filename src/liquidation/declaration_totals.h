@@ -11,7 +11,7 @@ namespace kivar {
 
 // The declaration's retentions or perceptions (by the key's kind): every
 // row, and the rows of days 1–15 and from day 16 of the declared month.
-detail::TotalesDetalle totalesDeclaracion(DataSession& appDb, const DeclarationKey& key);
+TotalesDetalle totalesDeclaracion(DataSession& appDb, const DeclarationKey& key);
 // Sum of the declaration's payments on account.
 Money pagosACuenta(DataSession& appDb, const DeclarationKey& key);
 // `pagoQ1` of the declaration's totalesRet or totalesPer row (0 without one).

@@ -30,7 +30,7 @@ DetailTotals totalesDetalle(RunContext& ctx)
 {
     const DeclarationKey& key = ctx.currentKey;
     DetailTotals t;
-    const detail::TotalesDetalle detalle = totalesDeclaracion(ctx.appDb, key);
+    const TotalesDetalle detalle = totalesDeclaracion(ctx.appDb, key);
     if (key.año >= 2000 && key.quincena == 0) {
         t.t = detalle.total;
         t.c = compensacion(ctx.appDb, key);

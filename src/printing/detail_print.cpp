@@ -91,7 +91,6 @@ PrintRequest perceptionDetailRequest(const DeclarationKey& key, const QString& a
 
 DetailTotals storedDetailTotals(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
 {
-    using namespace detail;
     const bool mensual = key.quincena == 0;
     const TotalesDetalle sums = totalesDetalle(appDb, tablaDe(key.retencion), key);
     DetailTotals t;

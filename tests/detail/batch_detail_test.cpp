@@ -53,18 +53,18 @@ TEST_F(BatchDetail, RetentionsAreCheckedStoredListedAndTotalledByFortnight)
     ASSERT_EQ(run("ret-add", retQ2, ret("15/05/2001", "1", "5", "9.999.998,00")), 0) << err.toStdString();
     EXPECT_EQ(out.trimmed(), "Retención agregada: número 1.");
     EXPECT_EQ(run("ret-add", retQ2, ret("16/05/2001", "1", "5", "1,00")), 1);
-    EXPECT_EQ(err, "WARNING " + detail::Text::retRepetida.trimmed());
+    EXPECT_EQ(err, "WARNING " + DetailText::retRepetida.trimmed());
     EXPECT_EQ(run("ret-add", retQ2, ret("16/05/2001", "1", "6", "2,00")), 1);
-    EXPECT_EQ(err, "MESSAGE " + detail::Text::retTotalMaximo);
+    EXPECT_EQ(err, "MESSAGE " + DetailText::retTotalMaximo);
     EXPECT_EQ(run("ret-add", retQ2, ret("30/04/2001", "1", "6", "1,00")), 1);
-    EXPECT_EQ(err, "MESSAGE " + detail::Text::retFueraDePeriodo);
+    EXPECT_EQ(err, "MESSAGE " + DetailText::retFueraDePeriodo);
     EXPECT_EQ(run("ret-add", retQ2, ret("16/05/2001", "1", "6", "1.99")), 1);  // not the program's number form
     EXPECT_TRUE(err.contains("--importe")) << err.toStdString();
     EXPECT_EQ(rows("retenciones", retQ2), 1);
 
     ASSERT_EQ(run("ret-add", retQ2, ret("16/05/2001", "1", "6", "1,99")), 0) << err.toStdString();
     EXPECT_EQ(run("ret-change", retQ2, {"--nroRet", "2", "--importe", "2,00"}), 1);
-    EXPECT_EQ(err, "MESSAGE " + detail::Text::retTotalMaximo);
+    EXPECT_EQ(err, "MESSAGE " + DetailText::retTotalMaximo);
     ASSERT_EQ(run("ret-change", retQ2, {"--nroRet", "1", "--importe", "9.999.997,99"}), 0) << err.toStdString();
 
     ASSERT_EQ(run("ret-list", retQ2, {}), 0) << err.toStdString();
@@ -76,7 +76,7 @@ TEST_F(BatchDetail, RetentionsAreCheckedStoredListedAndTotalledByFortnight)
 
     // The first-fortnight payment, checked as the form checks it on leaving.
     EXPECT_EQ(run("pago-q1", retQ2, {"--pagoQ1", "9.999.998,00"}), 1);
-    EXPECT_EQ(err, "MESSAGE " + detail::Text::retPagoQ1Mayor);
+    EXPECT_EQ(err, "MESSAGE " + DetailText::retPagoQ1Mayor);
     EXPECT_EQ(run("pago-q1", retQ2, {"--pagoQ1", "100,00"}), 0) << err.toStdString();
     EXPECT_EQ(rows("totalesRet", retQ2), 1);
     EXPECT_EQ(run("pago-q1", retQ2, {"--vacio"}), 0) << err.toStdString();
@@ -99,10 +99,10 @@ TEST_F(BatchDetail, PerceptionsAndTheirCompensation)
     zero.last() = "0";
     zero[zero.indexOf("--emision") + 1] = "2";
     EXPECT_EQ(run("per-add", perMensual, zero), 1);
-    EXPECT_EQ(err, "WARNING " + detail::Text::perImporteCero);
+    EXPECT_EQ(err, "WARNING " + DetailText::perImporteCero);
 
     EXPECT_EQ(run("compensacion", perMensual, {"--compensacion", "1.000,01"}), 1);
-    EXPECT_EQ(err, "WARNING " + detail::Text::compensacionFuera);
+    EXPECT_EQ(err, "WARNING " + DetailText::compensacionFuera);
     ASSERT_EQ(run("compensacion", perMensual, {"--compensacion", "1.000,00"}), 0) << err.toStdString();
     EXPECT_EQ(out.trimmed(), "Total percepciones a depositar: 0,00");
     ASSERT_EQ(run("per-list", perMensual, {}), 0);
@@ -125,7 +125,7 @@ TEST_F(BatchDetail, PaymentsOnAccount)
 {
     const QString mañana = QDate::currentDate().addDays(1).toString("dd/MM/yyyy");
     EXPECT_EQ(run("pcuenta-add", perQ2, {"--fecha", mañana, "--importe", "1,00"}), 1);
-    EXPECT_EQ(err, "MESSAGE " + detail::Text::pagoFechaFutura);
+    EXPECT_EQ(err, "MESSAGE " + DetailText::pagoFechaFutura);
     ASSERT_EQ(run("pcuenta-add", perQ2, {"--fecha", "01/06/2001", "--importe", "1,00"}), 0) << err.toStdString();
     ASSERT_EQ(run("pcuenta-add", retMensual, {"--fecha", "01/06/2001", "--importe", "2,00"}), 0);
     ASSERT_EQ(run("pcuenta-change", perQ2, {"--nroPCuenta", "1", "--importe", "3,00"}), 0) << err.toStdString();

@@ -21,7 +21,7 @@ struct DetailFixture : DeclarationFixture {
     {
         for (const auto& k : {retMensual, retQ2, perMensual, perQ2}) addDeclaration(k, k.quincena != 0);
     }
-    detail::ContextoDetalle contexto(const DeclarationKey& k) const { return {kCuit, k}; }
+    ContextoDetalle contexto(const DeclarationKey& k) const { return {kCuit, k}; }
 };
 
 } // namespace kivar::test

@@ -5,7 +5,6 @@
 #include "detail/payments_on_account.h"
 
 using namespace kivar;
-using namespace kivar::detail;
 using namespace kivar::test;
 
 namespace {
@@ -27,17 +26,17 @@ TEST_F(Payments, DateNotAfterTodayAndTotalLimitOnAddAndChange)
     add(retMensual, "1.00", hoy);
     const Aceptacion tomorrow = agregoPagoCuenta(ctx.appDb, retMensual, {hoy.addDays(1), money("1.00")}, hoy);
     ASSERT_TRUE(tomorrow.refusal);
-    EXPECT_EQ(tomorrow.refusal->text, Text::pagoFechaFutura);
+    EXPECT_EQ(tomorrow.refusal->text, DetailText::pagoFechaFutura);
     EXPECT_EQ(tomorrow.refusal->field, "txtFechaPago");
 
     const int first = add(retMensual, "9999998.99");  // total 9.999.999,99
     const Aceptacion over = agregoPagoCuenta(ctx.appDb, retMensual, {hoy, money("0.01")}, hoy);
     ASSERT_TRUE(over.refusal);
-    EXPECT_EQ(over.refusal->text, Text::pagosTotalMaximo);
+    EXPECT_EQ(over.refusal->text, DetailText::pagosTotalMaximo);
     EXPECT_EQ(over.refusal->field, "txtTotalImp");
     // The limit is checked before the date.
     EXPECT_EQ(agregoPagoCuenta(ctx.appDb, retMensual, {hoy.addDays(1), money("0.01")}, hoy).refusal->text,
-              Text::pagosTotalMaximo);
+              DetailText::pagosTotalMaximo);
     EXPECT_TRUE(modificoPagoCuenta(ctx.appDb, retMensual, first, {hoy, money("9999999.00")}, hoy).refusal);
     EXPECT_FALSE(modificoPagoCuenta(ctx.appDb, retMensual, first, {hoy, money("9999998.00")}, hoy).refusal);
     // Another declaration's payments do not count.
@@ -46,7 +45,7 @@ TEST_F(Payments, DateNotAfterTodayAndTotalLimitOnAddAndChange)
 
     const Aceptacion early = agregoPagoCuenta(ctx.appDb, perQ2, {QDate(1991, 12, 31), money("1.00")}, hoy);
     ASSERT_TRUE(early.refusal);
-    EXPECT_EQ(early.refusal->text, Text::fechaMinima);
+    EXPECT_EQ(early.refusal->text, DetailText::fechaMinima);
     EXPECT_EQ(count("pagCuentas", perQ2), 0);
 }
 

@@ -7,7 +7,6 @@
 #include "detail/perception_rules.h"
 
 using namespace kivar;
-using namespace kivar::detail;
 using namespace kivar::test;
 
 namespace {
@@ -34,20 +33,20 @@ TEST_F(Perceptions, EachCheckRefusesWithItsMessageAndField)
         QString text, control;
     };
     const QList<Case> cases{
-        {"own CUIT", per("F", "B", 1, 6, "1.00", QDate(2001, 5, 10), kCuit), MessageKind::Warning, Text::perCuitPropio,
+        {"own CUIT", per("F", "B", 1, 6, "1.00", QDate(2001, 5, 10), kCuit), MessageKind::Warning, DetailText::perCuitPropio,
          "txtCUIT"},
-        {"next month", per("F", "B", 1, 6, "1.00", QDate(2001, 6, 1)), MessageKind::Warning, Text::perFechaPosterior,
+        {"next month", per("F", "B", 1, 6, "1.00", QDate(2001, 6, 1)), MessageKind::Warning, DetailText::perFechaPosterior,
          "txtFechaPer"},
-        {"amount 0", per("F", "B", 1, 6, "0.00"), MessageKind::Warning, Text::perImporteCero, "txtImporte"},
+        {"amount 0", per("F", "B", 1, 6, "0.00"), MessageKind::Warning, DetailText::perImporteCero, "txtImporte"},
         {"unknown type", per("X", "B", 1, 6, "1.00"), MessageKind::Warning,
          "Tipo de comprobante 'X' no es admitido como un tipo válido", "cboTipoComprobante"},
         {"unknown letter", per("F", "D", 1, 6, "1.00"), MessageKind::Warning,
          "Letra de comprobante 'D' no es admitida como una letra válida", "cboLetraComprobante"},
         {"letters are compared as written", per("F", "a", 1, 6, "1.00"), MessageKind::Warning,
-         Text::perLetraInvalida("a"), "cboLetraComprobante"},
-        {"repeated voucher", per("F", "A", 1, 5, "1.00"), MessageKind::Warning, Text::perRepetida, "txtNroSuc"},
+         DetailText::perLetraInvalida("a"), "cboLetraComprobante"},
+        {"repeated voucher", per("F", "A", 1, 5, "1.00"), MessageKind::Warning, DetailText::perRepetida, "txtNroSuc"},
         {"previous month", per("F", "B", 1, 6, "1.00", QDate(2001, 4, 30)), MessageKind::Message,
-         Text::perFueraDePeriodo, "txtFechaPer"},
+         DetailText::perFueraDePeriodo, "txtFechaPer"},
         {"amount under -9.999.999,99", per("C", "B", 1, 6, "-10000000.00"), MessageKind::Warning,
          "Importe de percepción: el valor debe ser mayor o igual a -9.999.999,99.", "txtImporte"},
     };
@@ -71,7 +70,7 @@ TEST_F(Perceptions, EachCheckRefusesWithItsMessageAndField)
     EXPECT_EQ(percepcionCorrecta(ctx.appDb, c, per("F", "A", 1, 5, "2.00"), true, 1, msg, campo), "");
     EXPECT_EQ(campo, "untouched");
     EXPECT_EQ(percepcionCorrecta(ctx.appDb, c, per("", "A", 1, 9, "2.00"), false, 0, msg, campo),
-              Text::perTipoInvalido(""));
+              DetailText::perTipoInvalido(""));
     EXPECT_EQ(controlPercepcion("cuitagper"), "txtCUIT");
     EXPECT_EQ(controlPercepcion("LETRACOMP"), "cboLetraComprobante");
     EXPECT_EQ(controlPercepcion("baseImp"), "");
@@ -82,7 +81,7 @@ TEST_F(Perceptions, TotalLimitCountsCreditNotes)
     ASSERT_FALSE(agregoPercepcion(ctx.appDb, c, per("F", "A", 1, 1, "9999999.99")).refusal);
     const Aceptacion over = agregoPercepcion(ctx.appDb, c, per("F", "A", 1, 2, "0.01"));
     ASSERT_TRUE(over.refusal);
-    EXPECT_EQ(over.refusal->text, Text::perTotalMaximo);
+    EXPECT_EQ(over.refusal->text, DetailText::perTotalMaximo);
     EXPECT_EQ(over.refusal->field, "txtImporte");
     const Aceptacion credit = agregoPercepcion(ctx.appDb, c, per("C", "A", 1, 3, "-0.01"));
     ASSERT_FALSE(credit.refusal);
@@ -126,16 +125,16 @@ TEST_F(Perceptions, LeavingChecksCompensationAndFirstFortnightPayment)
     const Money mil = money("1000.00");
     // Monthly: 0 <= compensation <= perceptions.
     EXPECT_EQ(refusal(controloSalidaPer(true, none, {}, true, mil, mil)), "");
-    EXPECT_EQ(refusal(controloSalidaPer(true, none, {}, true, money("1000.01"), mil)), Text::compensacionFuera);
-    EXPECT_EQ(refusal(controloSalidaPer(true, none, {}, true, money("-0.01"), mil)), Text::compensacionFuera);
-    EXPECT_EQ(refusal(controloSalidaPer(true, none, {}, true, Money(), money("-5.00"))), Text::compensacionFuera);
+    EXPECT_EQ(refusal(controloSalidaPer(true, none, {}, true, money("1000.01"), mil)), DetailText::compensacionFuera);
+    EXPECT_EQ(refusal(controloSalidaPer(true, none, {}, true, money("-0.01"), mil)), DetailText::compensacionFuera);
+    EXPECT_EQ(refusal(controloSalidaPer(true, none, {}, true, Money(), money("-5.00"))), DetailText::compensacionFuera);
     EXPECT_EQ(controloSalidaPer(true, none, {}, true, money("1000.01"), mil).refusal->field, "txtComp");
     EXPECT_EQ(refusal(controloSalidaPer(true, none, {}, true, none, mil)), "");
     // Second fortnight.
-    EXPECT_EQ(refusal(controloSalidaPer(false, money("10.00"), Money(), true, none, {})), Text::perPagoQ1NoCero);
-    EXPECT_EQ(refusal(controloSalidaPer(false, money("10.00"), money("-1.00"), true, none, {})), Text::perPagoQ1NoCero);
+    EXPECT_EQ(refusal(controloSalidaPer(false, money("10.00"), Money(), true, none, {})), DetailText::perPagoQ1NoCero);
+    EXPECT_EQ(refusal(controloSalidaPer(false, money("10.00"), money("-1.00"), true, none, {})), DetailText::perPagoQ1NoCero);
     EXPECT_EQ(refusal(controloSalidaPer(false, Money(), money("-1.00"), true, none, {})), "");
-    EXPECT_EQ(refusal(controloSalidaPer(false, money("10.01"), money("10.00"), true, none, {})), Text::perPagoQ1Mayor);
+    EXPECT_EQ(refusal(controloSalidaPer(false, money("10.01"), money("10.00"), true, none, {})), DetailText::perPagoQ1Mayor);
     EXPECT_EQ(refusal(controloSalidaPer(false, money("10.00"), money("10.00"), true, none, {})), "");
     EXPECT_TRUE(controloSalidaPer(false, none, money("10.00"), true, none, {}).preguntar);
     EXPECT_FALSE(controloSalidaPer(false, none, money("10.00"), false, none, {}).preguntar);

@@ -9,7 +9,6 @@
 #include <algorithm>
 
 using namespace kivar;
-using namespace kivar::detail;
 using namespace kivar::test;
 
 namespace {
@@ -44,18 +43,18 @@ TEST_F(Retentions, EachCheckRefusesWithItsMessageAndField)
     add(ret(QDate(2001, 5, 10), 1, 5, "100.00"));
     const QList<Expected> cases{
         {"the agent's own CUIT", ret(QDate(2001, 5, 10), 2, 1, "1.00", kCuit), MessageKind::Warning,
-         Text::retCuitPropio, "txtCUIT"},
+         DetailText::retCuitPropio, "txtCUIT"},
         {"first day of the next month", ret(QDate(2001, 6, 1), 2, 1, "1.00"), MessageKind::Warning,
-         Text::retFechaPosterior, "txtFechaRet"},
-        {"repeated branch and issue", ret(QDate(2001, 5, 11), 1, 5, "1.00"), MessageKind::Warning, Text::retRepetida,
+         DetailText::retFechaPosterior, "txtFechaRet"},
+        {"repeated branch and issue", ret(QDate(2001, 5, 11), 1, 5, "1.00"), MessageKind::Warning, DetailText::retRepetida,
          "txtNroSuc"},
-        {"previous month", ret(QDate(2001, 4, 30), 2, 1, "1.00"), MessageKind::Message, Text::retFueraDePeriodo,
+        {"previous month", ret(QDate(2001, 4, 30), 2, 1, "1.00"), MessageKind::Message, DetailText::retFueraDePeriodo,
          "txtFechaRet"},
         {"own CUIT and a later date: the CUIT first", ret(QDate(2001, 6, 1), 1, 5, "1.00", kCuit),
-         MessageKind::Warning, Text::retCuitPropio, "txtCUIT"},
+         MessageKind::Warning, DetailText::retCuitPropio, "txtCUIT"},
         {"bad check digit", ret(QDate(2001, 5, 10), 2, 1, "1.00", "20123456785"), MessageKind::Warning,
-         Text::cuitInvalido, "txtCUIT"},
-        {"before 1992", ret(QDate(1991, 12, 31), 2, 1, "1.00"), MessageKind::Warning, Text::fechaMinima,
+         DetailText::cuitInvalido, "txtCUIT"},
+        {"before 1992", ret(QDate(1991, 12, 31), 2, 1, "1.00"), MessageKind::Warning, DetailText::fechaMinima,
          "txtFechaRet"},
         {"branch 10000", ret(QDate(2001, 5, 10), 10000, 1, "1.00"), MessageKind::Warning,
          "Número de sucursal: el valor debe ser menor o igual a 9999.", "txtNroSuc"},
@@ -88,13 +87,13 @@ TEST_F(Retentions, RetencionCorrectaHasTheContractTheImportReliesOn)
     // Changing a row and keeping its numbers is no repetition of itself.
     EXPECT_EQ(retencionCorrecta(ctx.appDb, c, ret(QDate(2001, 5, 10), 1, 5, "1.00"), true, first, msg, campo), "");
     EXPECT_EQ(retencionCorrecta(ctx.appDb, c, ret(QDate(2001, 5, 10), 1, 5, "1.00"), true, first + 1, msg, campo),
-              Text::retRepetida);
+              DetailText::retRepetida);
     EXPECT_EQ(campo, "nroSuc");
     // The same numbers in another declaration are no repetition.
     EXPECT_EQ(retencionCorrecta(ctx.appDb, contexto(retQ2), ret(QDate(2001, 5, 10), 1, 5, "1.00"), false, 0, msg, campo),
               "");
     // A missing date is no date inside the declared month.
-    EXPECT_EQ(retencionCorrecta(ctx.appDb, c, ret(QDate(), 1, 7, "1.00"), false, 0, msg, campo), Text::retFechaPosterior);
+    EXPECT_EQ(retencionCorrecta(ctx.appDb, c, ret(QDate(), 1, 7, "1.00"), false, 0, msg, campo), DetailText::retFechaPosterior);
 
     for (const auto& [campoError, control] : QList<QPair<QString, QString>>{
              {"CUITAGRET", "txtCUIT"}, {"fechaRet", "txtFechaRet"}, {"nrosuc", "txtNroSuc"}, {"importe", ""}})
@@ -104,7 +103,7 @@ TEST_F(Retentions, RetencionCorrectaHasTheContractTheImportReliesOn)
 TEST_F(Retentions, TotalLimitOnAddAndOnChange)
 {
     const int big = add(ret(QDate(2001, 5, 1), 1, 1, "9999999.00"));
-    auto refusedOn = [&](const Aceptacion& a) { return a.refusal && a.refusal->text == Text::retTotalMaximo; };
+    auto refusedOn = [&](const Aceptacion& a) { return a.refusal && a.refusal->text == DetailText::retTotalMaximo; };
     EXPECT_TRUE(refusedOn(agregoRetencion(ctx.appDb, c, ret(QDate(2001, 5, 2), 1, 2, "1.00"))));
     const int small = add(ret(QDate(2001, 5, 2), 1, 2, "0.99"));  // exactly 9.999.999,99
     EXPECT_TRUE(refusedOn(agregoRetencion(ctx.appDb, c, ret(QDate(2001, 5, 3), 1, 3, "0.01"))));
@@ -196,7 +195,7 @@ TEST_F(Retentions, FirstFortnightPaymentOnLeaving)
     EXPECT_FALSE(controloSalidaRet(false, q1, q1, true).refusal);
     const Salida over = controloSalidaRet(false, money("11.01"), q1, true);
     ASSERT_TRUE(over.refusal);
-    EXPECT_EQ(over.refusal->text, Text::retPagoQ1Mayor);
+    EXPECT_EQ(over.refusal->text, DetailText::retPagoQ1Mayor);
     EXPECT_EQ(over.refusal->field, "txtPagQ1");
     EXPECT_TRUE(controloSalidaRet(false, none, q1, true).preguntar);
     EXPECT_FALSE(controloSalidaRet(false, none, Money(), false).preguntar);
@@ -241,5 +240,5 @@ TEST_F(Retentions, KeptTotalsFollowEveryStoreAndDeleteAndDecideTheLimit)
     kept.total = money("9999999.99");
     const Aceptacion over = agregoRetencion(ctx.appDb, q2, ret(QDate(2001, 5, 2), 2, 4, "0.01"));
     ASSERT_TRUE(over.refusal);
-    EXPECT_EQ(over.refusal->text, Text::retTotalMaximo);
+    EXPECT_EQ(over.refusal->text, DetailText::retTotalMaximo);
 }

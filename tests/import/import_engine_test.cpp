@@ -9,7 +9,6 @@
 
 using namespace kivar;
 using namespace kivar::test;
-using import::FinImportacion;
 
 namespace {
 
@@ -212,7 +211,7 @@ TEST_F(ImportEngine, AnEmptyFileImportsNothingAndSucceeds)
 }
 
 // Sets the cancel flag when the run reaches a status.
-struct CanceloEn : import::Seguimiento {
+struct CanceloEn : Seguimiento {
     std::atomic_bool& cancelar;
     QString en;
     CanceloEn(std::atomic_bool& c, QString e) : cancelar(c), en(std::move(e)) {}
@@ -229,7 +228,7 @@ TEST_F(ImportEngine, CancellingInAnyPassGivesOneResultBlockAndLeavesTheRows)
     QStringList lineas;
     for (int i = 2; i < 50; ++i) lineas << ret(QString::number(i));
     const QString path = archivo(lineas);
-    for (const QString& en : {import::Text::leyendo, import::Text::verificandoTipos, import::Text::insertando}) {
+    for (const QString& en : {ImportText::leyendo, ImportText::verificandoTipos, ImportText::insertando}) {
         cancelar = false;
         CanceloEn seguimiento(cancelar, en);
         const auto r = importo(path, retMensual, &seguimiento);
@@ -258,7 +257,7 @@ TEST_F(ImportEngine, ARowAUniqueKeyRefusesIsLoggedAndTheOthersStay)
     const auto r = importo(archivo({ret("3", "7"), ret("4", "7"), ret("5", "8")}), retMensual);
     EXPECT_TEXT(r.log.texto(),
               exito(2, 3) + "Error importando datos: Línea 2 - El registro ya existe en la base de datos.\n" + kFin);
-    EXPECT_EQ(detail::siguienteNumero(ctx.appDb, detail::tablaRetenciones(), retMensual), 3);
+    EXPECT_EQ(siguienteNumero(ctx.appDb, tablaRetenciones(), retMensual), 3);
 }
 
 TEST_F(ImportEngine, LeftoversOfAnInterruptedRunAreNotCommittedWithTheNextOne)

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace kivar;
-using namespace kivar::import;
 
 namespace {
 
@@ -84,7 +83,7 @@ QString verifico(const QString& v, const CampoImportacion& c, const QList<ValorI
     LogImportacion log;
     const bool ok = verificoCampo(v, c, lista, 7, QStringLiteral("Retenciones"), log);
     const QString texto = log.texto();
-    const QString mensajes = texto.chopped(Text::fin.size());  // without the closing line
+    const QString mensajes = texto.chopped(ImportText::fin.size());  // without the closing line
     EXPECT_EQ(ok, mensajes.isEmpty()) << v.toStdString();
     return mensajes;
 }

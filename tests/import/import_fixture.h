@@ -56,18 +56,18 @@ struct ImportFixture : DetailFixture {
         return archivo(b);
     }
 
-    import::ResultadoImportacion importo(const QString& path, const DeclarationKey& k,
-                                         import::Seguimiento* seguimiento = nullptr)
+    ResultadoImportacion importo(const QString& path, const DeclarationKey& k,
+                                         Seguimiento* seguimiento = nullptr)
     {
-        import::PedidoImportacion p{path, k.retencion ? 10 : 20, kCuit, k};
-        return import::importo(ctx.appDb, ctx.systemDb, p, cancelar, seguimiento, QDateTime(QDate(2001, 6, 3), QTime(9, 5)));
+        PedidoImportacion p{path, k.retencion ? 10 : 20, kCuit, k};
+        return kivar::importo(ctx.appDb, ctx.systemDb, p, cancelar, seguimiento, QDateTime(QDate(2001, 6, 3), QTime(9, 5)));
     }
 
     // The rows of a declaration as text, in number order, for comparing before and after.
     QStringList filas(const DeclarationKey& k)
     {
         QStringList out;
-        detail::recorroFilas(ctx.appDb, detail::tablaDe(k.retencion), k, [&](const Record& r) {
+        recorroFilas(ctx.appDb, tablaDe(k.retencion), k, [&](const Record& r) {
             QStringList v;
             for (int i = 0; i < r.count(); ++i) v << r.name(i) + "=" + r.value(i).toString();
             out << v.join(QLatin1Char('|'));

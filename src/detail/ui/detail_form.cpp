@@ -18,7 +18,6 @@
 
 namespace kivar {
 
-using namespace detail;
 
 frmDetalle::frmDetalle(RunContext& ctx, QWidget* parent, const TablaDetalle& tabla, QList<GridColumn> columns,
                        QList<int> widths, QStringList extra, const char* panel)
@@ -209,7 +208,7 @@ void frmDetalle::eliminar()
     const int row = grdDatos_->currentIndex().row();
     if (row < 0) return;
     const int nro = modelo_->record(row).value(tabla_.nro).toInt();
-    if (!ctx_.notify().Confirm(Text::confirmoEliminacion, QStringLiteral("ATENCION !!!"))) return;
+    if (!ctx_.notify().Confirm(DetailText::confirmoEliminacion, QStringLiteral("ATENCION !!!"))) return;
     guarded([&] { eliminoFila(ctx_.appDb, tabla_, contexto(), nro); });
     consulto(std::nullopt);
     if (modelo_->rowCount() == 0) {
@@ -235,7 +234,7 @@ void frmDetalle::aceptar()
         tellRefusal(*a.refusal);
         // A check that names a field no entry answers to.
         if (a.refusal->kind == MessageKind::Warning && a.refusal->field.isEmpty())
-            ctx_.notify().ShowMessage(Text::parametroInterno);
+            ctx_.notify().ShowMessage(DetailText::parametroInterno);
         return;
     }
     setState(Estado::ConDatos);

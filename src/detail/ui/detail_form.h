@@ -29,13 +29,13 @@ public:
     void accion(const QString& code);
     WindowedTableModel* modelo() const { return modelo_.get(); }
     QTableView* grilla() const { return grdDatos_; }
-    const detail::TotalesDetalle& totales() const { return totales_; }
+    const TotalesDetalle& totales() const { return totales_; }
 
 protected:
-    detail::ContextoDetalle contexto() { return {ctx_.agentCuit, ctx_.currentKey, &totales_}; }
+    ContextoDetalle contexto() { return {ctx_.agentCuit, ctx_.currentKey, &totales_}; }
     // `widths` are the columns' widths in twips; `extra` the fields read with
     // every row that the grid does not show.
-    frmDetalle(RunContext& ctx, QWidget* parent, const detail::TablaDetalle& tabla, QList<GridColumn> columns,
+    frmDetalle(RunContext& ctx, QWidget* parent, const TablaDetalle& tabla, QList<GridColumn> columns,
                QList<int> widths, QStringList extra, const char* panel);
     // Builds the common frame: the grid, the entry panel (given to
     // buildEntries), the totals area (buildTotals) and the buttons.
@@ -44,7 +44,7 @@ protected:
     virtual void buildEntries(QWidget* panel) = 0;
     virtual void buildTotals(QVBoxLayout* area) = 0;
     // Reads the entries and runs the core's "Acep" for a new row (no number) or a changed one.
-    virtual detail::Aceptacion acepto(std::optional<int> nro) = 0;
+    virtual Aceptacion acepto(std::optional<int> nro) = 0;
     // Shows totales_ in the visible totals frame.
     virtual void muestroTotales() = 0;
     // Loads the stored totals (payment, compensation) after the first query.
@@ -65,8 +65,8 @@ protected:
     void muestroFila();
     bool esMensual() const { return esMensual_; }
 
-    const detail::TablaDetalle& tabla_;
-    detail::TotalesDetalle totales_;
+    const TablaDetalle& tabla_;
+    TotalesDetalle totales_;
     QList<GridColumn> columns_;
     QList<int> widths_;
     QStringList extra_;

@@ -19,7 +19,6 @@
 
 namespace kivar {
 
-using namespace detail;
 
 frmPCuentas::frmPCuentas(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent) { build(); }
 
@@ -45,7 +44,7 @@ void frmPCuentas::build()
     fmeDatos->setObjectName("fmeDatos");
     auto* g = new QGridLayout(fmeDatos);
     txtFechaPago_ = new DateField(fmeDatos);
-    txtFechaPago_->mensajeerrmin = Text::fechaMinima;
+    txtFechaPago_->mensajeerrmin = DetailText::fechaMinima;
     filaEntrada(g, 0, QStringLiteral("&Fecha del pago a cuenta"), txtFechaPago_, "txtFechaPago", ";ENABLED=%2%3%;DEF=;",
                 "fecha");
     txtTotalImp_ = new ValidatedField(fmeDatos);
@@ -151,7 +150,7 @@ void frmPCuentas::eliminar()
 {
     if (grdDatos_->currentIndex().row() < 0) return;
     const int nro = nroActual();
-    if (!ctx_.notify().Confirm(Text::confirmoEliminacion, QStringLiteral("ATENCION !!!"))) return;
+    if (!ctx_.notify().Confirm(DetailText::confirmoEliminacion, QStringLiteral("ATENCION !!!"))) return;
     guarded([&] { eliminoPagoCuenta(ctx_.appDb, ctx_.currentKey, nro); });
     consulto(-1);
 }

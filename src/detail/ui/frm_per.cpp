@@ -17,7 +17,6 @@
 
 namespace kivar {
 
-using namespace detail;
 
 namespace {
 const QString kTotales = QStringLiteral("#,###,###,###,##0.00");
@@ -42,10 +41,10 @@ void frmPer::buildEntries(QWidget* panel)
     auto* grid = new QGridLayout(panel);
     const QString tag = QStringLiteral(";ENABLED=%2%3%;DEF=;");
     txtCUIT_ = new CuitField(panel);
-    txtCUIT_->mensajeerr = Text::cuitInvalido;
+    txtCUIT_->mensajeerr = DetailText::cuitInvalido;
     filaEntrada(grid, 0, QStringLiteral("C&UIT del contribuyente percibido"), txtCUIT_, "txtCUIT", tag, "cuitAgPer");
     txtFechaPer_ = new DateField(panel);
-    txtFechaPer_->mensajeerrmin = Text::fechaMinima;
+    txtFechaPer_->mensajeerrmin = DetailText::fechaMinima;
     filaEntrada(grid, 1, QStringLiteral("&Fecha de percepción"), txtFechaPer_, "txtFechaPer", tag, "fechaPer");
     cboTipoComprobante_ = new QComboBox(panel);
     for (const auto& t : tiposComprobante()) cboTipoComprobante_->addItem(t.texto, t.dato);
@@ -189,7 +188,7 @@ bool frmPer::salgo()
         tellRefusal(*s.refusal);
         return false;
     }
-    if (s.preguntar && !ctx_.notify().Confirm(Text::sinPagoQ1, QStringLiteral("ATENCION !!!"))) {
+    if (s.preguntar && !ctx_.notify().Confirm(DetailText::sinPagoQ1, QStringLiteral("ATENCION !!!"))) {
         FormKit::SetFocus(txtPago_);
         return false;
     }

@@ -24,7 +24,7 @@ public:
 protected:
     void buildEntries(QWidget* panel) override;
     void buildTotals(QVBoxLayout* area) override;
-    detail::Aceptacion acepto(std::optional<int> nro) override;
+    Aceptacion acepto(std::optional<int> nro) override;
     void muestroTotales() override;
     void cargoTotales() override;
     bool salgo() override;

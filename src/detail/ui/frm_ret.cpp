@@ -15,7 +15,6 @@
 
 namespace kivar {
 
-using namespace detail;
 
 namespace {
 const QString kTotales = QStringLiteral("#,###,###,###,##0.00");
@@ -37,11 +36,11 @@ void frmRet::buildEntries(QWidget* panel)
 {
     auto* grid = new QGridLayout(panel);
     txtCUIT_ = new CuitField(panel);
-    txtCUIT_->mensajeerr = Text::cuitInvalido;
+    txtCUIT_->mensajeerr = DetailText::cuitInvalido;
     filaEntrada(grid, 0, QStringLiteral("C&UIT del contribuyente retenido"), txtCUIT_, "txtCUIT", ";ENABLED=%2%3%;DEF=;",
                 "cuitAgRet");
     txtFechaRet_ = new DateField(panel);
-    txtFechaRet_->mensajeerrmin = Text::fechaMinima;
+    txtFechaRet_->mensajeerrmin = DetailText::fechaMinima;
     filaEntrada(grid, 1, QStringLiteral("&Fecha de retención"), txtFechaRet_, "txtFechaRet", ";ENABLED=%2%3%;DEF=;",
                 "fechaRet");
     auto* fme2 = new QGroupBox(QStringLiteral("Comprobante único de retención"), panel);
@@ -124,7 +123,7 @@ bool frmRet::salgo()
         tellRefusal(*s.refusal);
         return false;
     }
-    if (s.preguntar && !ctx_.notify().Confirm(Text::sinPagoQ1, QStringLiteral("ATENCION !!!"))) {
+    if (s.preguntar && !ctx_.notify().Confirm(DetailText::sinPagoQ1, QStringLiteral("ATENCION !!!"))) {
         FormKit::SetFocus(txtPagQ1_);
         return false;
     }

@@ -28,7 +28,7 @@ TEST(PCuentasForm, AddRefuseChangeAndDelete)
     importe->setValue(QVariant::fromValue(money("5.00")));
     click(4);
     ASSERT_EQ(f.notifier.log.size(), 1);
-    EXPECT_EQ(f.notifier.last(), detail::Text::pagoFechaFutura);
+    EXPECT_EQ(f.notifier.last(), DetailText::pagoFechaFutura);
     EXPECT_EQ(f.notifier.log[0].focus, fecha);
     fecha->setValue(QDate::currentDate());
     click(4);

@@ -42,7 +42,7 @@ TEST_F(PerForm, CompensationUpToThePerceptionsOfAMonthlyDeclaration)
     field("txtComp")->setValue(QVariant::fromValue(money("1000.01")));
     click(6);
     ASSERT_EQ(notifier.log.size(), 1);
-    EXPECT_EQ(notifier.last(), detail::Text::compensacionFuera);
+    EXPECT_EQ(notifier.last(), DetailText::compensacionFuera);
     EXPECT_EQ(count("totalesPer", perMensual), 0);
     field("txtComp")->setValue(QVariant::fromValue(money("1000.00")));
     EXPECT_EQ(find<QLabel>("lblPerDeduc")->text(), "0,00");
@@ -83,7 +83,7 @@ TEST_F(PerForm, AddsACreditNoteAndRefusesAFirstFortnightPaymentOverANilTotal)
     field("txtImporte")->setValue(QVariant::fromValue(money("-3.00")));
     click(4);
     ASSERT_TRUE(notifier.log.isEmpty()) << notifier.texts().join(" | ").toStdString();
-    const auto row = detail::filaDe(ctx.appDb, detail::tablaPercepciones(), perQ2, 1);
+    const auto row = filaDe(ctx.appDb, tablaPercepciones(), perQ2, 1);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->value("tipoComprobante").toString(), "C");
     EXPECT_EQ(row->value("letraComprobante").toString(), "A");
@@ -91,6 +91,6 @@ TEST_F(PerForm, AddsACreditNoteAndRefusesAFirstFortnightPaymentOverANilTotal)
 
     field("txtPago")->setValue(QVariant::fromValue(money("10.00")));
     click(6);
-    EXPECT_EQ(notifier.last(), detail::Text::perPagoQ1NoCero);
+    EXPECT_EQ(notifier.last(), DetailText::perPagoQ1NoCero);
     EXPECT_EQ(count("totalesPer", perQ2), 0);
 }

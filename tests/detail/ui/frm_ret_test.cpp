@@ -65,7 +65,7 @@ TEST_F(RetForm, AddChangeDeleteWithTheFortnightTotals)
     enter(kTercerCuit, QDate(2001, 5, 16), 1, 5, "20.00");
     click(4);
     ASSERT_EQ(notifier.log.size(), 1);
-    EXPECT_EQ(notifier.last(), detail::Text::retRepetida);
+    EXPECT_EQ(notifier.last(), DetailText::retRepetida);
     EXPECT_EQ(notifier.log[0].focus, find<QWidget>("txtNroSuc"));
     EXPECT_EQ(form->estado(), frmRet::Estado::Agregando);
     find<ValidatedField>("txtNroEm")->setValue(qlonglong(6));
@@ -98,7 +98,7 @@ TEST_F(RetForm, LeavingChecksAndStoresTheFirstFortnightPayment)
     find<ValidatedField>("txtPagQ1")->setValue(QVariant::fromValue(money("100.01")));
     click(6);
     ASSERT_EQ(notifier.log.size(), 1);
-    EXPECT_EQ(notifier.last(), detail::Text::retPagoQ1Mayor);
+    EXPECT_EQ(notifier.last(), DetailText::retPagoQ1Mayor);
     EXPECT_EQ(notifier.log[0].focus, find<QWidget>("txtPagQ1"));
     EXPECT_EQ(count("totalesRet", retQ2), 0);
 
@@ -113,7 +113,7 @@ TEST_F(RetForm, LeavingChecksAndStoresTheFirstFortnightPayment)
     notifier.clear();
     notifier.answers = {false};
     click(6);
-    EXPECT_EQ(notifier.last(), detail::Text::sinPagoQ1);
+    EXPECT_EQ(notifier.last(), DetailText::sinPagoQ1);
     EXPECT_EQ(count("totalesRet", retQ2), 1);
     click(6);  // yes
     EXPECT_EQ(count("totalesRet", retQ2), 0);
