@@ -100,6 +100,10 @@ TEST_F(OptionsForm, EveryButtonComputesTheNumbersOfTheOptionChosenNow)
     click("Imp");
     EXPECT_EQ(launcher.last().argsOf<PrintForm>().reporte, "r1093");
     EXPECT_EQ(ctx.formNumber, 5012);
+
+    form->optTipoPresentacion(0)->setChecked(true);
+    form->reject();  // Escape leaves as "Salir" does
+    EXPECT_EQ(ctx.formNumber, 5011);
 }
 
 TEST_F(OptionsForm, GenDisStartsTheGenerationWithTheNumbersSet)
