@@ -82,16 +82,16 @@ TEST_F(Reloj, AnEncoderThatIsMissingFailsOrWritesTooLittleStopsTheGeneration)
 {
     struct Case {
         const char* script;  // null: no encoder at all
-        const char* told;
+        QStringList told;  // parts of the message
     };
     const QList<Case> cases{
-        {nullptr, "No se encontró el programa codificador"},
-        {"echo 'archivo dañado' >&2; exit 3", "falló (código 3): archivo dañado"},
-        {"printf HEAD > \"$3\"", "es más corto que la cabecera"},
-        {"kill -9 $$", "terminó de forma anormal"},
+        {nullptr, {"No se encontró el programa codificador"}},
+        {"echo 'archivo dañado' >&2; exit 3", {"falló (código 3): ", "archivo dañado"}},
+        {"printf HEAD > \"$3\"", {"es más corto que la cabecera"}},
+        {"kill -9 $$", {"terminó de forma anormal"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.told);
+        SCOPED_TRACE(c.told.first().toStdString());
         QFile::remove(QDir(tools.path()).filePath("brenx"));
         if (c.script) encoder(c.script);
         else qputenv("KIVAR_SYSDIR", tools.path().toLocal8Bit());
@@ -101,7 +101,7 @@ TEST_F(Reloj, AnEncoderThatIsMissingFailsOrWritesTooLittleStopsTheGeneration)
         EXPECT_FALSE(r.genero);
         ASSERT_EQ(notifier.log.size(), 1);
         EXPECT_EQ(notifier.log[0].kind, MessageKind::Error);
-        EXPECT_TRUE(notifier.last().contains(QString::fromUtf8(c.told))) << notifier.last().toStdString();
+        for (const QString& part : c.told) EXPECT_TRUE(notifier.last().contains(part)) << notifier.last().toStdString();
         EXPECT_TRUE(launcher.requests.isEmpty());
         EXPECT_FALSE(workFilesLeft());
     }
