@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QtMath>
 
+#include <optional>
+
 namespace kivar {
 
 namespace {
@@ -42,6 +44,14 @@ QPixmap clockFrame(int step)
     g.drawLine(c, c + QPointF(0, -(kPictureSize / 2.0 - 11)));
     return p;
 }
+
+// The hourglass while the generation works, whatever way it ends.
+struct WaitCursor {
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 } // namespace
 
@@ -113,7 +123,9 @@ void frmReloj::genero()
                         QDir::toNativeSeparators(files.encoderOutput());
         // While the records are written and the encoder runs, the window repaints and animates.
         const KeepAlive keepAlive = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+        auto wait = std::make_optional<WaitCursor>();
         const int cantReg = generarArchivo(ctx_, files, encoder, keepAlive);
+        wait.reset();
         tmr_->stop();
         hide();  // the waiting is over: the output window follows
         result_.generado = true;

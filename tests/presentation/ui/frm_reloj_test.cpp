@@ -57,6 +57,7 @@ TEST_F(Reloj, AnimatesWhileTheEncoderRunsAndHandsItsFileToTheOutputWindow)
     launcher.onOpen<OutputForm>([&](const OutputForm::Args& a) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* reloj = qobject_cast<frmReloj*>(w)) frames = reloj->indiceImagen();
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);  // the hourglass went with the waiting
         EXPECT_EQ(a.fileOrigen, "genTmpAR.dat");
         EXPECT_EQ(a.fileDestino, "004512F5011.dat");
         EXPECT_EQ(a.nombreArchInternet, a.fileDestino);
@@ -104,6 +105,7 @@ TEST_F(Reloj, AnEncoderThatIsMissingFailsOrWritesTooLittleStopsTheGeneration)
         for (const QString& part : c.told) EXPECT_TRUE(notifier.last().contains(part)) << notifier.last().toStdString();
         EXPECT_TRUE(launcher.requests.isEmpty());
         EXPECT_FALSE(workFilesLeft());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     }
 }
 
