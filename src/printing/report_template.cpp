@@ -2,11 +2,14 @@
 
 #include "printing/print_errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 #include <kainjow/mustache.hpp>
+
+#include <algorithm>
 
 namespace kivar {
 
@@ -15,8 +18,55 @@ namespace mu = kainjow::mustache;
 struct ReportTemplate::Impl {
     // Rendering keeps state inside the parsed template; the template itself never changes.
     mutable mu::mustache parsed;
+    // The shared blocks it includes, by name, with their text.
+    std::vector<std::pair<std::string, std::string>> partials;
     explicit Impl(const std::string& text) : parsed(text) {}
 };
+
+namespace {
+
+// {{> name}}: a block shared by several layouts, reports/partials/<name>.html.
+const QRegularExpression& partialTag()
+{
+    static const QRegularExpression tag(QStringLiteral(R"(\{\{>\s*([A-Za-z_][A-Za-z0-9_]*)\s*\}\})"));
+    return tag;
+}
+
+// Reads the blocks `source` includes, and the blocks they include, into
+// `found` (each once; their texts also go to `texts` for the name scan).
+// `chain` holds the blocks being read, so that one that includes itself,
+// directly or not, is refused rather than rendered without end.
+void loadPartials(const QString& templatePath, const QString& source, QStringList& chain,
+                  std::vector<std::pair<std::string, std::string>>& found, QStringList& texts)
+{
+    const QDir folder(QFileInfo(templatePath).dir().filePath(QStringLiteral("partials")));
+    for (auto it = partialTag().globalMatch(source); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        if (chain.contains(name))
+            throw PrintError(PrintErrorNumber::CannotOpenReport,
+                             QStringLiteral("Plantilla %1: el bloque %2 se incluye a sí mismo").arg(templatePath, name));
+        const std::string key = name.toStdString();
+        auto known = std::find_if(found.begin(), found.end(), [&](const auto& p) { return p.first == key; });
+        QString text;
+        if (known != found.end()) {
+            text = QString::fromStdString(known->second);
+        } else {
+            QFile file(folder.filePath(name + QStringLiteral(".html")));
+            if (!file.open(QIODevice::ReadOnly))
+                throw PrintError(PrintErrorNumber::CannotOpenReport,
+                                 QStringLiteral("Plantilla %1: no se pudo leer el bloque %2: %3")
+                                     .arg(templatePath, file.fileName(), file.errorString()));
+            text = QString::fromUtf8(file.readAll());
+            found.emplace_back(key, text.toStdString());
+            texts << text;
+        }
+        chain << name;
+        loadPartials(templatePath, text, chain, found, texts);
+        chain.removeLast();
+    }
+}
+
+} // namespace
 
 ReportTemplate::~ReportTemplate() = default;
 
@@ -67,10 +117,14 @@ std::shared_ptr<ReportTemplate> ReportTemplate::load(const QString& path)
     t->impl_->parsed.set_custom_escape([](const std::string& s) {
         return escapeForReport(QString::fromStdString(s)).toStdString();
     });
+    const QString source = QString::fromUtf8(text);
+    QStringList texts{source};
+    QStringList chain;
+    loadPartials(path, source, chain, t->impl_->partials, texts);
     // {{name}}, {{{name}}}, {{&name}}, {{#name}}, {{^name}}; dotted names count by their first part.
     static const QRegularExpression tag(QStringLiteral(R"(\{\{\{?\s*([#^&]?)\s*([^\s{}#^/!>=&.]+)[^}]*\}\}\}?)"));
-    const QString source = QString::fromUtf8(text);
-    for (auto it = tag.globalMatch(source); it.hasNext();) t->names_.insert(it.next().captured(2));
+    for (const QString& part : std::as_const(texts))
+        for (auto it = tag.globalMatch(part); it.hasNext();) t->names_.insert(it.next().captured(2));
     return t;
 }
 
@@ -96,6 +150,7 @@ QString ReportTemplate::render(const QList<Formula>& formulas, const QString& ti
     data.set("ultimaPagina", page.ultimaPagina);
     data.set("hayFilas", page.hayFilas);
     data.set("titulo", titulo.toStdString());
+    for (const auto& [name, text] : impl_->partials) data.set(name, text);
     const std::string html = impl_->parsed.render(data);
     if (!impl_->parsed.is_valid())
         throw PrintError(PrintErrorNumber::CannotOpenReport,

@@ -8,6 +8,7 @@
 //   pagina, paginas                      the page number and the page count
 //   primeraPagina, ultimaPagina, hayFilas  true or false, for sections
 //   titulo                               the request's title
+//   {{> name}}                           the shared block reports/partials/<name>.html
 // Values are escaped for HTML; runs of blanks are kept as typed.
 
 #include "printing/formula.h"

@@ -72,6 +72,26 @@ TEST_F(PrintJobTest, EachRefusalHasItsNumber)
     EXPECT_EQ(with([](PrintRequest& r) { r.reporte = "solo"; r.formulas = {"a='1'"}; }), PrintErrorNumber::MissingTable);
 }
 
+TEST_F(PrintJobTest, SharedBlocksBringTheirFormulasAndABrokenOneRefusesTheReport)
+{
+    writeTemplate("partials/pie", "<b>{{b}}</b>{{> firma }}");
+    writeTemplate("partials/firma", "<i>{{c}}</i>");
+    writeTemplate("con", "<p>{{a}}</p>{{>pie}}|{{> firma}}");
+    PrintRequest r;
+    r.reporte = "con";
+    r.formulas = {"a='1'", "b='2 & 3'", "c='4'"};
+    const PrintJob job = preparePrintJob(r, inst.dir());
+    EXPECT_EQ(job.layout->render(job.formulas, {}, {}, {}), "<p>1</p><b>2 &amp; 3</b><i>4</i>|<i>4</i>");
+    r.formulas << "pie='x'";  // a block's name is no formula of the report
+    EXPECT_EQ(errorOf(r), PrintErrorNumber::UnknownFormula);
+
+    r.formulas.removeLast();
+    QFile::remove(inst.path("reports/partials/firma.html"));
+    EXPECT_EQ(errorOf(r), PrintErrorNumber::CannotOpenReport);
+    writeTemplate("partials/firma", "<i>{{c}}</i>{{> pie}}");  // pie includes firma includes pie
+    EXPECT_EQ(errorOf(r), PrintErrorNumber::CannotOpenReport);
+}
+
 TEST_F(PrintJobTest, AFileIsNeverReplacedAndNeedsItsFolder)
 {
     PrintRequest r = retentions();
