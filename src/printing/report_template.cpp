@@ -2,6 +2,7 @@
 
 #include "printing/print_errors.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -49,15 +50,54 @@ QString escapeForReport(const QString& text)
     return out;
 }
 
-std::shared_ptr<ReportTemplate> ReportTemplate::load(const QString& path)
+namespace {
+
+QByteArray readTemplateFile(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
-        throw PrintError(PrintErrorNumber::MissingReport, QStringLiteral("Informe: %1").arg(path));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PrintError(PrintErrorNumber::CannotOpenReport,
                          QStringLiteral("No se pudo leer %1: %2").arg(path, file.errorString()));
-    const QByteArray text = file.readAll();
+    return file.readAll();
+}
+
+// Puts the text of each {{> name}} (partials/name.html beside the reports) in
+// place of the tag, so the parsed template and its names include it.
+QByteArray expandPartials(const QByteArray& text, const QString& path, int depth = 0)
+{
+    static const QRegularExpression tag(QStringLiteral(R"(\{\{>\s*([^}]*?)\s*\}\})"));
+    const QString source = QString::fromUtf8(text);
+    if (!source.contains(QStringLiteral("{{>"))) return text;
+    if (depth >= 8)
+        throw PrintError(PrintErrorNumber::CannotOpenReport,
+                         QStringLiteral("Plantilla %1: las partes incluidas se incluyen a sí mismas.").arg(path));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = tag.globalMatch(source); it.hasNext();) {
+        const auto m = it.next();
+        const QString name = m.captured(1);
+        if (!isFormulaName(name))
+            throw PrintError(PrintErrorNumber::CannotOpenReport,
+                             QStringLiteral("Plantilla %1: «%2» no es el nombre de una parte.").arg(path, name));
+        const QString partPath = QFileInfo(path).dir().filePath(QStringLiteral("partials/%1.html").arg(name));
+        if (!QFileInfo(partPath).isFile())
+            throw PrintError(PrintErrorNumber::CannotOpenReport,
+                             QStringLiteral("Plantilla %1: no existe la parte %2").arg(path, partPath));
+        out += QStringView(source).mid(from, m.capturedStart() - from);
+        out += QString::fromUtf8(expandPartials(readTemplateFile(partPath), path, depth + 1));
+        from = m.capturedEnd();
+    }
+    out += QStringView(source).mid(from);
+    return out.toUtf8();
+}
+
+} // namespace
+
+std::shared_ptr<ReportTemplate> ReportTemplate::load(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        throw PrintError(PrintErrorNumber::MissingReport, QStringLiteral("Informe: %1").arg(path));
+    const QByteArray text = expandPartials(readTemplateFile(path), path);
     std::shared_ptr<ReportTemplate> t(new ReportTemplate);
     t->path_ = path;
     t->impl_ = std::make_unique<Impl>(text.toStdString());
@@ -78,7 +118,9 @@ QString ReportTemplate::render(const QList<Formula>& formulas, const QString& ti
                                const ReportPage& page) const
 {
     mu::data data;
-    for (const Formula& f : formulas) data.set(f.name.toStdString(), f.value.toStdString());
+    // An empty formula prints nothing and is false in a section: {{#tot3}}…{{/tot3}} shows only with a value.
+    for (const Formula& f : formulas)
+        f.value.isEmpty() ? data.set(f.name.toStdString(), false) : data.set(f.name.toStdString(), f.value.toStdString());
     mu::data rows{mu::data::type::list};
     bool par = false;  // every second row, for a shaded band
     for (const QStringList& cells : page.rows) {

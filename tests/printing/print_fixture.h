@@ -11,13 +11,7 @@
 namespace kivar::test {
 
 struct PrintFixture : DeclarationFixture {
-    PrintFixture()
-    {
-        const QDir source(QStringLiteral(KIVAR_SOURCE_DIR "/reports"));
-        QDir(inst.dir()).mkpath("reports");
-        for (const QString& name : source.entryList({"*.html"}, QDir::Files))
-            QFile::copy(source.filePath(name), inst.path("reports/" + name));
-    }
+    PrintFixture() { inst.copyReports(); }
     // Retentions 1..n of `k`, dated the 1st to the 28th in turn, amounts n × 1,01.
     void addRetentions(const DeclarationKey& k, int n)
     {
