@@ -11,6 +11,8 @@
 #include "store/recordset.h"
 #include "store/ui/windowed_table_model.h"
 
+#include "bench_stage.h"
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -20,11 +22,9 @@
 #include <cstdio>
 #include <functional>
 #include <sqlite3.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace kivar;
+using namespace kivar::bench;
 
 namespace {
 
@@ -35,21 +35,6 @@ const char* kColumns[] = {"cuit", "año", "periodo", "secuencia", "quincena", "n
 
 int gRows = 1000000;
 QString gDir;
-
-double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
-
-double peakMb()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return double(u.ru_maxrss) / 1024.0;
-}
-
-void report(const char* stage, double secs, const QString& note = {})
-{
-    std::printf("%-40s %8.3f s %8.1f MB peak  %s\n", stage, secs, peakMb(), qPrintable(note));
-    std::fflush(stdout);
-}
 
 // The values of row i, the same for both writers.
 struct RowValues {
@@ -290,20 +275,6 @@ void grid(const char* name)
         kept = model.rowId(gRows / 2 - 1);
         view.scrollTo(model.index(model.refresh(kept), 0));
     });
-}
-
-void runStage(const std::function<void()>& stage)
-{
-    std::fflush(stdout);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        stage();
-        std::fflush(stdout);
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) std::printf("stage failed\n");
 }
 
 } // namespace

@@ -37,9 +37,12 @@ int main(int argc, char** argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
     const bool pdf = !(argc > 2 && QByteArray(argv[2]) == "--no-pdf");
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath("reports");
-    for (const char* name : {"rpfrmret.html", "rpfrmper.html"})
-        QFile::copy(QStringLiteral(KIVAR_SOURCE_DIR "/reports/") + name, dir.filePath(QStringLiteral("reports/") + name));
+    QDir(dir.path()).mkpath("reports/partials");
+    const QDir source(QStringLiteral(KIVAR_SOURCE_DIR "/reports"));
+    for (const QString& name : source.entryList({"*.html"}, QDir::Files))
+        QFile::copy(source.filePath(name), dir.filePath(QStringLiteral("reports/") + name));
+    for (const QString& name : QDir(source.filePath("partials")).entryList({"*.html"}, QDir::Files))
+        QFile::copy(source.filePath("partials/" + name), dir.filePath(QStringLiteral("reports/partials/") + name));
     const QString path = dir.filePath("kivar.db");
     DataSession::Create(path, "bench", DatabaseKind::App);
     DataSession db;

@@ -1,8 +1,12 @@
 // kivar-batch print REPORT CUIT KEY --pdf FILE: writes a report of a
-// declaration as a PDF, through the same print service as the program.
+// declaration as a PDF, through the same print service as the program;
+// print r110|r111 CUIT --reg N --kind K --pdf FILE the official form of a
+// regime's interest or fine liquidation.
 
 #include "batch/batch_support.h"
 #include "batch/verbs.h"
+#include "liquidation/regime_liquidation_print.h"
+#include "declarations/declaration_list.h"
 #include "printing/detail_print.h"
 #include "printing/print_errors.h"
 #include "printing/print_job.h"
@@ -18,8 +22,9 @@ namespace kivar::batch {
 namespace {
 
 const char* kPrintUsage =
-    "print INFORME CUIT --reg RÉGIMEN --kind ret|per --year AÑO --month MES --seq SECUENCIA [--quincena Q] "
-    "--pdf ARCHIVO   escribe un informe de la declaración en PDF (rpfrmret, rpfrmper)";
+    "print INFORME CUIT --reg RÉGIMEN --kind ret|per [--year AÑO --month MES --seq SECUENCIA [--quincena Q]] "
+    "--pdf ARCHIVO   escribe en PDF un informe de la declaración (rpfrmret, rpfrmper, rpfrmpt: --year, --month y "
+    "--seq obligatorios) o el formulario de la liquidación del régimen (r110 intereses, r111 multa)";
 
 int tellPrintError(const PrintError& e)
 {
@@ -28,10 +33,44 @@ int tellPrintError(const PrintError& e)
     return kRefused;
 }
 
+// Writes `request` as the PDF `pdf`: what the preview would show.
+int writePdf(RunContext& ctx, PrintRequest request, const QString& name, const QString& pdf)
+{
+    request.destino = Destino::File;
+    request.nombreArchivo = pdf;
+    const PrintJob job = preparePrintJob(request, ctx.installDir);
+    writeReportPdf(job, &ctx.appDb, pdf);
+    out(QStringLiteral("Informe %1 escrito en %2").arg(name, QDir::toNativeSeparators(pdf)));
+    return 0;
+}
+
+// print r110|r111: the official form of the regime's stored interest or fine
+// liquidation, refused as the window refuses it.
+int printRegimeForm(const QString& name, const QStringList& args)
+{
+    const auto inv = parseVerb(args, {"reg", "kind", "pdf"}, {"reg", "kind", "pdf"});
+    if (!inv) return usageError(kPrintUsage);
+    const QString pdf = QDir::current().absoluteFilePath(inv->options.value("pdf"));
+    const int reg = *number(inv->options.value("reg"));
+    RunContext ctx;
+    if (!openRegime(ctx, *inv)) return kRefused;
+    try {
+        const auto impresion = impresionLiquidacionRegimen(
+            ctx.appDb, ctx.systemDb, {ctx.agentCuit, ctx.agentName, reg, esRetencion(inv->options.value("kind"))}, name);
+        if (const auto* r = std::get_if<Refusal>(&*impresion)) return refuse(*r);
+        return writePdf(ctx, std::get<PrintRequest>(*impresion), name, pdf);
+    } catch (const PrintError& e) {
+        return tellPrintError(e);
+    } catch (const Error& e) {
+        return fail(MessageKind::Error, e.description());
+    }
+}
+
 int runPrint(const QStringList& args)
 {
     if (args.isEmpty()) return usageError(kPrintUsage);
-    const QString name = reportNameOf(args.first());
+    const QString name = reportNameOf(args.first()).toLower();
+    if (name == QLatin1String("r110") || name == QLatin1String("r111")) return printRegimeForm(name, args.mid(1));
     const auto inv = parseVerb(args.mid(1), {"reg", "kind", "year", "month", "seq", "quincena", "pdf"},
                                {"reg", "kind", "year", "month", "seq", "pdf"});
     if (!inv) return usageError(kPrintUsage);
@@ -50,17 +89,12 @@ int runPrint(const QStringList& args)
         if (!request)
             return fail(MessageKind::Error,
                         QStringLiteral("El informe %1 no se puede imprimir para una declaración desde kivar-batch.").arg(name));
-        request->destino = Destino::File;
-        request->nombreArchivo = pdf;
-        const PrintJob job = preparePrintJob(*request, ctx.installDir);
-        writeReportPdf(job, &ctx.appDb, pdf);
+        return writePdf(ctx, *request, name, pdf);
     } catch (const PrintError& e) {
         return tellPrintError(e);
     } catch (const Error& e) {
         return fail(MessageKind::Error, e.description());
     }
-    out(QStringLiteral("Informe %1 escrito en %2").arg(name, QDir::toNativeSeparators(pdf)));
-    return 0;
 }
 
 const VerbRegistration registration{{QStringLiteral("print"), QString::fromUtf8(kPrintUsage), runPrint, true}};

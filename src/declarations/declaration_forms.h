@@ -36,16 +36,4 @@ struct CopyDeclarationForm {
     enum class Estado { Edicion = 0, Copiada = 1 };
 };
 
-// The work paper of the current declaration.
-struct WorkPaperForm {
-    static constexpr const char* name = "frmPapelTrabajo";
-    struct Args {
-        QString semana;  // as the browser's week controls show them
-        QString desde;
-        QString hasta;
-        bool operator==(const Args&) const = default;
-    };
-    struct Result {};
-};
-
 } // namespace kivar

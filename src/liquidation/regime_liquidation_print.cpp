@@ -118,4 +118,20 @@ PrintRequest solicitud5015(DataSession& appDb, DataSession& systemDb, const Emis
     return solicitud("r111", f);
 }
 
+std::optional<std::variant<Refusal, PrintRequest>> impresionLiquidacionRegimen(DataSession& appDb, DataSession& systemDb,
+                                                                             const EmisorFormulario& e,
+                                                                             const QString& reporte)
+{
+    const QString name = reporte.toLower();
+    if (name == QLatin1String("r110")) {
+        if (auto r = puedeEmitirLiqInteres(appDb, systemDb, e.cuit, e.nroReg, true)) return *r;
+        return solicitud5014(appDb, systemDb, e, *leerLiqInteres(appDb, e.cuit, e.nroReg));
+    }
+    if (name == QLatin1String("r111")) {
+        if (auto r = puedeEmitirMulta(appDb, e.cuit, e.nroReg)) return *r;
+        return solicitud5015(appDb, systemDb, e, *leerMulta(appDb, e.cuit, e.nroReg));
+    }
+    return std::nullopt;
+}
+
 } // namespace kivar

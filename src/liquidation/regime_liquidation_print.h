@@ -7,6 +7,9 @@
 #include "liquidation/fine_liquidation.h"
 #include "liquidation/interest_liquidation.h"
 #include "printing/print_request.h"
+#include "store/refusal.h"
+
+#include <variant>
 
 namespace kivar {
 
@@ -28,5 +31,14 @@ void formulasFirma(DataSession& appDb, DataSession& systemDb, const QString& cui
 // number is computed from the stored row.
 PrintRequest solicitud5014(DataSession& appDb, DataSession& systemDb, const EmisorFormulario& e, const LiqInteres& l);
 PrintRequest solicitud5015(DataSession& appDb, DataSession& systemDb, const EmisorFormulario& e, const Multa& m);
+
+// Printing the stored liquidation of `e`'s regime: form 5014 (`reporte`
+// "r110") or 5015 ("r111"), after the checks the windows make before
+// printing (a stored row, its dates, a total that fits the form); the
+// refusal they tell otherwise. Any other `reporte` is no form of a regime
+// liquidation: nullopt.
+std::optional<std::variant<Refusal, PrintRequest>> impresionLiquidacionRegimen(DataSession& appDb, DataSession& systemDb,
+                                                                             const EmisorFormulario& e,
+                                                                             const QString& reporte);
 
 } // namespace kivar

@@ -1,5 +1,6 @@
 #include "printing/detail_print.h"
 
+#include "declarations/work_paper.h"
 #include "detail/detail_leaving.h"
 #include "detail/detail_table.h"
 #include "shell/run_context.h"
@@ -66,6 +67,12 @@ PrintRequest retentionDetailRequest(const DeclarationKey& key, const QString& ag
          formula("datosContrib", datosContrib(key))});
 }
 
+QString perceptionLayout(const DeclarationKey& key, const DetailTotals& totals)
+{
+    if (key.quincena != 0) return QStringLiteral("rpfrmper_quincena");
+    return totals.compensacionVisible ? QStringLiteral("rpfrmper_compensacion") : QStringLiteral("rpfrmper_mensual");
+}
+
 PrintRequest perceptionDetailRequest(const DeclarationKey& key, const QString& agentName, const QString& regimen,
                                      const DetailTotals& t)
 {
@@ -86,7 +93,7 @@ PrintRequest perceptionDetailRequest(const DeclarationKey& key, const QString& a
     }
     f << formula("datosContrib", datosContrib(key) + QStringLiteral("     Quincena: %1     Régimen: %2")
                                                          .arg(key.quincena).arg(regimen));
-    return detailRequest(QStringLiteral("rpfrmper"), key, f);
+    return detailRequest(perceptionLayout(key, t), key, f);
 }
 
 DetailTotals storedDetailTotals(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
@@ -126,6 +133,7 @@ std::optional<PrintRequest> storedReportRequest(RunContext& ctx, const QString& 
              return perceptionDetailRequest(k, c.agentName, reg.isEmpty() ? QString() : reg.value("descrip").toString(),
                                             storedDetailTotals(c.appDb, c.systemDb, k));
          }},
+        {"rpfrmpt", [](RunContext& c, const DeclarationKey& k) { return workPaperRequest(c, k, semanaPapel(c.appDb, k)); }},
     };
     const auto it = builders.constFind(name.toLower());
     if (it == builders.constEnd()) return std::nullopt;

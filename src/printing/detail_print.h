@@ -34,7 +34,13 @@ QString detailSelection(const DeclarationKey& key);
 
 // The request of "rpfrmret" for `key`, previewed.
 PrintRequest retentionDetailRequest(const DeclarationKey& key, const QString& agentName, const DetailTotals& totals);
-// The request of "rpfrmper" for `key`; `regimen` is the regime's description.
+// The layout of the perception detail of `key`: "rpfrmper_quincena" for a
+// fortnightly declaration, "rpfrmper_compensacion" for a monthly one showing
+// its compensation, "rpfrmper_mensual" for any other monthly one.
+QString perceptionLayout(const DeclarationKey& key, const DetailTotals& totals);
+
+// The request of the perception detail for `key`, in its layout; `regimen`
+// is the regime's description.
 PrintRequest perceptionDetailRequest(const DeclarationKey& key, const QString& agentName, const QString& regimen,
                                      const DetailTotals& totals);
 
@@ -42,8 +48,9 @@ PrintRequest perceptionDetailRequest(const DeclarationKey& key, const QString& a
 // detail forms show them. `systemDb` answers whether the regime allows a compensation.
 DetailTotals storedDetailTotals(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key);
 
-// The request of report `name` for `key` from the stored data: "rpfrmret"
-// and "rpfrmper"; nullopt for a report kivar-batch cannot fill.
+// The request of report `name` for `key` from the stored data: "rpfrmret",
+// "rpfrmper" (in the layout that fits `key`) and "rpfrmpt"; nullopt for a
+// report kivar-batch cannot fill.
 std::optional<PrintRequest> storedReportRequest(RunContext& ctx, const QString& name, const DeclarationKey& key);
 
 } // namespace kivar

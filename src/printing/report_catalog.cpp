@@ -10,9 +10,12 @@ namespace {
 // columns its template shows in {{#filas}}.
 const QHash<QString, ReportDetail>& catalog()
 {
+    static const ReportDetail percepciones{"percepciones", "nroPer", {{"nroPer", {}}, {"cuitAgPer", {}}, {"fechaPer", {}}, {"tipoComprobante", {}}, {"letraComprobante", {}}, {"sucursal", "0000"}, {"emision", "00000000"}, {"baseImp", {}}, {"importe", {}}}};
     static const QHash<QString, ReportDetail> reports{
         {"rpfrmret", {"retenciones", "nroRet", {{"nroRet", {}}, {"cuitAgRet", {}}, {"fechaRet", {}}, {"sucursal", "0000"}, {"emision", "00000000"}, {"importe", {}}}}},
-        {"rpfrmper", {"percepciones", "nroPer", {{"nroPer", {}}, {"cuitAgPer", {}}, {"fechaPer", {}}, {"tipoComprobante", {}}, {"letraComprobante", {}}, {"sucursal", "0000"}, {"emision", "00000000"}, {"baseImp", {}}, {"importe", {}}}}},
+        {"rpfrmper_mensual", percepciones},
+        {"rpfrmper_compensacion", percepciones},
+        {"rpfrmper_quincena", percepciones},
     };
     return reports;
 }

@@ -3,12 +3,14 @@
 // report in the installation's reports/ folder. The template is rendered once
 // per printed page with
 //   every formula by its name            {{descripContrib}}
+//     (an empty one is false in a section: {{#tot3}}…{{/tot3}})
 //   the rows of the page                 {{#filas}}{{importe}}{{/filas}}
 //     (each row also has par: true on every second row, for a shaded band)
 //   pagina, paginas                      the page number and the page count
 //   primeraPagina, ultimaPagina, hayFilas  true or false, for sections
 //   titulo                               the request's title
-//   {{> name}}                           the shared block reports/partials/<name>.html
+// {{> name}} includes reports/partials/name.html in place (the parts several
+// layouts share); a missing or unreadable part is error 20525.
 // Values are escaped for HTML; runs of blanks are kept as typed.
 
 #include "printing/formula.h"

@@ -1,7 +1,10 @@
 // kivar-batch liqint and multa verbs, run as a script runs them.
 
 #include "liquidation_fixture.h"
+#include "support/pdf_text.h"
 #include "support/run_program.h"
+
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@ struct BatchRegimeLiquidation : ::testing::Test, LiquidationFixture {
     void SetUp() override
     {
         createHostWithAgent(inst.dir(), kCuit);
+        inst.copyReports();
         ctx.appDb.Insert("regsInscripto", {{"cuit", kCuit}, {"idReg", kMensual}, {"retencion", true}});
         ctx.appDb.Insert("regsInscripto", {{"cuit", kCuit}, {"idReg", kQuincenal}, {"retencion", false}});
         dueDate(kMensual, false, 2001, 6, 0, QDate(2001, 7, 10));
@@ -99,6 +103,55 @@ TEST_F(BatchRegimeLiquidation, FineStoredAndShownWithItsFileNumber)
     EXPECT_EQ(v.value("expediente6"), "");
     EXPECT_EQ(v.value("importe"), "1.500,50");
     EXPECT_EQ(v.value("fechaPago"), "20/04/2001");
+}
+
+TEST_F(BatchRegimeLiquidation, OfficialFormsPrintOnlyWhatTheWindowsWouldPrint)
+{
+    const QStringList regimen{kCuit, "--reg", "3", "--kind", "ret"};
+    const auto print = [&](const char* form, const QString& pdf) {
+        return run(QStringList{"print", form} + regimen + QStringList{"--pdf", pdf});
+    };
+    const auto storeInterest = [&](const char* interes, const char* recargo) {
+        return run(QStringList{"liqint-store"} + regimen +
+                   QStringList{"--year", "2001", "--month", "6", "--pago", mañana, "--interes", interes, "--recargo", recargo});
+    };
+    const QString pdf = inst.path("formulario.pdf");
+
+    // Nothing stored, or a total of 12 characters: refused, no file.
+    EXPECT_EQ(print("r110", pdf), 1);
+    EXPECT_TRUE(batch.err.contains("Debe ingresar la información para la liquidación de intereses.")) << batch.err.toStdString();
+    EXPECT_EQ(print("r111", pdf), 1);
+    EXPECT_TRUE(batch.err.contains("Debe ingresar la información para la liquidación de la multa.")) << batch.err.toStdString();
+    ASSERT_EQ(storeInterest("999.999,99", "9,99"), 0) << batch.err.toStdString();  // 999.999,9 + 9,9
+    EXPECT_EQ(print("r110", pdf), 1);
+    EXPECT_TRUE(batch.err.contains("El largo del total a depositar, supera el máximo permitido.")) << batch.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+
+    // The largest total that fits prints, with the verification number liqint-show gives.
+    ASSERT_EQ(storeInterest("999.990,09", "9,99"), 0) << batch.err.toStdString();
+    ASSERT_EQ(run(QStringList{"liqint-show"} + regimen), 0);
+    const QString verificador = shown().value("verificador");
+    ASSERT_EQ(print("r110", pdf), 0) << batch.err.toStdString();
+    QString text = pdfText(pdf).simplified();
+    for (const QString& v : {QStringLiteral("Formulario 5014"), QStringLiteral("Nro. verificador ") + verificador,
+                             QStringLiteral("Total a depositar: 999.999,90"), QStringLiteral("Tipo: Retención")})
+        EXPECT_TRUE(text.contains(v)) << v.toStdString() << "\n" << text.toStdString();
+
+    // An existing file is kept.
+    EXPECT_EQ(print("r110", pdf), 1);
+    EXPECT_TRUE(batch.err.contains("ya existe")) << batch.err.toStdString();
+
+    ASSERT_EQ(run({"multa-store", kCuit, "--reg", "3", "--kind", "ret", "--tipo", "2", "--year", "2001", "--month", "3",
+                   "--quincena", "0", "--pago", "20/04/2001", "--importe", "1.500,5"}),
+              0)
+        << batch.err.toStdString();
+    const QString multa = inst.path("multa.pdf");
+    ASSERT_EQ(print("r111", multa), 0) << batch.err.toStdString();
+    text = pdfText(multa).simplified();
+    for (const char* v : {"Formulario 5015", "Tipo de multa: Por omisión", "Importe de multa: 1.500,50", "Liquidación de multas"})
+        EXPECT_TRUE(text.contains(v)) << v << "\n" << text.toStdString();
+    // The form names retention or perception: --kind is asked for.
+    EXPECT_EQ(run({"print", "r111", kCuit, "--reg", "3", "--pdf", inst.path("otra.pdf")}), 2);
 }
 
 } // namespace

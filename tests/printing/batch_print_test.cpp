@@ -109,3 +109,37 @@ TEST_F(BatchPrint, RefusalsLeaveNoFileAndKeepAnExistingOne)
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_EQ(QDir(inst.dir()).entryList({"*.part"}, QDir::Files | QDir::Hidden).size(), 0);
 }
+
+TEST_F(BatchPrint, EachPerceptionLayoutPrintsItsOwnTotals)
+{
+    const DeclarationKey q2 = key(2001, 5, 0, 2, kQuincenal, false);
+    addDeclaration(q2, true);
+    addDetail(q2, 1, QDate(2001, 5, 15), money("300.00"));
+    addDetail(q2, 2, QDate(2001, 5, 16), money("45.50"));
+    addRow("totalesPer", q2, {{"pagoQ1", QVariant::fromValue(money("250.00"))}});
+    const DeclarationKey mensual = key(2001, 5, 0, 0, kMensual, false);  // the regime takes no compensation
+    addDeclaration(mensual);
+    addDetail(mensual, 1, QDate(2001, 5, 3), money("1500.25"));
+
+    const struct {
+        DeclarationKey key;
+        QStringList shown;    // patterns the PDF text must hold
+        QStringList hidden;   // texts it must not
+    } cases[] = {
+        {q2,
+         {"declaración quincenal", "Total percep. de quincena 1:\\s+Total percep. de quincena 2:\\s+Pago quincena 1:",
+          "300,00\\s+45,50\\s+250,00"},
+         {"compensación", "a depositar"}},
+        {mensual,
+         {"Total percepciones efectuadas:\\s+1.500,25", "Total percepciones a depositar:\\s+1.500,25"},
+         {"compensación", "quincen", "Quincena 1"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const QString pdf = inst.path(QStringLiteral("per%1.pdf").arg(++n));
+        ASSERT_EQ(print("rpfrmper", c.key, pdf), 0) << batch.err.toStdString();
+        const QString text = pdfText(pdf);
+        for (const QString& p : c.shown) EXPECT_TRUE(text.contains(QRegularExpression(p))) << p.toStdString() << '\n' << text.toStdString();
+        for (const QString& h : c.hidden) EXPECT_FALSE(text.contains(h)) << h.toStdString();
+    }
+}

@@ -11,16 +11,7 @@
 namespace kivar::test {
 
 struct PrintFixture : DeclarationFixture {
-    PrintFixture()
-    {
-        const QDir source(QStringLiteral(KIVAR_SOURCE_DIR "/reports"));
-        QDir(inst.dir()).mkpath("reports");
-        for (const QString& name : source.entryList({"*.html"}, QDir::Files))
-            QFile::copy(source.filePath(name), inst.path("reports/" + name));
-        QDir(inst.dir()).mkpath("reports/partials");
-        for (const QString& name : QDir(source.filePath("partials")).entryList({"*.html"}, QDir::Files))
-            QFile::copy(source.filePath("partials/" + name), inst.path("reports/partials/" + name));
-    }
+    PrintFixture() { inst.copyReports(); }
     // Retentions 1..n of `k`, dated the 1st to the 28th in turn, amounts n × 1,01.
     void addRetentions(const DeclarationKey& k, int n)
     {
@@ -29,7 +20,6 @@ struct PrintFixture : DeclarationFixture {
             addDetail(k, i, QDate(k.año, k.periodo, 1 + (i - 1) % 28), Money::fromRaw(101 * i));
         tx.commit();
     }
-    // reports/<name>.html; "partials/<name>" writes a shared block.
     void writeTemplate(const QString& name, const QByteArray& text)
     {
         QFile f(inst.path("reports/" + name + ".html"));

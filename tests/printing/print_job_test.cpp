@@ -159,3 +159,73 @@ TEST_F(PrintJobTest, ValuesAreEscapedForTheLayoutAndNeverExpanded)
     const QString html = job.layout->render(job.formulas, {}, {"x"}, {{{"<b>"}}, 2, 9, true, false});
     EXPECT_EQ(html, "<p>O&#39;Brien &amp; &lt;Hijos&gt;|{{pagina}} &#160;&#160;x|2/9</p><i>&lt;b&gt;</i>");
 }
+
+TEST_F(PrintJobTest, SharedPartsAreIncludedWithTheirNamesAndBadOnesRefused)
+{
+    QDir(inst.dir()).mkpath("reports/partials");
+    writeTemplate("partials/cabeza", "<h1>{{a}}</h1>{{> pie}}");
+    writeTemplate("partials/pie", "<p>{{b}}</p>");
+    writeTemplate("conpartes", "{{> cabeza}}<i>cuerpo</i>{{>pie}}");
+    PrintRequest r;
+    r.reporte = "conpartes";
+    r.formulas = {"a='1'", "b='{{> cabeza}}'"};
+    const PrintJob job = preparePrintJob(r, inst.dir());
+    // A value that looks like a part is printed as typed.
+    EXPECT_EQ(job.layout->render(job.formulas, {}, {}, {}),
+              "<h1>1</h1><p>{{&gt; cabeza}}</p><i>cuerpo</i><p>{{&gt; cabeza}}</p>");
+
+    writeTemplate("partials/bucle", "x{{> bucle}}");
+    const struct {
+        const char* report;
+        QByteArray text;
+    } refused[] = {
+        {"sinparte", "{{> noexiste}}"},
+        {"fuera", "{{> ../rpfrmret}}"},
+        {"circular", "{{> bucle}}"},
+        {"rota", "{{> pie}}{{#a}}"},
+    };
+    for (const auto& c : refused) {
+        writeTemplate(c.report, c.text);
+        r.reporte = c.report;
+        r.formulas.clear();
+        EXPECT_EQ(errorOf(r), PrintErrorNumber::CannotOpenReport) << c.report;
+    }
+}
+
+TEST_F(PrintJobTest, PerceptionLayoutFollowsTheFortnightAndTheCompensation)
+{
+    ctx.systemDb.Insert("perComp", {{"nroReg", kMensual}});
+    const struct {
+        DeclarationKey key;
+        QList<const char*> importes;
+        const char* layout;
+    } cases[] = {
+        {DeclarationFixture::key(2001, 5, 0, 0, kMensual, false), {"5.00", "-5.00"}, "rpfrmper_compensacion"},
+        {DeclarationFixture::key(2001, 6, 0, 0, kMensual, false), {"5.00", "-5.01"}, "rpfrmper_mensual"},
+        {DeclarationFixture::key(2001, 7, 0, 0, kMensual, false), {}, "rpfrmper_compensacion"},
+        {DeclarationFixture::key(2001, 5, 0, 0, kQuincenal, false), {"100.00"}, "rpfrmper_mensual"},
+        {DeclarationFixture::key(2001, 5, 0, 2, kQuincenal, false), {"100.00"}, "rpfrmper_quincena"},
+        {DeclarationFixture::key(2001, 5, 0, 2, kMensual, false), {"-100.00"}, "rpfrmper_quincena"},
+    };
+    for (const auto& c : cases) {
+        addDeclaration(c.key, c.key.quincena != 0);
+        for (int i = 0; i < c.importes.size(); ++i)
+            addDetail(c.key, i + 1, QDate(c.key.año, c.key.periodo, 10), money(c.importes[i]));
+        const DetailTotals totals = storedDetailTotals(ctx.appDb, ctx.systemDb, c.key);
+        const PrintRequest r = perceptionDetailRequest(c.key, "Agente SA", "Régimen", totals);
+        EXPECT_EQ(r.reporte, c.layout) << c.key.periodo << ' ' << c.key.nroReg << ' ' << c.key.quincena;
+        EXPECT_EQ(errorOf(r), 0) << c.layout;  // the layout takes every formula it is given
+    }
+}
+
+TEST_F(PrintJobTest, AnEmptyFormulaIsFalseInASection)
+{
+    writeTemplate("opcional", "{{#a}}[{{a}}]{{/a}}{{^a}}sin valor{{/a}}");
+    PrintRequest r;
+    r.reporte = "opcional";
+    for (const auto& [formula, html] : {std::pair{"a=''", "sin valor"}, std::pair{"a='0'", "[0]"}, std::pair{"a=' '", "[&#160;]"}}) {
+        r.formulas = {formula};
+        const PrintJob job = preparePrintJob(r, inst.dir());
+        EXPECT_EQ(job.layout->render(job.formulas, {}, {}, {}), html) << formula;
+    }
+}

@@ -100,7 +100,7 @@ TEST_F(DemoInstallation, CreatesTheFilesAndLeavesTheAgentUnregistered)
     EXPECT_TRUE(QFileInfo(systemDbPath(home)).isFile());
     EXPECT_TRUE(QFileInfo(QDir(home).filePath("reports")).isDir());
     // The report layouts the print service reads.
-    for (const char* report : {"rpfrmret.html", "rpfrmper.html"})
+    for (const char* report : {"rpfrmret.html", "rpfrmper_mensual.html", "partials/detalle_encabezado.html"})
         EXPECT_TRUE(QFileInfo(QDir(home).filePath(QStringLiteral("reports/") + report)).isFile()) << report;
     EXPECT_TRUE(QFileInfo(QDir(home).filePath("help")).isDir());
     EXPECT_EQ(hostDbPath(home), QDir(parent).filePath("wexa.db"));

@@ -20,7 +20,12 @@ QString pdfText(const QString& path, int page)
 {
     QStringList args{"-layout"};
     if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    return run("pdftotext", args << path << "-");
+    QString text = run("pdftotext", args << path << "-");
+    // The fonts' ligatures (ﬁ, ﬂ...) read back as the letters they join.
+    static const std::pair<char16_t, const char*> ligatures[] = {
+        {u'\uFB00', "ff"}, {u'\uFB01', "fi"}, {u'\uFB02', "fl"}, {u'\uFB03', "ffi"}, {u'\uFB04', "ffl"}, {u'\uFB06', "st"}};
+    for (const auto& [ligature, letters] : ligatures) text.replace(QChar(ligature), QLatin1String(letters));
+    return text;
 }
 
 int pdfPages(const QString& path)

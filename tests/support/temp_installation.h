@@ -15,6 +15,8 @@ public:
     TempInstallation();
     QString dir() const { return home_; }
     QString path(const QString& name) const;
+    // The program's report templates (with their shared parts) in reports/.
+    void copyReports() const;
 
 private:
     QTemporaryDir root_;

@@ -6,6 +6,8 @@
 #include "declarations/declaration_list.h"
 #include "declarations/declaration_tree.h"
 #include "declarations/declaration_store.h"
+#include "declarations/work_paper.h"
+#include "printing/printing_forms.h"
 #include "presentation/ui/tree_pictures.h"
 #include "shell/general.h"
 #include "store/form_kit.h"
@@ -559,7 +561,10 @@ void frmListaDDJJ::copiar()
 void frmListaDDJJ::imprimir()
 {
     // The work paper shows the week as the browser's week controls show it.
-    ctx_.launcher->open<WorkPaperForm>({cboSemana_->currentText(), fchDesde_->text(), fchHasta_->text()});
+    guarded([&] {
+        ctx_.launcher->open<PrintForm>(workPaperRequest(
+            ctx_, ctx_.currentKey, {cboSemana_->currentText(), fchDesde_->text(), fchHasta_->text()}));
+    });
     activar();
 }
 

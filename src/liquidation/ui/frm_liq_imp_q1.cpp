@@ -38,6 +38,7 @@ frmLiqImpQ1::frmLiqImpQ1(RunContext& ctx, QWidget* parent) : FormBase(ctx, paren
     build();
     initForm(Estado::Consulta);
     FormKit::SetButtonPictures(cmdMant_);
+    tamañoLiquidacion(this, 7365, 6300);
 }
 
 void frmLiqImpQ1::build()

@@ -19,6 +19,7 @@ frmLiqImpQ2::frmLiqImpQ2(RunContext& ctx, QWidget* parent) : FormBase(ctx, paren
     build();
     initForm(Estado::Consulta);
     FormKit::SetButtonPictures(cmdMant_);
+    tamañoLiquidacion(this, 7815, 6465);
 }
 
 QWidget* frmLiqImpQ2::primeraQuincena()

@@ -266,25 +266,29 @@ void frmLiqInt::aceptar()
 
 void frmLiqInt::emitir(bool imprimir)
 {
-    std::optional<Refusal> r;
-    if (!guarded([&] { r = puedeEmitirLiqInteres(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, ctx_.liqNroReg, imprimir); }))
+    if (!imprimir) {
+        std::optional<Refusal> r;
+        if (!guarded([&] { r = puedeEmitirLiqInteres(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, ctx_.liqNroReg, false); }))
+            return;
+        // The submission file comes with the submission writer.
+        if (r)
+            tellRefusal(*r);
+        else
+            ctx_.notify().ShowMessage(notImplementedText);
         return;
-    if (r) {
+    }
+    std::optional<std::variant<Refusal, PrintRequest>> impresion;
+    if (!guarded([&] {
+            impresion = impresionLiquidacionRegimen(ctx_.appDb, ctx_.systemDb,
+                                                    {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_},
+                                                    QStringLiteral("r110"));
+        }))
+        return;
+    if (const auto* r = std::get_if<Refusal>(&*impresion)) {
         tellRefusal(*r);
         return;
     }
-    if (!imprimir) {
-        // The submission file comes with the submission writer.
-        ctx_.notify().ShowMessage(notImplementedText);
-        return;
-    }
-    PrintRequest request;
-    if (!guarded([&] {
-            const auto l = leerLiqInteres(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg);
-            request = solicitud5014(ctx_.appDb, ctx_.systemDb, {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_}, *l);
-        }))
-        return;
-    if (ctx_.launcher->open<PrintForm>(request).error != 0) done(QDialog::Rejected);
+    if (ctx_.launcher->open<PrintForm>(std::get<PrintRequest>(*impresion)).error != 0) done(QDialog::Rejected);
 }
 
 } // namespace kivar

@@ -226,24 +226,28 @@ void frmLiqMulta::aceptar()
 
 void frmLiqMulta::emitir(bool imprimir)
 {
-    std::optional<Refusal> r;
-    if (!guarded([&] { r = puedeEmitirMulta(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg); })) return;
-    if (r) {
+    if (!imprimir) {
+        std::optional<Refusal> r;
+        if (!guarded([&] { r = puedeEmitirMulta(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg); })) return;
+        // The submission file comes with the submission writer.
+        if (r)
+            tellRefusal(*r);
+        else
+            ctx_.notify().ShowMessage(notImplementedText);
+        return;
+    }
+    std::optional<std::variant<Refusal, PrintRequest>> impresion;
+    if (!guarded([&] {
+            impresion = impresionLiquidacionRegimen(ctx_.appDb, ctx_.systemDb,
+                                                    {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_},
+                                                    QStringLiteral("r111"));
+        }))
+        return;
+    if (const auto* r = std::get_if<Refusal>(&*impresion)) {
         tellRefusal(*r);
         return;
     }
-    if (!imprimir) {
-        // The submission file comes with the submission writer.
-        ctx_.notify().ShowMessage(notImplementedText);
-        return;
-    }
-    PrintRequest request;
-    if (!guarded([&] {
-            const auto m = leerMulta(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg);
-            request = solicitud5015(ctx_.appDb, ctx_.systemDb, {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_}, *m);
-        }))
-        return;
-    if (ctx_.launcher->open<PrintForm>(request).error != 0) done(QDialog::Rejected);
+    if (ctx_.launcher->open<PrintForm>(std::get<PrintRequest>(*impresion)).error != 0) done(QDialog::Rejected);
 }
 
 } // namespace kivar

@@ -2,7 +2,9 @@
 
 #include "liquidation/coefficient_display.h"
 #include "store/ui/entry_controls.h"
+#include "store/ui/form_kit_ui.h"
 
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +21,20 @@ std::optional<QDate> dateOf(const DateField* d)
 }
 
 } // namespace
+
+void botonRestaurar(QPushButton* button)
+{
+    button->setText(QString());
+    button->setIcon(FormKit::actionIcon(QStringLiteral("restaurar")));
+    button->setToolTip(FormKit::actionCaption(QStringLiteral("restaurar")));
+    button->setAccessibleName(button->toolTip());
+}
+
+void tamañoLiquidacion(QDialog* form, int anchoTwips, int altoTwips)
+{
+    // 15 twips to a pixel; never smaller than what the contents need with this screen's fonts.
+    form->setFixedSize(QSize(anchoTwips / 15, altoTwips / 15).expandedTo(form->sizeHint()));
+}
 
 QLabel* figuraLiquidacion(QWidget* parent, const QString& name, bool bold)
 {
@@ -56,9 +72,9 @@ PanelLiquidacion::PanelLiquidacion(DataSession& systemDb, QWidget* parent, const
     txtVence->setProperty("tag", ";REQ=NO;ENABLED=3;");
     txtVence->fechamin = QDate(1970, 1, 1);
     txtVence->mensajeerrmin = QStringLiteral("La fecha ingresada no alcanza el mínimo permitido");
-    cmdRest = new QPushButton(QStringLiteral("↺"), fmeDatos);
+    cmdRest = new QPushButton(fmeDatos);
     cmdRest->setObjectName(n("cmdRest"));
-    cmdRest->setToolTip(QStringLiteral("Reestablecer el valor por defecto"));
+    botonRestaurar(cmdRest);
     cmdRest->setProperty("tag", ";ENABLED=3;");
     lblVenceSist = new QLabel(fmeDatos);
     lblVenceSist->setObjectName(s.isEmpty() ? QStringLiteral("lblVenceSist") : QStringLiteral("lblVenc") + s);

@@ -9,6 +9,7 @@
 
 #include <QObject>
 
+class QDialog;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -22,6 +23,10 @@ class ValidatedField;
 // A figure: a sunken, right-aligned label.
 QLabel* figuraLiquidacion(QWidget* parent, const QString& name, bool bold = false);
 QLabel* leyendaLiquidacion(QWidget* parent, const QString& name, const QString& text, QWidget* buddy = nullptr);
+// A restore button: its picture alone, with the tooltip "Reestablecer el valor por defecto".
+void botonRestaurar(QPushButton* button);
+// Fixes the window at the size given in twips, or at what its contents need when that is more.
+void tamañoLiquidacion(QDialog* form, int anchoTwips, int altoTwips);
 
 class PanelLiquidacion : public QObject {
     Q_OBJECT

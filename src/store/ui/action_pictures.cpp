@@ -20,13 +20,14 @@ struct Action {
     const char* caption;
 };
 
-// Codes as the tags write them; the last two pictures have no code of their own.
+// Codes as the tags write them; the last three pictures have no code of their own.
 const Action kActions[] = {
     {"A", "Agregar"},          {"M", "Modificar"},       {"E", "Eliminar"},
     {"I", "Imprimir"},         {"O", "Aceptar"},         {"C", "Cancelar"},
     {"S", "Salir"},            {"T", "Eliminar ítem"},   {"IMPORTAR", "Importar"},
     {"R", "Copiar"},           {"FG", "Generar e imprimir"}, {"G", "Generar Disquete"},
     {"F", "Imprimir Formulario"}, {"consultar", "consultar"}, {"detallar", "detallar"},
+    {"restaurar", "Reestablecer el valor por defecto"},
 };
 
 const QColor kGreen(0x2e, 0x8b, 0x3a), kRed(0xc6, 0x28, 0x28), kBlue(0x1e, 0x5a, 0xa8), kOrange(0xe0, 0x8a, 0x1e),
@@ -139,6 +140,13 @@ void draw(QPainter& p, const QString& code)
         p.drawEllipse(QRectF(4, 4, 16, 16));
         p.setPen(pen(kGray, 5));
         p.drawLine(QPointF(19, 19), QPointF(28, 28));
+    } else if (code == QLatin1String("restaurar")) {  // arrow turning back to where it started
+        p.setPen(pen(kBlue, 3.5));
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(6, 6, 20, 20), 100 * 16, 290 * 16);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kBlue);
+        p.drawPolygon(QPolygonF({QPointF(8, 2), QPointF(17, 6), QPointF(9, 13)}));
     } else if (code == QLatin1String("detallar")) {   // bulleted list
         for (int i = 0; i < 4; ++i) {
             const qreal y = 6 + i * 7;

@@ -5,6 +5,7 @@
 #include "declarations/declaration_texts.h"
 #include "declarations/ui/frm_copiar_ddjj.h"
 #include "declarations/ui/frm_lista_ddjj.h"
+#include "printing/printing_forms.h"
 #include "store/ui/entry_controls.h"
 
 #include <QApplication>
@@ -134,7 +135,10 @@ TEST_F(Drive, Add1999WithAWeekNeedsItsDates)
     EXPECT_EQ(children(), QStringList{"liqImpR1"});
     button(1)->click();  // Imp: the work paper gets the week as shown
     ASSERT_EQ(launcher.requests.size(), 1);
-    EXPECT_EQ(launcher.requests[0].argsOf<WorkPaperForm>(), (WorkPaperForm::Args{"2", "05/04/1999", "11/04/1999"}));
+    const PrintRequest paper = launcher.requests[0].argsOf<PrintForm>();
+    EXPECT_EQ(paper.reporte, "rpfrmpt");
+    for (const char* f : {"datDJ7='Quincena: 0'", "datDJ8='Semana: 2'", "datDJ9='Desde: 05/04/1999'", "datDJ10='Hasta: 11/04/1999'"})
+        EXPECT_TRUE(paper.formulas.contains(f)) << f << '\n' << paper.formulas.join('\n').toStdString();
 
     // Week 0 needs no dates.
     startAdd("1999", "5");

@@ -51,6 +51,9 @@ TEST_F(LiqFormQ1, ShowsTheWorkedExampleAsTheDatesAreTyped)
     EXPECT_FALSE(find<QWidget>("txtTotRetPer")->isVisibleTo(form.get()));
 
     click("Mod");
+    // the restore button is its picture alone
+    EXPECT_TRUE(find<QPushButton>("cmdRest")->text().isEmpty());
+    EXPECT_FALSE(find<QPushButton>("cmdRest")->icon().isNull());
     find<QPushButton>("cmdRest")->click();
     find<DateField>("txtDep")->setText("20/09/2000");
     EXPECT_EQ(text("lblDifDias"), "97 días");

@@ -21,10 +21,7 @@ struct OfficialForms : ::testing::Test, LiquidationFixture {
     OfficialForms()
     {
         qputenv("KIVAR_SYSDIR", KIVAR_BINARY_DIR);
-        const QDir source(QStringLiteral(KIVAR_SOURCE_DIR "/reports"));
-        QDir(inst.dir()).mkpath("reports");
-        for (const auto& name : {QStringLiteral("r110.html"), QStringLiteral("r111.html")})
-            QFile::copy(source.filePath(name), inst.path("reports/" + name));
+        inst.copyReports();
         ctx.appDb.Insert("datosEmpresa", {{"cuit", kCuit}, {"nomApe", "Pérez Juan"}, {"caracterDe", "Presidente"},
                                           {"tipoDoc", 96}, {"nroDoc", "01234567"}});
         ctx.systemDb.Insert("tipoDocumento", {{"idTipoDoc", 96}, {"descrip", "DNI"}});

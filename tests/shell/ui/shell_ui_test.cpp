@@ -240,6 +240,17 @@ TEST(MainWindow, HelpShowsTheProgramsPages)
     EXPECT_EQ(installed.browser()->toPlainText().trimmed(), QStringLiteral("Ayuda de esta instalación"));
 }
 
+namespace {
+// A form that fails as it opens.
+struct FailingForm {
+    static constexpr const char* name = "frmFalla";
+    struct Args {
+        bool operator==(const Args&) const = default;
+    };
+    struct Result {};
+};
+} // namespace
+
 TEST(FormLauncher, OpensRegisteredFormsAndTellsAboutTheOthers)
 {
     Shell s;
@@ -253,7 +264,7 @@ TEST(FormLauncher, OpensRegisteredFormsAndTellsAboutTheOthers)
     registry.add<RegimeChooserForm>([](RunContext&, const RegimeChooserForm::Args&) -> RegimeChooserForm::Result {
         throw DbError(3000, QStringLiteral("disco lleno"));
     });
-    registry.add<WorkPaperForm>([](RunContext&, const WorkPaperForm::Args&) -> WorkPaperForm::Result {
+    registry.add<FailingForm>([](RunContext&, const FailingForm::Args&) -> FailingForm::Result {
         throw std::runtime_error("sin memoria");
     });
     QtFormLauncher launcher(s.ctx, registry);
@@ -278,7 +289,7 @@ TEST(FormLauncher, OpensRegisteredFormsAndTellsAboutTheOthers)
         QString told;
     } failures[] = {
         {"frmRegs", {}, "disco lleno"},
-        {"frmPapelTrabajo", {}, "sin memoria"},
+        {"frmFalla", {}, "sin memoria"},
         {"frmCopiarDDJJ", std::any(42), "El formulario frmCopiarDDJJ recibió argumentos que no son los suyos."},
     };
     for (const auto& f : failures) {

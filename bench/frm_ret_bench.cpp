@@ -1,0 +1,209 @@
+// The retentions window on a declaration of N rows (default 1,000,000): the
+// declaration is written with the BulkInserter, then frmRet is opened on it
+// offscreen as the browser opens it, and each step a user takes is timed:
+// the first screen, scrolling to the last row, accepting one new row. Peak
+// memory (getrusage) is the window's process alone.
+// Run by hand: build/kivar_bench_frm_ret [rows] [folder]
+
+#include "detail/detail_table.h"
+#include "detail/ui/frm_ret.h"
+#include "shell/run_context.h"
+#include "shell/ui/form_registry.h"
+#include "store/bulk_inserter.h"
+#include "store/data_session.h"
+#include "store/condition.h"
+#include "store/notifier.h"
+#include "store/ui/entry_controls.h"
+#include "store/ui/windowed_table_model.h"
+
+#include "bench_stage.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <functional>
+
+using namespace kivar;
+using namespace kivar::bench;
+
+namespace {
+
+const DeclarationKey kKey{"30500010912", 2001, 5, 0, 0, 3, true};
+const char* kPassword = "bench";
+int gRows = 1000000;
+QString gDir;
+
+QString path(const char* name) { return gDir + QLatin1Char('/') + QLatin1String(name); }
+
+// The installation: the reference data the window reads and the declaration with its rows.
+void build()
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    DataSession::Create(path("kivar.db"), kPassword, DatabaseKind::App);
+    DataSession::Create(path("Sistema.db"), kPassword, DatabaseKind::System);
+    DataSession sys;
+    if (sys.Open(path("Sistema.db"), kPassword, false, false) != 0) std::abort();
+    sys.Insert("Regimenes", {{"idReg", kKey.nroReg}, {"descrip", "Régimen mensual"}, {"ret", true}, {"per", true},
+                             {"mensual", true}, {"tributo", false}});
+    DataSession db;
+    if (db.Open(path("kivar.db"), kPassword, true, false) != 0) std::abort();
+    db.LinkTable(path("Sistema.db"), "Regimenes");
+    Record ddjj;
+    kKey.writeTo(ddjj);
+    ddjj.setValue("semana", 0);
+    ddjj.setValue("percibido", false);
+    ddjj.setValue("genero", false);
+    db.Insert("ddjj", ddjj);
+
+    QElapsedTimer t;
+    t.start();
+    BulkInserter ins(db, "retenciones", {"cuit", "año", "periodo", "secuencia", "quincena", "nroReg", "retencion",
+                                         "nroRet", "cuitAgRet", "fechaRet", "sucursal", "emision", "importe", "importando"});
+    ins.setText(0, kKey.cuit);
+    ins.setInt(1, kKey.año);
+    ins.setInt(2, kKey.periodo);
+    ins.setInt(3, kKey.secuencia);
+    ins.setInt(4, kKey.quincena);
+    ins.setInt(5, kKey.nroReg);
+    ins.setFlag(6, kKey.retencion);
+    ins.setFlag(13, false);
+    char cuit[12];
+    for (int i = 1; i <= gRows; ++i) {
+        std::snprintf(cuit, sizeof cuit, "%011lld", (long long)(20000000000LL + i));
+        ins.setInt(7, i);
+        ins.setUtf8(8, QByteArrayView(cuit, 11));
+        ins.setDate(9, QDate(2001, 5, 1 + i % 31));
+        ins.setInt(10, i % 10000);
+        ins.setInt(11, i);
+        // Small amounts, so that the declaration stays under the total limit and a row can be added.
+        ins.setMoney(12, Money::fromRaw(1 + i % 97));
+        ins.insert();
+    }
+    ins.commit();
+    report("write: BulkInserter", seconds(t), QStringLiteral("%1 rows").arg(gRows));
+}
+
+void window()
+{
+    int argc = 1;
+    char arg0[] = "bench";
+    char* argv[] = {arg0, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const double baseline = peakMb();
+
+    StderrNotifier notifier;
+    FormRegistry registry;
+    RunContext ctx;
+    QtFormLauncher launcher(ctx, registry);
+    ctx.agentCuit = kKey.cuit;
+    ctx.installDir = gDir;
+    ctx.notifier = &notifier;
+    ctx.launcher = &launcher;
+    if (ctx.systemDb.Open(path("Sistema.db"), kPassword, false, false) != 0) std::abort();
+    if (ctx.appDb.Open(path("kivar.db"), kPassword, true, false) != 0) std::abort();
+    ctx.setCurrent(kKey, false);
+
+    QElapsedTimer t;
+    t.start();
+    const double cpu0 = cpuSeconds();
+    frmRet form(ctx);
+    if (!form.prepare({"Detalle de retenciones efectuadas", true, true})) std::abort();
+    form.show();
+    QApplication::processEvents();
+    auto* grid = form.findChild<QTableView*>("grdDatos");
+    const QString total = form.findChild<QLabel*>("lblTotal")->text();
+    report("first screen", seconds(t),
+           QStringLiteral("cpu %1 s; %2 rows, total %3 (Qt alone %4 MB)")
+               .arg(cpuSeconds() - cpu0, 0, 'f', 3).arg(form.modelo()->rowCount()).arg(total).arg(baseline, 0, 'f', 1));
+
+    const auto timed = [&](const char* stage, const std::function<QString()>& step) {
+        QElapsedTimer s;
+        s.start();
+        const double c0 = cpuSeconds();
+        const QString note = step();
+        QApplication::processEvents();
+        report(stage, seconds(s), QStringLiteral("cpu %1 s; ").arg(cpuSeconds() - c0, 0, 'f', 3) + note);
+    };
+    timed("scroll to the last row", [&] {
+        grid->scrollToBottom();
+        QApplication::processEvents();
+        const int last = grid->rowAt(grid->viewport()->height() - 2);
+        return QStringLiteral("row %1 on screen: nº %2").arg(last + 1).arg(
+            form.modelo()->record(last < 0 ? form.modelo()->rowCount() - 1 : last).value("nroRet").toInt());
+    });
+    const auto button = [&](int i) { return form.findChild<QPushButton*>(QStringLiteral("cmdMant(%1)").arg(i)); };
+    timed("accept one new row", [&] {
+        button(0)->click();  // Agregar
+        form.findChild<CuitField*>("txtCUIT")->setValue(QStringLiteral("20123456786"));
+        form.findChild<DateField*>("txtFechaRet")->setValue(QDate(2001, 5, 31));
+        form.findChild<ValidatedField*>("txtNroSuc")->setValue(qlonglong(1));
+        form.findChild<ValidatedField*>("txtNroEm")->setValue(qlonglong(99999999));
+        form.findChild<ValidatedField*>("txtImpRet")->setValue(QVariant::fromValue(Money::fromRaw(1234)));
+        button(4)->click();  // Aceptar
+        const Condition where = condicionDDJJ(kKey);
+        const qint64 rows = ctx.appDb.OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM retenciones") + where.whereClause(),
+                                                    where.params).value(0, "n").toLongLong();
+        return QStringLiteral("%1 rows stored, total %2, current nº %3")
+            .arg(rows)
+            .arg(form.findChild<QLabel*>("lblTotal")->text())
+            .arg(form.modelo()->record(grid->currentIndex().row()).value("nroRet").toInt());
+    });
+    timed("sort by amount, then back", [&] {
+        emit grid->horizontalHeader()->sectionClicked(1);
+        QApplication::processEvents();
+        emit grid->horizontalHeader()->sectionClicked(0);
+        return QString();
+    });
+    form.close();
+}
+
+// What the first screen is made of, each part alone: the leftover import
+// rows, the totals, and the grid's first page in the opening order (the
+// retained CUIT) beside the row-number order.
+void parts()
+{
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    DataSession db;
+    if (db.Open(path("kivar.db"), kPassword, true, false) != 0) std::abort();
+    const auto timed = [&](const char* stage, const std::function<QString()>& step) {
+        QElapsedTimer s;
+        s.start();
+        const double c0 = cpuSeconds();
+        const QString note = step();
+        report(stage, seconds(s), QStringLiteral("cpu %1 s; ").arg(cpuSeconds() - c0, 0, 'f', 3) + note);
+    };
+    timed("part: delete leftover import rows", [&] { return QString::number(limpioImportando(db, tablaRetenciones(), kKey)); });
+    timed("part: totals", [&] { return totalesDetalle(db, tablaRetenciones(), kKey).total.toPlainString(); });
+    for (const char* order : {"cuitAgRet", "nroRet"}) {
+        timed(order[0] == 'c' ? "part: first page by CUIT" : "part: first page by number", [&] {
+            WindowedTableModel model(db, "retenciones", {{"CUIT contrib.", "cuitAgRet"}, {"Nº", "nroRet"}},
+                                     condicionDDJJ(kKey), {"nroRet"});
+            model.setOrder({QString::fromLatin1(order)}, true);
+            return QStringLiteral("%1 rows, first %2").arg(model.rowCount()).arg(model.index(0, 0).data().toString());
+        });
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    gRows = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    QTemporaryDir tmp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + "/kivar-bench-XXXXXX" : QString());
+    gDir = tmp.path();
+    std::printf("frmRet on a monthly retention declaration of %d rows, in %s\n", gRows, qPrintable(gDir));
+    runStage(build);
+    runStage(window);
+    runStage(parts);
+    return 0;
+}
