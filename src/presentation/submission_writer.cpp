@@ -1,5 +1,6 @@
 #include "presentation/submission_writer.h"
 
+#include "liquidation/interest_liquidation.h"
 #include "presentation/submission_figures.h"
 #include "presentation/windows1252.h"
 #include "presentation/submission_field.h"
@@ -350,27 +351,27 @@ void record11(RecordsFile& out, RunContext& ctx, const Record& m)
                 .num(ctx.verificationNumber, 6));
 }
 
-void record12(RecordsFile& out, RunContext& ctx, const Record& l)
+QVariant optionalDate(const std::optional<QDate>& d) { return d ? QVariant(*d) : QVariant(0); }
+
+void record12(RecordsFile& out, RunContext& ctx, const LiqInteres& l, const CifrasLiqInteres& c)
 {
-    const Money interes = l.value("interes").value<Money>();
-    const Money recargo = l.value("recargo").value<Money>();
     out.put(Line("12")
-                .num(nz(l.value("periodo")), 2)
-                .num(nz(l.value("año")), 4)
-                .num(nz(l.value("quincena")), 1)
+                .num(l.periodo.value_or(0), 2)
+                .num(l.año.value_or(0), 4)
+                .num(l.quincena, 1)
                 .num(ctx.liqNroReg, 2)
-                .fecha(nz(l.value("vencimiento")))
-                .fecha(nz(l.value("pago")))
+                .fecha(optionalDate(l.vencimiento))
+                .fecha(optionalDate(l.pago))
                 .num(0, 7, 2)
                 .num(0, 8, 8)
                 .num(0, 7, 2)
                 .num(0, 7, 2)
-                .amount(interes, 7, 1, QStringLiteral("el interés"))
+                .amount(c.interes, 7, 1, QStringLiteral("el interés"))
                 .num(0, 7, 1)
                 .num(0, 2)
-                .amount(recargo, 7, 1, QStringLiteral("el recargo"))
-                .amount(interes + recargo, 7, 1, QStringLiteral("el total de interés y recargo"))
-                .flag(l.value("vencimientoManual").toBool())
+                .amount(c.recargo, 7, 1, QStringLiteral("el recargo"))
+                .amount(c.total, 7, 1, QStringLiteral("el total a depositar"))
+                .flag(l.vencimientoManual)
                 .num(0, 1)
                 .num(ctx.verificationNumber, 6));
 }
@@ -423,9 +424,13 @@ int escribirRegistros(RunContext& ctx, const QString& path)
                                    QStringLiteral("No se encontraron los datos del firmante de la C.U.I.T. %1. "
                                                   "Ingréselos en los datos del agente.").arg(ctx.agentCuit));
     Record liq;
-    if (form == 5014)
+    LiqInteres interes;
+    if (form == 5014) {
         liq = firstRow(ctx.appDb, QStringLiteral("liqIntereses"), liquidationCondition(ctx),
                        QStringLiteral("No se encontró la liquidación de intereses del régimen %1.").arg(ctx.liqNroReg));
+        interes = *leerLiqInteres(ctx.appDb, ctx.agentCuit, ctx.liqNroReg);
+    }
+    const CifrasLiqInteres cifras = cifrasLiqInteres(interes);
     if (form == 5015)
         liq = firstRow(ctx.appDb, QStringLiteral("liqMulta"), liquidationCondition(ctx),
                        QStringLiteral("No se encontró la liquidación de multa del régimen %1.").arg(ctx.liqNroReg));
@@ -438,7 +443,7 @@ int escribirRegistros(RunContext& ctx, const QString& path)
     if (form == 5015) {
         record11(out, ctx, liq);
     } else if (form == 5014) {
-        record12(out, ctx, liq);
+        record12(out, ctx, interes, cifras);
     } else {
         record03(out, ctx);
         if (form != 5013) {
@@ -456,8 +461,8 @@ int escribirRegistros(RunContext& ctx, const QString& path)
         record98(out, "5011", "019", x.i1 + x.i, QStringLiteral("el interés"));
         record98(out, "5012", "019", x.g1 + x.g, QStringLiteral("el recargo"));
     } else if (form == 5014) {
-        record98(out, "5011", "019", liq.value("interes").value<Money>(), QStringLiteral("el interés"));
-        record98(out, "5012", "019", liq.value("recargo").value<Money>(), QStringLiteral("el recargo"));
+        record98(out, "5011", "019", cifras.interes, QStringLiteral("el interés"));
+        record98(out, "5012", "019", cifras.recargo, QStringLiteral("el recargo"));
     } else if (form == 5015) {
         const Money importe = liq.value("importe").value<Money>();
         if (importe.isNegative()) record98(out, "5013", "108", importe, QStringLiteral("el importe de la multa"));

@@ -2,6 +2,7 @@
 
 #include "liquidation/liquidation_chain.h"
 #include "liquidation/regime_liquidation_print.h"
+#include "presentation/regime_generation.h"
 #include "printing/printing_forms.h"
 #include "liquidation/ui/tagged_control.h"
 #include "shell/ui/form_registry.h"
@@ -274,8 +275,11 @@ void frmLiqInt::emitir(bool imprimir)
         return;
     }
     if (!imprimir) {
-        // The submission file comes with the submission writer.
-        ctx_.notify().ShowMessage(notImplementedText);
+        // The generation window writes, encodes and delivers what the request names.
+        std::optional<Refusal> g;
+        if (!guarded([&] { g = prepararGeneracionRegimen(ctx_, kFormularioIntereses, ctx_.liqNroReg); })) return;
+        if (g) tellRefusal(*g);
+        else ctx_.launcher->openAny(kVentanaGeneracion, {});
         return;
     }
     PrintRequest request;

@@ -2,6 +2,7 @@
 
 #include "liquidation/regime_liquidation_print.h"
 #include "liquidation/ui/tagged_control.h"
+#include "presentation/regime_generation.h"
 #include "printing/printing_forms.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/shell_widgets.h"
@@ -233,8 +234,11 @@ void frmLiqMulta::emitir(bool imprimir)
         return;
     }
     if (!imprimir) {
-        // The submission file comes with the submission writer.
-        ctx_.notify().ShowMessage(notImplementedText);
+        // The generation window writes, encodes and delivers what the request names.
+        std::optional<Refusal> g;
+        if (!guarded([&] { g = prepararGeneracionRegimen(ctx_, kFormularioMulta, ctx_.liqNroReg); })) return;
+        if (g) tellRefusal(*g);
+        else ctx_.launcher->openAny(kVentanaGeneracion, {});
         return;
     }
     PrintRequest request;
