@@ -2,8 +2,6 @@
 
 #include "liquidation/liquidation_chain.h"
 #include "liquidation/regime_liquidation_print.h"
-#include "presentation/regime_generation.h"
-#include "printing/printing_forms.h"
 #include "liquidation/ui/tagged_control.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/shell_widgets.h"
@@ -42,7 +40,7 @@ std::optional<Money> importe(const ValidatedField* f)
 
 } // namespace
 
-frmLiqInt::frmLiqInt(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
+frmLiqInt::frmLiqInt(RunContext& ctx, QWidget* parent) : RegimeLiquidationForm(ctx, parent)
 {
     build();
     initForm(EstadoLiqInt::Viendo);
@@ -152,16 +150,13 @@ void frmLiqInt::build()
 bool frmLiqInt::prepare(const Contract::Args& args)
 {
     return guarded([&] {
-        setWindowTitle(args.titulo);
-        ctx_.liqNroReg = args.clave;
+        abrir(args);
         lblVenceSist_->hide();
         cmdRest_->hide();
         quincenal_ = regimenQuincenal(ctx_.systemDb, args.clave);
         cboQuincena_->setVisible(quincenal_);
         lblQuincena_->setVisible(quincenal_);
         if (!quincenal_) cboQuincena_->setCurrentIndex(-1);
-        descripcion_ = args.descripcion;
-        esRet_ = args.esRetPer == QLatin1String("ret");
         cargar();
         estadoVista();
         centrarFormulario(this);
@@ -228,67 +223,22 @@ void frmLiqInt::vencimientoPorDefecto()
 
 void frmLiqInt::totalADepositar() { lblDepositar_->setText(textoTotalADepositar(entradas())); }
 
-void frmLiqInt::accion(const QString& code)
+QWidget* frmLiqInt::primeraEntrada() const { return txtAño_; }
+
+std::optional<Refusal> frmLiqInt::guardar()
 {
-    if (code == QLatin1String("M")) {
-        setState(EstadoLiqInt::Editando);
-        FormKit::SetFocus(txtAño_);
-    } else if (code == QLatin1String("O")) {
-        aceptar();
-    } else if (code == QLatin1String("C")) {
-        guarded([&] { cargar(); });
-        estadoVista();
-    } else if (code == QLatin1String("S")) {
-        hide();
-        done(QDialog::Rejected);
-    } else if (code == QLatin1String("F") || code == QLatin1String("G")) {
-        emitir(code == QLatin1String("F"));
-    }
+    return aceptarLiqInteres(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, ctx_.liqNroReg, entradas(), QDate::currentDate());
 }
 
-void frmLiqInt::aceptar()
+std::optional<Refusal> frmLiqInt::puedeEmitir(bool imprimir)
 {
-    Notifier& n = ctx_.notify();
-    if (!FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmeDatos"), true, n)) return;
-    if (!FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmePeriodo"), true, n)) return;
-    std::optional<Refusal> r;
-    if (!guarded([&] {
-            r = aceptarLiqInteres(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, ctx_.liqNroReg, entradas(),
-                                  QDate::currentDate());
-        }))
-        return;
-    if (r) {
-        tellRefusal(*r);
-        return;
-    }
-    guarded([&] { cargar(); });
-    estadoVista();
+    return puedeEmitirLiqInteres(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, ctx_.liqNroReg, imprimir);
 }
 
-void frmLiqInt::emitir(bool imprimir)
+PrintRequest frmLiqInt::solicitudImpresion()
 {
-    std::optional<Refusal> r;
-    if (!guarded([&] { r = puedeEmitirLiqInteres(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, ctx_.liqNroReg, imprimir); }))
-        return;
-    if (r) {
-        tellRefusal(*r);
-        return;
-    }
-    if (!imprimir) {
-        // The generation window writes, encodes and delivers what the request names.
-        std::optional<Refusal> g;
-        if (!guarded([&] { g = prepararGeneracionRegimen(ctx_, kFormularioIntereses, ctx_.liqNroReg); })) return;
-        if (g) tellRefusal(*g);
-        else ctx_.launcher->openAny(kVentanaGeneracion, {});
-        return;
-    }
-    PrintRequest request;
-    if (!guarded([&] {
-            const auto l = leerLiqInteres(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg);
-            request = solicitud5014(ctx_.appDb, ctx_.systemDb, {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_}, *l);
-        }))
-        return;
-    if (ctx_.launcher->open<PrintForm>(request).error != 0) done(QDialog::Rejected);
+    const auto l = leerLiqInteres(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg);
+    return solicitud5014(ctx_.appDb, ctx_.systemDb, {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_}, *l);
 }
 
 } // namespace kivar
