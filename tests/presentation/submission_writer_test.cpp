@@ -248,6 +248,32 @@ TEST_F(SubmissionWriter, StopsWithoutAddressSignerOrLiquidationAndLeavesNoFile)
         << stopped().toStdString();
 }
 
+TEST_F(SubmissionWriter, StoredDetailThatCannotTravelStopsTheGenerationNamingTheField)
+{
+    monthly();
+    ctx.formNumber = 5012;
+    const struct {
+        const char* set;
+        const char* message;
+    } cases[] = {
+        {"cuitAgRet='20-1234567'", "registro 04, campo 3: La CUIT \"20-1234567\" no es válida."},
+        {"cuitAgRet='2012345678X'", "registro 04, campo 3: La CUIT \"2012345678X\" no es válida."},
+        {"fechaRet='2001-02-30'", "registro 04, campo 14: La fecha \"2001-02-30\" no es válida."},
+        {"sucursal=10000", "registro 04, campo 22: El valor 10000 no cabe en 4 dígitos."},
+        {"importe=1000000000", "registro 04, campo 34: El valor 10.000.000,00 no cabe en 9 dígitos."},
+    };
+    for (const auto& c : cases) {
+        ctx.appDb.Execute(QStringLiteral("UPDATE retenciones SET %1 WHERE nroRet=2").arg(QLatin1String(c.set)));
+        EXPECT_EQ(stopped(), QStringLiteral("No se puede generar el archivo: ") + QString::fromUtf8(c.message)) << c.set;
+        ctx.appDb.Execute("DELETE FROM retenciones");
+        addRetention(1, QDate(2001, 5, 3), "100.00");
+        addRetention(2, QDate(2001, 5, 20), "50.50");
+    }
+    // Stored blanks travel as zeros, as the fields' rule for no value says.
+    ctx.appDb.Execute("UPDATE retenciones SET cuitAgRet=' ', fechaRet=NULL WHERE nroRet=2");
+    EXPECT_EQ(write()[4].mid(2, 19), "00000000000" "00000000");
+}
+
 TEST_F(SubmissionWriter, InterestLiquidationRecord12FieldByField)
 {
     ctx.liqNroReg = kMensual;
