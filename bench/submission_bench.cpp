@@ -7,7 +7,7 @@
 #include "presentation/submission_figures.h"
 #include "presentation/submission_writer.h"
 #include "shell/run_context.h"
-#include "store/row_stream.h"
+#include "store/cursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -27,15 +27,15 @@ double seconds(QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 qint64 dump(DataSession& db, const Condition& where, const QString& path)
 {
     FILE* f = std::fopen(QFile::encodeName(path).constData(), "wb");
-    RowStream rs(db, QStringLiteral("SELECT cuitAgRet, fechaRet, sucursal, emision, importe FROM retenciones%1 ORDER BY nroRet")
-                         .arg(where.whereClause()),
-                 where.params);
+    Cursor c(db, QStringLiteral("SELECT cuitAgRet, fechaRet, sucursal, emision, importe FROM retenciones%1 ORDER BY nroRet")
+                     .arg(where.whereClause()),
+             where.params);
     qint64 n = 0;
-    while (rs.next()) {
-        const QByteArray cuit = rs.text(0).toLatin1();
-        const QByteArray fecha = rs.text(1).remove(QLatin1Char('-')).toLatin1();
-        std::fprintf(f, "04%s%s%04lld%08lld%09lld\n", cuit.constData(), fecha.constData(), (long long)rs.int64(2), (long long)rs.int64(3),
-                     (long long)rs.money(4).raw());
+    while (c.next()) {
+        const QByteArrayView cuit = c.utf8(0), fecha = c.utf8(1);
+        std::fprintf(f, "04%.*s%.4s%.2s%.2s%04lld%08lld%09lld\n", int(cuit.size()), cuit.data(), fecha.data(),
+                     fecha.data() + 5, fecha.data() + 8, (long long)c.int64(2), (long long)c.int64(3),
+                     (long long)c.money(4).raw());
         ++n;
     }
     std::fclose(f);

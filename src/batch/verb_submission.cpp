@@ -6,6 +6,7 @@
 #include "declarations/declaration_list.h"
 #include "presentation/output_media.h"
 #include "presentation/presentation_options.h"
+#include "presentation/regime_generation.h"
 #include "presentation/submission_writer.h"
 #include "store/form_kit.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 const char* kSubmissionUsage =
     "submission CUIT --reg N --kind ret|per --year Y --month M --seq S [--quincena Q] --form 5011|5012|5013 "
-    "--out DIR [--records FILE]";
+    "--out DIR [--records FILE]  |  submission CUIT --reg N --form 5014|5015 --out DIR [--records FILE]";
 const char* kDecodeUsage = "decode FILE.dat OUT";
 
 int refuse(const QString& text)
@@ -40,45 +41,13 @@ void copyWhole(const QString& from, const QString& to)
                                                 .arg(QDir::toNativeSeparators(to), out.errorString()));
 }
 
-int runSubmission(const QStringList& args)
+// The generation request of `ctx` carried out: the records (and their copy
+// at `recordsCopy` when one is asked for), the encoder, and the file in
+// `folder` as the output window's transfer route delivers it.
+int deliver(RunContext& ctx, const QString& folder, const QString& recordsCopy)
 {
-    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena", "form", "out", "records"},
-                           {"reg", "kind", "year", "month", "seq", "form", "out"});
-    if (!inv) return usageError(kSubmissionUsage);
-    const QString kind = inv->options.value("kind");
-    const auto reg = number(inv->options.value("reg"));
-    const auto año = number(inv->options.value("year"));
-    const auto mes = number(inv->options.value("month"));
-    const auto seq = number(inv->options.value("seq"));
-    const auto q = number(inv->options.value("quincena", "0"));
-    const auto form = number(inv->options.value("form"));
-    if ((kind != "ret" && kind != "per") || !reg || !año || !mes || !seq || !q || !form || *form < 5011 || *form > 5013)
-        return usageError(kSubmissionUsage);
-    const QString folder = inv->options.value("out");
-    if (!QFileInfo(folder).isDir())
-        return refuse(QStringLiteral("La carpeta de destino %1 no existe.").arg(QDir::toNativeSeparators(folder)));
-    const QString recordsCopy = inv->options.value("records");
-    if (!recordsCopy.isEmpty() && QFileInfo::exists(recordsCopy))
-        return refuse(QStringLiteral("El archivo de registros %1 ya existe.").arg(QDir::toNativeSeparators(recordsCopy)));
-
-    RunContext ctx;
-    if (!open(ctx, inv->cuit)) return kRefused;
     bool recordsWritten = false;
     try {
-        const DeclarationKey key{ctx.agentCuit, *año, *mes, *seq, *q, *reg, esRetencion(kind)};
-        const Condition where = condicionDDJJ(key);
-        if (!FormKit::Exists(ctx.appDb, "ddjj", where)) return refuse(QStringLiteral("No se encontró la declaración jurada."));
-        ctx.setCurrent(key, FormKit::Lookup(ctx.appDb, "ddjj", "percibido", where, false).toBool());
-        ctx.currentKind = kind;
-
-        const LiquidationSummary summary = resumenLiquidacion(key, liquidacionDeclaracion(ctx));
-        const PresentationOptions options = opcionesPresentacion(summary.saldo, key.año, summary.totalCero);
-        const int option = *form - 5011;
-        if (!options.enabled[option])
-            return refuse(QStringLiteral("La declaración no admite el formulario %1 (\"%2\"): sólo \"%3\".")
-                              .arg(*form).arg(nombreOpcion(option), nombreOpcion(options.selected)));
-        prepararGeneracion(ctx, *form, summary.depositar);
-
         GenerationFiles files(ctx.fileStem);
         const int count = escribirRegistros(ctx, files.records());
         if (!recordsCopy.isEmpty()) {
@@ -101,6 +70,74 @@ int runSubmission(const QStringList& args)
         if (recordsWritten) QFile::remove(recordsCopy);
         return refuse(e.description());
     }
+}
+
+// Forms 5011 to 5013: the declaration the key options name, in a form its
+// liquidation allows.
+int declarationRequest(RunContext& ctx, const Invocation& inv, int form)
+{
+    const QString kind = inv.options.value("kind");
+    const auto reg = number(inv.options.value("reg"));
+    const auto año = number(inv.options.value("year"));
+    const auto mes = number(inv.options.value("month"));
+    const auto seq = number(inv.options.value("seq"));
+    const auto q = number(inv.options.value("quincena", "0"));
+    if ((kind != "ret" && kind != "per") || !reg || !año || !mes || !seq || !q) return usageError(kSubmissionUsage);
+    if (!open(ctx, inv.cuit)) return kRefused;
+    try {
+        const DeclarationKey key{ctx.agentCuit, *año, *mes, *seq, *q, *reg, esRetencion(kind)};
+        const Condition where = condicionDDJJ(key);
+        if (!FormKit::Exists(ctx.appDb, "ddjj", where)) return refuse(kDeclarationNotFound);
+        ctx.setCurrent(key, FormKit::Lookup(ctx.appDb, "ddjj", "percibido", where, false).toBool());
+        ctx.currentKind = kind;
+
+        const LiquidationSummary summary = resumenLiquidacion(key, liquidacionDeclaracion(ctx));
+        const PresentationOptions options = opcionesPresentacion(summary.saldo, key.año, summary.totalCero);
+        const int option = form - 5011;
+        if (!options.enabled[option])
+            return refuse(QStringLiteral("La declaración no admite el formulario %1 (\"%2\"): sólo \"%3\".")
+                              .arg(form).arg(nombreOpcion(option), nombreOpcion(options.selected)));
+        prepararGeneracion(ctx, form, summary.depositar);
+        return 0;
+    } catch (const Error& e) {
+        return refuse(e.description());
+    }
+}
+
+// Forms 5014 and 5015: the agent's stored liquidation of the regime.
+int regimeRequest(RunContext& ctx, const Invocation& inv, int form)
+{
+    for (const char* option : {"kind", "year", "month", "seq", "quincena"})
+        if (inv.options.contains(option)) return usageError(kSubmissionUsage);
+    if (!wholeNumbers(inv, {{"reg", Whole::Int16}})) return kUsage;
+    if (!open(ctx, inv.cuit)) return kRefused;
+    try {
+        if (const auto r = prepararGeneracionRegimen(ctx, form, *number(inv.options.value("reg"))))
+            return batch::refuse(*r);
+        return 0;
+    } catch (const Error& e) {
+        return refuse(e.description());
+    }
+}
+
+int runSubmission(const QStringList& args)
+{
+    const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena", "form", "out", "records"},
+                           {"reg", "form", "out"});
+    if (!inv) return usageError(kSubmissionUsage);
+    const auto form = number(inv->options.value("form"));
+    if (!form || *form < 5011 || *form > 5015) return usageError(kSubmissionUsage);
+    const QString folder = inv->options.value("out");
+    if (!QFileInfo(folder).isDir())
+        return refuse(QStringLiteral("La carpeta de destino %1 no existe.").arg(QDir::toNativeSeparators(folder)));
+    const QString recordsCopy = inv->options.value("records");
+    if (!recordsCopy.isEmpty() && QFileInfo::exists(recordsCopy))
+        return refuse(QStringLiteral("El archivo de registros %1 ya existe.").arg(QDir::toNativeSeparators(recordsCopy)));
+
+    RunContext ctx;
+    const int prepared =
+        formularioDeRegimen(*form) ? regimeRequest(ctx, *inv, *form) : declarationRequest(ctx, *inv, *form);
+    return prepared != 0 ? prepared : deliver(ctx, folder, recordsCopy);
 }
 
 int runDecode(const QStringList& args)

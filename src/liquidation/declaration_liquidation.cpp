@@ -4,8 +4,13 @@
 
 namespace kivar {
 
-Montos montosDeclaracion(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& stored)
+namespace {
+
+// The amounts of the declaration; its detail totals summed here unless `known`
+// holds them already.
+Montos montos(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& stored, const TotalesDetalle* known)
 {
+    const auto detalle = [&] { return known ? *known : totalesDeclaracion(appDb, key); };
     Montos m;
     switch (tipoLiquidacion(key)) {
     case TipoLiq::Anterior2000:
@@ -17,11 +22,11 @@ Montos montosDeclaracion(DataSession& appDb, const DeclarationKey& key, const Li
         m.pagos = pagosACuenta(appDb, key);
         break;
     case TipoLiq::Mensual:
-        m.total = totalesDeclaracion(appDb, key).total - compensacion(appDb, key);
+        m.total = detalle().total - compensacion(appDb, key);
         m.pagos = pagosACuenta(appDb, key);
         break;
     case TipoLiq::SegundaQuincena: {
-        const TotalesDetalle t = totalesDeclaracion(appDb, key);
+        const TotalesDetalle t = detalle();
         m.total = t.q2 - compensacion(appDb, key);
         m.pagos = pagosACuenta(appDb, key);
         const Money q1 = t.q1 - pagoPrimeraQuincena(appDb, key);
@@ -30,6 +35,13 @@ Montos montosDeclaracion(DataSession& appDb, const DeclarationKey& key, const Li
     }
     }
     return m;
+}
+
+} // namespace
+
+Montos montosDeclaracion(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& stored)
+{
+    return montos(appDb, key, stored, nullptr);
 }
 
 Coeficiente coeficienteGuardado(DataSession& systemDb, const std::optional<QDate>& vencimiento,
@@ -62,10 +74,13 @@ Liquidacion liquidacionGuardada(DataSession& systemDb, Money total, Money pagos,
 
 } // namespace
 
-LiquidacionDeclaracion liquidacionDeclaracion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
+namespace {
+
+LiquidacionDeclaracion liquidacion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                   const TotalesDetalle* known)
 {
     const LiqGuardada g = leerLiquidacion(appDb, key);
-    const Montos m = montosDeclaracion(appDb, key, g);
+    const Montos m = montos(appDb, key, g, known);
     LiquidacionDeclaracion r;
     r.tipo = tipoLiquidacion(key);
     r.guardada = g.existe;
@@ -81,11 +96,38 @@ LiquidacionDeclaracion liquidacionDeclaracion(DataSession& appDb, DataSession& s
     return r;
 }
 
+FigurasRegistro10 figuras(const LiquidacionDeclaracion& liq);
+
+} // namespace
+
+LiquidacionDeclaracion liquidacionDeclaracion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
+{
+    return liquidacion(appDb, systemDb, key, nullptr);
+}
+
+LiquidacionDeclaracion liquidacionDeclaracion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                              const TotalesDetalle& detalle)
+{
+    return liquidacion(appDb, systemDb, key, &detalle);
+}
+
 Money FigurasRegistro10::impuesto98() const { return trunc1(A1 + D); }
 
 FigurasRegistro10 figurasRegistro10(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
 {
-    const LiquidacionDeclaracion liq = liquidacionDeclaracion(appDb, systemDb, key);
+    return figuras(liquidacionDeclaracion(appDb, systemDb, key));
+}
+
+FigurasRegistro10 figurasRegistro10(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                    const TotalesDetalle& detalle)
+{
+    return figuras(liquidacionDeclaracion(appDb, systemDb, key, detalle));
+}
+
+namespace {
+
+FigurasRegistro10 figuras(const LiquidacionDeclaracion& liq)
+{
     const Liquidacion& l = liq.liquidacion;
     FigurasRegistro10 f;
     f.S = l.total;
@@ -119,5 +161,7 @@ FigurasRegistro10 figurasRegistro10(DataSession& appDb, DataSession& systemDb, c
     }
     return f;
 }
+
+} // namespace
 
 } // namespace kivar

@@ -10,6 +10,8 @@
 
 namespace kivar {
 
+struct TotalesDetalle;
+
 // The amounts a liquidation starts from, by kind: the total and payments of
 // the single (or second-fortnight) liquidation, and for a second fortnight
 // the first fortnight's difference still owed (never below 0).
@@ -35,6 +37,10 @@ Coeficiente coeficienteGuardado(DataSession& systemDb, const std::optional<QDate
                                 const std::optional<Coefficient>& typed);
 
 LiquidacionDeclaracion liquidacionDeclaracion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key);
+// The same with the declaration's detail totals at hand (counted by a pass
+// over its rows that was made anyway) instead of summed again.
+LiquidacionDeclaracion liquidacionDeclaracion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                              const TotalesDetalle& detalle);
 
 // The figures of record 10 of the submission file, named as the record names
 // them. For any declaration but a second fortnight of 2000 on, the first
@@ -62,5 +68,7 @@ struct FigurasRegistro10 {
     Money recargo98() const { return G1 + G; }
 };
 FigurasRegistro10 figurasRegistro10(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key);
+FigurasRegistro10 figurasRegistro10(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                    const TotalesDetalle& detalle);
 
 } // namespace kivar

@@ -83,6 +83,11 @@ Money totalADepositar(const std::optional<Money>& interes, const std::optional<M
     return total.isNegative() ? Money() : total;
 }
 
+CifrasLiqInteres cifrasLiqInteres(const LiqInteres& l)
+{
+    return {trunc1(l.interes.value_or(Money())), trunc1(l.recargo.value_or(Money())), totalADepositar(l.interes, l.recargo)};
+}
+
 QString textoTotalADepositar(const LiqInteres& l) { return textoImporte(totalADepositar(l.interes, l.recargo)); }
 
 int estadoLiqInteres(const LiqInteres& l)

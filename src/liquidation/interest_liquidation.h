@@ -49,6 +49,12 @@ std::optional<QDate> vencimientoPorDefecto(DataSession& systemDb, int nroReg, co
 
 // trunc₁(interes) + trunc₁(recargo); 0 when either is missing or the sum is negative.
 Money totalADepositar(const std::optional<Money>& interes, const std::optional<Money>& recargo);
+// The amounts as they count toward the total to deposit (each cut to one
+// decimal), and that total: what the window shows, prints and submits.
+struct CifrasLiqInteres {
+    Money interes, recargo, total;
+};
+CifrasLiqInteres cifrasLiqInteres(const LiqInteres& l);
 // The total as shown: "#,###,##0.00".
 QString textoTotalADepositar(const LiqInteres& l);
 

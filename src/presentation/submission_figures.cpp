@@ -26,11 +26,12 @@ QDate orEmpty(const std::optional<QDate>& d) { return d.value_or(QDate()); }
 
 } // namespace
 
-DetailTotals totalesDetalle(RunContext& ctx)
+DetailTotals totalesDetalle(RunContext& ctx) { return totalesDetalle(ctx, totalesDeclaracion(ctx.appDb, ctx.currentKey)); }
+
+DetailTotals totalesDetalle(RunContext& ctx, const TotalesDetalle& detalle)
 {
     const DeclarationKey& key = ctx.currentKey;
     DetailTotals t;
-    const TotalesDetalle detalle = totalesDeclaracion(ctx.appDb, key);
     if (key.año >= 2000 && key.quincena == 0) {
         t.t = detalle.total;
         t.c = compensacion(ctx.appDb, key);
@@ -43,19 +44,22 @@ DetailTotals totalesDetalle(RunContext& ctx)
                                                 ctx.currentWhere, {});
         if (stored.userType() == qMetaTypeId<Money>()) t.t = stored.value<Money>();
     }
-    t.count = FormKit::Count(ctx.appDb, key.retencion ? QStringLiteral("retenciones") : QStringLiteral("percepciones"),
-                             ctx.currentWhere);
+    t.count = detalle.filas;
     t.pagoQ1 = pagoPrimeraQuincena(ctx.appDb, key);
     return t;
 }
 
-TaxLiquidation liquidacionDeclaracion(RunContext& ctx)
+void exigirLiquidacionGuardada(RunContext& ctx)
 {
-    const DeclarationKey& key = ctx.currentKey;
-    const QString stored = isSecondFortnight(key) ? QStringLiteral("liqImpuestoQ2") : QStringLiteral("liqImpuesto");
+    const QString stored = isSecondFortnight(ctx.currentKey) ? QStringLiteral("liqImpuestoQ2") : QStringLiteral("liqImpuesto");
     if (!FormKit::Exists(ctx.appDb, stored, ctx.currentWhere))
         throw Error(DbErrorNumber::General, QStringLiteral("La declaración no tiene guardada la liquidación del impuesto."));
-    const FigurasRegistro10 f = figurasRegistro10(ctx.appDb, ctx.systemDb, key);
+}
+
+namespace {
+
+TaxLiquidation taxLiquidation(const FigurasRegistro10& f)
+{
     TaxLiquidation x;
     x.s = f.S;
     x.p = f.P;
@@ -84,6 +88,20 @@ TaxLiquidation liquidacionDeclaracion(RunContext& ctx)
     x.coefManualQ1 = f.coefManualQ1;
     x.impuesto = f.impuesto98();
     return x;
+}
+
+} // namespace
+
+TaxLiquidation liquidacionDeclaracion(RunContext& ctx)
+{
+    exigirLiquidacionGuardada(ctx);
+    return taxLiquidation(figurasRegistro10(ctx.appDb, ctx.systemDb, ctx.currentKey));
+}
+
+TaxLiquidation liquidacionDeclaracion(RunContext& ctx, const TotalesDetalle& detalle)
+{
+    exigirLiquidacionGuardada(ctx);
+    return taxLiquidation(figurasRegistro10(ctx.appDb, ctx.systemDb, ctx.currentKey, detalle));
 }
 
 } // namespace kivar

@@ -3,6 +3,7 @@
 // its records 06 and 07 and the tax liquidation of its record 10, both
 // fortnights, from which its records 98 follow.
 
+#include "detail/detail_table.h"
 #include "shell/run_context.h"
 #include "store/decimal.h"
 
@@ -22,6 +23,8 @@ struct DetailTotals {
 
 // The totals of the current declaration's detail (its kind's table).
 DetailTotals totalesDetalle(RunContext& ctx);
+// The same from the detail's totals at hand (counted while its rows were written).
+DetailTotals totalesDetalle(RunContext& ctx, const TotalesDetalle& detalle);
 
 // The liquidation written into record 10.
 struct TaxLiquidation {
@@ -47,5 +50,8 @@ struct TaxLiquidation {
 // and prints it, from the same chain. Throws Error when the declaration has
 // no stored liquidation.
 TaxLiquidation liquidacionDeclaracion(RunContext& ctx);
+TaxLiquidation liquidacionDeclaracion(RunContext& ctx, const TotalesDetalle& detalle);
+// Throws Error when the current declaration has no stored liquidation.
+void exigirLiquidacionGuardada(RunContext& ctx);
 
 } // namespace kivar

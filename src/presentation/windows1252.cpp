@@ -11,15 +11,15 @@ constexpr char16_t kHigh[32] = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
 };
 
-char encode(char32_t u)
+} // namespace
+
+char toWindows1252(char32_t u)
 {
     if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) return char(u);
     for (int i = 0; i < 32; ++i)
         if (kHigh[i] != 0 && kHigh[i] == u) return char(0x80 + i);
     return '?';
 }
-
-} // namespace
 
 void appendWindows1252(QByteArray& out, const QString& text)
 {
@@ -33,7 +33,7 @@ void appendWindows1252(QByteArray& out, const QString& text)
             out += '?';
             ++i;
         } else {
-            out += encode(c);
+            out += toWindows1252(c);
         }
     }
 }

@@ -30,7 +30,11 @@ struct BatchSubmission : ::testing::Test, SubmissionFixture {
         ctx.appDb.Close();
         ctx.systemDb.Close();
         ctx.hostDb.Close();
-        return batch.run(inst.dir(), args);
+        const int status = batch.run(inst.dir(), args);
+        // Open again for the test to change the data between runs.
+        ctx.appDb.Open(inst.path("kivar.db"), kPassword, false, false);
+        ctx.hostDb.Open(QDir(inst.dir()).filePath("../wexa.db"), kPassword, false, false);
+        return status;
     }
     QStringList submission(const char* form)
     {
@@ -95,6 +99,60 @@ TEST_F(BatchSubmission, RefusalsLeaveTheFolderEmptyAndTheDeclarationUnmarked)
     other[other.indexOf("2001")] = "1999";
     EXPECT_EQ(run(other), 1);
     EXPECT_TRUE(batch.err.contains("No se encontró la declaración jurada.")) << batch.err.toStdString();
+}
+
+TEST_F(BatchSubmission, RegimeLiquidationsGenerateAndDecodeWithoutMarkingAnyDeclaration)
+{
+    storeInterest("10.56", "2.30");
+    storeFine("1234.50");
+    const QStringList regime{"submission", kCuit, "--reg", QString::number(kMensual), "--out", outDir};
+    for (const char* form : {"5014", "5015"}) {
+        const QString records = work.filePath(QStringLiteral("registros%1.txt").arg(form));
+        ASSERT_EQ(run(regime + QStringList{"--form", form, "--records", records}), 0) << batch.err.toStdString();
+        const QStringList files = QDir(outDir).entryList({QStringLiteral("*F%1.dat").arg(form)}, QDir::Files);
+        ASSERT_EQ(files.size(), 1) << form;
+        const QString decoded = work.filePath(QStringLiteral("decoded%1.txt").arg(form));
+        ASSERT_EQ(run({"decode", QDir(outDir).filePath(files[0]), decoded}), 0) << batch.err.toStdString();
+        const QStringList back = readRecords(decoded);
+        EXPECT_EQ(back, readRecords(records));
+        EXPECT_EQ(types(back), QString(form) == "5014" ? (QStringList{"01", "02", "12", "13", "98", "98"})
+                                                      : (QStringList{"01", "02", "11", "13", "98"}));
+        // The file's name and its header carry the form's verification number.
+        EXPECT_EQ(files[0].left(6), back[0].mid(51, 6));
+        EXPECT_EQ(back[0].mid(2, 4), form);
+    }
+    EXPECT_FALSE(generated());
+}
+
+TEST_F(BatchSubmission, RegimeLiquidationRefusalsLeaveNothing)
+{
+    const QString records = work.filePath("registros.txt");
+    const auto regime = [&](const char* form) {
+        return QStringList{"submission", kCuit, "--reg", QString::number(kMensual), "--form", form, "--out", outDir,
+                           "--records", records};
+    };
+    const auto refused = [&](const char* form, const QString& message) {
+        EXPECT_EQ(run(regime(form)), 1) << form;
+        EXPECT_TRUE(batch.err.contains(message)) << batch.err.toStdString();
+        EXPECT_TRUE(delivered().isEmpty());
+        EXPECT_FALSE(QFile::exists(records));
+    };
+    refused("5014", "Debe ingresar la información para la liquidación de intereses.");
+    refused("5015", "Debe ingresar la información para la liquidación de la multa.");
+    storeInterest("0", "0");
+    storeFine("0");
+    refused("5014", "tiene el interés y el recargo en cero");
+    refused("5015", "tiene el importe en cero");
+    storeInterest("999999.99", "0.10");
+    refused("5014", "El largo del total a depositar, supera el máximo permitido.");
+    storeInterest("1", "0");
+    ctx.hostDb.Execute("DELETE FROM domicilio");
+    refused("5014", "Imposible localizar el domicilio fiscal");
+    // These forms belong to a regime, not to a declaration.
+    EXPECT_EQ(run(regime("5014") + QStringList{"--kind", "ret"}), 2);
+    EXPECT_EQ(run(regime("5015") + QStringList{"--year", "2001"}), 2);
+    EXPECT_EQ(run({"submission", kCuit, "--form", "5014", "--out", outDir}), 2);
+    EXPECT_FALSE(generated());
 }
 
 TEST_F(BatchSubmission, DecodeRefusesADamagedFile)

@@ -84,6 +84,28 @@ struct SubmissionFixture : DeclarationFixture {
         ctx.appDb.Insert(decl.retencion ? "totalesRet" : "totalesPer", r);
     }
 
+    // The agent's interest liquidation of regime kMensual: April 2001, due
+    // 15/05 (typed), paid 01/06.
+    void storeInterest(const char* interes, const char* recargo)
+    {
+        ctx.appDb.Execute("DELETE FROM liqIntereses");
+        ctx.appDb.Insert("liqIntereses", {{"cuit", kCuit}, {"nroReg", kMensual}, {"año", 2001}, {"periodo", 4},
+                                          {"quincena", 0}, {"vencimiento", QDate(2001, 5, 15)}, {"vencimientoManual", true},
+                                          {"pago", QDate(2001, 6, 1)}, {"interes", QVariant::fromValue(money(interes))},
+                                          {"recargo", QVariant::fromValue(money(recargo))}});
+    }
+    // The agent's fine of regime kMensual: kind 2, March 2002, fortnight 1,
+    // resolution 123, paid 02/04/2002; `extra` adds or replaces columns.
+    void storeFine(const char* importe, Record extra = {})
+    {
+        ctx.appDb.Execute("DELETE FROM liqMulta");
+        Record r{{"cuit", kCuit}, {"nroReg", kMensual}, {"año", 2002}, {"mes", 3}, {"quincena", 1}, {"tipo", 2},
+                 {"nroRes", 123}, {"fechaPago", QDate(2002, 4, 2)}, {"importe", QVariant::fromValue(money(importe))},
+                 {"doble", " "}};
+        for (int i = 0; i < extra.count(); ++i) r.setValue(extra.name(i), extra.value(i));
+        ctx.appDb.Insert("liqMulta", r);
+    }
+
     static QStringList readRecords(const QString& path)
     {
         QFile f(path);

@@ -248,33 +248,77 @@ TEST_F(SubmissionWriter, StopsWithoutAddressSignerOrLiquidationAndLeavesNoFile)
         << stopped().toStdString();
 }
 
-TEST_F(SubmissionWriter, InterestAndFineLiquidations)
+TEST_F(SubmissionWriter, StoredDetailThatCannotTravelStopsTheGenerationNamingTheField)
+{
+    monthly();
+    ctx.formNumber = 5012;
+    const struct {
+        const char* set;
+        const char* message;
+    } cases[] = {
+        {"cuitAgRet='20-1234567'", "registro 04, campo 3: La CUIT \"20-1234567\" no es válida."},
+        {"cuitAgRet='2012345678X'", "registro 04, campo 3: La CUIT \"2012345678X\" no es válida."},
+        {"fechaRet='2001-02-30'", "registro 04, campo 14: La fecha \"2001-02-30\" no es válida."},
+        {"sucursal=10000", "registro 04, campo 22: El valor 10000 no cabe en 4 dígitos."},
+        {"importe=1000000000", "registro 04, campo 34: El valor 10.000.000,00 no cabe en 9 dígitos."},
+    };
+    for (const auto& c : cases) {
+        ctx.appDb.Execute(QStringLiteral("UPDATE retenciones SET %1 WHERE nroRet=2").arg(QLatin1String(c.set)));
+        EXPECT_EQ(stopped(), QStringLiteral("No se puede generar el archivo: ") + QString::fromUtf8(c.message)) << c.set;
+        ctx.appDb.Execute("DELETE FROM retenciones");
+        addRetention(1, QDate(2001, 5, 3), "100.00");
+        addRetention(2, QDate(2001, 5, 20), "50.50");
+    }
+    // Stored blanks travel as zeros, as the fields' rule for no value says.
+    ctx.appDb.Execute("UPDATE retenciones SET cuitAgRet=' ', fechaRet=NULL WHERE nroRet=2");
+    EXPECT_EQ(write()[4].mid(2, 19), "00000000000" "00000000");
+}
+
+TEST_F(SubmissionWriter, InterestLiquidationRecord12FieldByField)
 {
     ctx.liqNroReg = kMensual;
-    ctx.appDb.Insert("liqIntereses", {{"cuit", kCuit}, {"nroReg", kMensual}, {"año", 2001}, {"periodo", 4},
-                                      {"quincena", 0}, {"vencimiento", QDate(2001, 5, 15)}, {"vencimientoManual", true},
-                                      {"pago", QDate(2001, 6, 1)}, {"interes", QVariant::fromValue(money("12.34"))},
-                                      {"recargo", QVariant::fromValue(money("5.60"))}});
-    ctx.appDb.Insert("liqMulta", {{"cuit", kCuit}, {"nroReg", kMensual}, {"año", 2002}, {"mes", 3}, {"quincena", 1},
-                                  {"tipo", "2"}, {"nroRes", "123"}, {"fechaPago", QDate(2002, 4, 2)},
-                                  {"importe", QVariant::fromValue(money("1234.50"))}});
     ctx.formNumber = 5014;
     ctx.conceptCode = "5011";
+    storeInterest("12.34", "5.60");
     QStringList r = write();
     EXPECT_EQ(types(r), (QStringList{"01", "02", "12", "13", "98", "98"}));
-    EXPECT_EQ(r[0].mid(26, 13), "5011" "019" "200104");
+    EXPECT_EQ(r[0].mid(26), "5011" "019" "200104" "000" "00" "0000000" "004512" "000000");
     EXPECT_EQ(r[2], "12" "04" "2001" "0" "03" "20010515" "20010601" "000000000" "0000000000000000" "000000000"
                     "000000000" "00000123" "00000000" "00" "00000056" "00000179" "1" "0" "004512");
-    EXPECT_EQ(r.mid(4), (QStringList{"985011019000000000001234", "985012019000000000000560"}));
+    EXPECT_EQ(r[2].size(), 112);
+    EXPECT_EQ(r.mid(4), (QStringList{"985011019000000000001230", "985012019000000000000560"}));
 
+    // The amounts travel as the window counts them toward the total it shows,
+    // prints and puts in the verification number: each cut to one decimal
+    // (10,5 + 2,3 = 12,8), not rounded (10,6) nor summed first (12,86).
+    storeInterest("10.56", "2.39");
+    ctx.appDb.Execute("UPDATE liqIntereses SET vencimientoManual=0");
+    r = write();
+    EXPECT_EQ(r[2].mid(70, 42), "00000105" "00000000" "00" "00000023" "00000128" "0" "0" "004512");
+    EXPECT_EQ(r.mid(4), (QStringList{"985011019000000000001050", "985012019000000000000230"}));
+}
+
+TEST_F(SubmissionWriter, FineRecord11FieldByField)
+{
+    ctx.liqNroReg = kMensual;
     ctx.formNumber = 5015;
     ctx.conceptCode = "5013";
-    r = write();
+    storeFine("1234.50");
+    QStringList r = write();
     EXPECT_EQ(types(r), (QStringList{"01", "02", "11", "13", "98"}));
-    EXPECT_EQ(r[0].mid(26, 13), "5013" "108" "200203");
-    EXPECT_EQ(r[2], "11" "2" "2002" "03" "01" "03" "00000123" "00000" "0" "0000000" "0000" "0000" "0 " "20020402"
+    EXPECT_EQ(r[0].mid(26), "5013" "108" "200203" "000" "00" "0000000" "004512" "000000");
+    // No file number: its five numeric parts are null and travel as zeros.
+    EXPECT_EQ(r[2], "11" "2" "2002" "03" "01" "03" "00000123" "00000" "0" "0000000" "0000" "0000" "  " "20020402"
                     "00012345" "004512");
+    EXPECT_EQ(r[2].size(), 66);
     EXPECT_EQ(r[4], "985013108000000000123450");
+
+    storeFine("9999999.90", {{"tipo", 3}, {"caract", 99999}, {"tipoExp", 1}, {"nroExp", 9999999}, {"añoExp", 2900},
+                             {"alcance", 9999}, {"doble", "Ab"}, {"nroRes", 99999999}, {"quincena", 2}});
+    r = write();
+    EXPECT_EQ(r[2], "11" "3" "2002" "03" "02" "03" "99999999" "99999" "1" "9999999" "2900" "9999" "Ab" "20020402"
+                    "99999999" "004512");
+    EXPECT_EQ(r[4], "985013108000000999999990");
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "liquidation/liquidation_chain.h"
 #include "liquidation/regime_liquidation_print.h"
-#include "printing/printing_forms.h"
 #include "liquidation/ui/tagged_control.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/shell_widgets.h"
@@ -41,7 +40,7 @@ std::optional<Money> importe(const ValidatedField* f)
 
 } // namespace
 
-frmLiqInt::frmLiqInt(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
+frmLiqInt::frmLiqInt(RunContext& ctx, QWidget* parent) : RegimeLiquidationForm(ctx, parent)
 {
     build();
     initForm(EstadoLiqInt::Viendo);
@@ -151,16 +150,13 @@ void frmLiqInt::build()
 bool frmLiqInt::prepare(const Contract::Args& args)
 {
     return guarded([&] {
-        setWindowTitle(args.titulo);
-        ctx_.liqNroReg = args.clave;
+        abrir(args);
         lblVenceSist_->hide();
         cmdRest_->hide();
         quincenal_ = regimenQuincenal(ctx_.systemDb, args.clave);
         cboQuincena_->setVisible(quincenal_);
         lblQuincena_->setVisible(quincenal_);
         if (!quincenal_) cboQuincena_->setCurrentIndex(-1);
-        descripcion_ = args.descripcion;
-        esRet_ = args.esRetPer == QLatin1String("ret");
         cargar();
         estadoVista();
         centrarFormulario(this);
@@ -227,68 +223,22 @@ void frmLiqInt::vencimientoPorDefecto()
 
 void frmLiqInt::totalADepositar() { lblDepositar_->setText(textoTotalADepositar(entradas())); }
 
-void frmLiqInt::accion(const QString& code)
+QWidget* frmLiqInt::primeraEntrada() const { return txtAño_; }
+
+std::optional<Refusal> frmLiqInt::guardar()
 {
-    if (code == QLatin1String("M")) {
-        setState(EstadoLiqInt::Editando);
-        FormKit::SetFocus(txtAño_);
-    } else if (code == QLatin1String("O")) {
-        aceptar();
-    } else if (code == QLatin1String("C")) {
-        guarded([&] { cargar(); });
-        estadoVista();
-    } else if (code == QLatin1String("S")) {
-        hide();
-        done(QDialog::Rejected);
-    } else if (code == QLatin1String("F") || code == QLatin1String("G")) {
-        emitir(code == QLatin1String("F"));
-    }
+    return aceptarLiqInteres(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, ctx_.liqNroReg, entradas(), QDate::currentDate());
 }
 
-void frmLiqInt::aceptar()
+std::optional<Refusal> frmLiqInt::puedeEmitir(bool imprimir)
 {
-    Notifier& n = ctx_.notify();
-    if (!FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmeDatos"), true, n)) return;
-    if (!FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmePeriodo"), true, n)) return;
-    std::optional<Refusal> r;
-    if (!guarded([&] {
-            r = aceptarLiqInteres(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, ctx_.liqNroReg, entradas(),
-                                  QDate::currentDate());
-        }))
-        return;
-    if (r) {
-        tellRefusal(*r);
-        return;
-    }
-    guarded([&] { cargar(); });
-    estadoVista();
+    return puedeEmitirLiqInteres(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, ctx_.liqNroReg, imprimir);
 }
 
-void frmLiqInt::emitir(bool imprimir)
+PrintRequest frmLiqInt::solicitudImpresion()
 {
-    if (!imprimir) {
-        std::optional<Refusal> r;
-        if (!guarded([&] { r = puedeEmitirLiqInteres(ctx_.appDb, ctx_.systemDb, ctx_.agentCuit, ctx_.liqNroReg, false); }))
-            return;
-        // The submission file comes with the submission writer.
-        if (r)
-            tellRefusal(*r);
-        else
-            ctx_.notify().ShowMessage(notImplementedText);
-        return;
-    }
-    std::optional<std::variant<Refusal, PrintRequest>> impresion;
-    if (!guarded([&] {
-            impresion = impresionLiquidacionRegimen(ctx_.appDb, ctx_.systemDb,
-                                                    {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_},
-                                                    QStringLiteral("r110"));
-        }))
-        return;
-    if (const auto* r = std::get_if<Refusal>(&*impresion)) {
-        tellRefusal(*r);
-        return;
-    }
-    if (ctx_.launcher->open<PrintForm>(std::get<PrintRequest>(*impresion)).error != 0) done(QDialog::Rejected);
+    const auto l = leerLiqInteres(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg);
+    return solicitud5014(ctx_.appDb, ctx_.systemDb, {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_}, *l);
 }
 
 } // namespace kivar

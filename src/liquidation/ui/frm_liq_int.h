@@ -3,8 +3,7 @@
 // modified and stored; printing and generating start from state 0.
 
 #include "liquidation/interest_liquidation.h"
-#include "liquidation/liquidation_forms.h"
-#include "shell/ui/form_base.h"
+#include "liquidation/ui/regime_liquidation_form.h"
 
 class QComboBox;
 class QLabel;
@@ -16,7 +15,7 @@ class ValidatedField;
 
 enum class EstadoLiqInt { Viendo = 0, Editando = 3, Ceros = 5 };
 
-class frmLiqInt : public FormBase<EstadoLiqInt> {
+class frmLiqInt : public RegimeLiquidationForm<EstadoLiqInt> {
     Q_OBJECT
 public:
     using Contract = InterestLiquidationForm;
@@ -24,25 +23,28 @@ public:
 
     bool prepare(const Contract::Args& args);
     Contract::Result ejecutar(const Contract::Args& args);
-    void accion(const QString& code);
 
     // The entries as the form holds them.
     LiqInteres entradas() const;
 
 private:
+    EstadoLiqInt editando() const override { return EstadoLiqInt::Editando; }
+    QWidget* primeraEntrada() const override;
+    QStringList marcosRequeridos() const override { return {QStringLiteral("fmeDatos"), QStringLiteral("fmePeriodo")}; }
+    std::optional<Refusal> guardar() override;
+    void cargar() override;
+    void estadoVista() override;
+    std::optional<Refusal> puedeEmitir(bool imprimir) override;
+    PrintRequest solicitudImpresion() override;
+    int formulario() const override { return kFormularioIntereses; }
+
     void build();
-    void cargar();
-    void estadoVista();
     void vencimientoPorDefecto();
     void totalADepositar();
-    void aceptar();
-    void emitir(bool imprimir);
 
     bool quincenal_ = false;
-    bool esRet_ = false;
     bool vencimientoManual_ = false;
     bool cargando_ = false;
-    QString descripcion_;
 
     ValidatedField* txtAño_ = nullptr;
     QComboBox* cboPeriodo_ = nullptr;

@@ -2,7 +2,6 @@
 
 #include "liquidation/regime_liquidation_print.h"
 #include "liquidation/ui/tagged_control.h"
-#include "printing/printing_forms.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/ui/entry_controls.h"
@@ -31,7 +30,7 @@ std::optional<int> entero(const ValidatedField* f)
 
 } // namespace
 
-frmLiqMulta::frmLiqMulta(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
+frmLiqMulta::frmLiqMulta(RunContext& ctx, QWidget* parent) : RegimeLiquidationForm(ctx, parent)
 {
     build();
     initForm(EstadoLiqMulta::Viendo);
@@ -131,16 +130,13 @@ bool frmLiqMulta::eventFilter(QObject* watched, QEvent* event)
         const QString t = static_cast<QKeyEvent*>(event)->text();
         if (t.size() == 1 && t.at(0).isPrint() && !caracterDoble(t.at(0))) return true;
     }
-    return FormBase::eventFilter(watched, event);
+    return RegimeLiquidationForm::eventFilter(watched, event);
 }
 
 bool frmLiqMulta::prepare(const Contract::Args& args)
 {
     return guarded([&] {
-        setWindowTitle(args.titulo);
-        ctx_.liqNroReg = args.clave;
-        esRet_ = args.esRetPer == QLatin1String("ret");
-        descripcion_ = args.descripcion;
+        abrir(args);
         permitoEditar_ = args.permitoEditar;
         cargar();
         estadoVista();
@@ -193,61 +189,16 @@ void frmLiqMulta::estadoVista()
     setState(estadoMulta(entradas()) == 2 ? EstadoLiqMulta::Cero : EstadoLiqMulta::Viendo);
 }
 
-void frmLiqMulta::accion(const QString& code)
-{
-    if (code == QLatin1String("M")) {
-        setState(EstadoLiqMulta::Editando);
-        FormKit::SetFocus(txtAño_);
-    } else if (code == QLatin1String("O")) {
-        aceptar();
-    } else if (code == QLatin1String("C")) {
-        guarded([&] { cargar(); });
-        estadoVista();
-    } else if (code == QLatin1String("S")) {
-        hide();
-        done(QDialog::Rejected);
-    } else if (code == QLatin1String("F") || code == QLatin1String("G")) {
-        emitir(code == QLatin1String("F"));
-    }
-}
+QWidget* frmLiqMulta::primeraEntrada() const { return txtAño_; }
 
-void frmLiqMulta::aceptar()
-{
-    if (!FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmeDatos"), true, ctx_.notify())) return;
-    std::optional<Refusal> r;
-    if (!guarded([&] { r = aceptarMulta(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg, entradas()); })) return;
-    if (r) {
-        tellRefusal(*r);
-        return;
-    }
-    guarded([&] { cargar(); });
-    estadoVista();
-}
+std::optional<Refusal> frmLiqMulta::guardar() { return aceptarMulta(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg, entradas()); }
 
-void frmLiqMulta::emitir(bool imprimir)
+std::optional<Refusal> frmLiqMulta::puedeEmitir(bool) { return puedeEmitirMulta(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg); }
+
+PrintRequest frmLiqMulta::solicitudImpresion()
 {
-    if (!imprimir) {
-        std::optional<Refusal> r;
-        if (!guarded([&] { r = puedeEmitirMulta(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg); })) return;
-        // The submission file comes with the submission writer.
-        if (r)
-            tellRefusal(*r);
-        else
-            ctx_.notify().ShowMessage(notImplementedText);
-        return;
-    }
-    std::optional<std::variant<Refusal, PrintRequest>> impresion;
-    if (!guarded([&] {
-            impresion = impresionLiquidacionRegimen(ctx_.appDb, ctx_.systemDb,
-                                                    {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_},
-                                                    QStringLiteral("r111"));
-        }))
-        return;
-    if (const auto* r = std::get_if<Refusal>(&*impresion)) {
-        tellRefusal(*r);
-        return;
-    }
-    if (ctx_.launcher->open<PrintForm>(std::get<PrintRequest>(*impresion)).error != 0) done(QDialog::Rejected);
+    const auto m = leerMulta(ctx_.appDb, ctx_.agentCuit, ctx_.liqNroReg);
+    return solicitud5015(ctx_.appDb, ctx_.systemDb, {ctx_.agentCuit, ctx_.agentName, ctx_.liqNroReg, esRet_}, *m);
 }
 
 } // namespace kivar

@@ -3,8 +3,7 @@
 // and generating start from state 0.
 
 #include "liquidation/fine_liquidation.h"
-#include "liquidation/liquidation_forms.h"
-#include "shell/ui/form_base.h"
+#include "liquidation/ui/regime_liquidation_form.h"
 
 class QLineEdit;
 class QPushButton;
@@ -16,7 +15,7 @@ class ValidatedField;
 
 enum class EstadoLiqMulta { Viendo = 0, Editando = 1, Cero = 2 };
 
-class frmLiqMulta : public FormBase<EstadoLiqMulta> {
+class frmLiqMulta : public RegimeLiquidationForm<EstadoLiqMulta> {
     Q_OBJECT
 public:
     using Contract = FineLiquidationForm;
@@ -25,7 +24,6 @@ public:
     bool prepare(const Contract::Args& args);
     Contract::Result inicializo(const Contract::Args& args);
     Contract::Result ejecutar(const Contract::Args& args) { return inicializo(args); }
-    void accion(const QString& code);
 
     Multa entradas() const;
 
@@ -33,15 +31,19 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void build();
-    void cargar();
-    void estadoVista();
-    void aceptar();
-    void emitir(bool imprimir);
+    EstadoLiqMulta editando() const override { return EstadoLiqMulta::Editando; }
+    QWidget* primeraEntrada() const override;
+    QStringList marcosRequeridos() const override { return {QStringLiteral("fmeDatos")}; }
+    std::optional<Refusal> guardar() override;
+    void cargar() override;
+    void estadoVista() override;
+    std::optional<Refusal> puedeEmitir(bool imprimir) override;
+    PrintRequest solicitudImpresion() override;
+    int formulario() const override { return kFormularioMulta; }
 
-    bool esRet_ = false;
+    void build();
+
     bool permitoEditar_ = true;
-    QString descripcion_;
     QList<QRadioButton*> optTipo_;
     ValidatedField *txtAño_ = nullptr, *txtMes_ = nullptr, *txtQuincena_ = nullptr, *txtNroRes_ = nullptr;
     QList<QLineEdit*> txtNroExp_;

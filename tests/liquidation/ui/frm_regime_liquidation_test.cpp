@@ -112,4 +112,35 @@ TEST_F(RegimeLiquidationForms, FineFileNumberDobleFilterAndZeroState)
     EXPECT_FALSE(button(&form, 3)->isEnabled());
 }
 
+TEST_F(RegimeLiquidationForms, GenDisSetsTheRequestAndOpensTheGenerationWindow)
+{
+    const RegimeLiquidationArgs args{"Liquidación", kMensual, "Régimen mensual", "ret", true};
+    frmLiqInt interes(ctx);
+    ASSERT_TRUE(interes.prepare(args));
+    interes.accion("G");  // nothing stored yet
+    EXPECT_EQ(notifier.last(), InteresText::sinLiquidacion);
+    EXPECT_TRUE(launcher.requests.isEmpty());
+
+    ctx.appDb.Insert("liqIntereses", {{"cuit", kCuit}, {"nroReg", kMensual}, {"año", 2001}, {"periodo", 4},
+                                      {"quincena", 0}, {"vencimiento", QDate(2001, 5, 15)}, {"pago", QDate(2001, 6, 1)},
+                                      {"interes", QVariant::fromValue(Money::fromInt(10))},
+                                      {"recargo", QVariant::fromValue(Money::fromInt(2))}});
+    ctx.appDb.Insert("liqMulta", {{"cuit", kCuit}, {"nroReg", kMensual}, {"tipo", 1}, {"año", 2001}, {"mes", 3},
+                                  {"quincena", 0}, {"fechaPago", QDate(2001, 4, 2)},
+                                  {"importe", QVariant::fromValue(Money::fromInt(500))}, {"doble", " "}});
+    interes.accion("G");
+    EXPECT_EQ(launcher.forms(), QStringList{"frmReloj"});
+    EXPECT_EQ(ctx.formNumber, 5014);
+    EXPECT_EQ(ctx.conceptCode, "5011");
+
+    frmLiqMulta multa(ctx);
+    ASSERT_TRUE(multa.prepare(args));
+    multa.accion("G");
+    EXPECT_EQ(launcher.forms(), (QStringList{"frmReloj", "frmReloj"}));
+    EXPECT_EQ(ctx.formNumber, 5015);
+    EXPECT_EQ(ctx.conceptCode, "5013");
+    EXPECT_EQ(ctx.liqNroReg, kMensual);
+    EXPECT_EQ(ctx.verificationNumber, verificadorMulta(kCuit, kMensual, *leerMulta(ctx.appDb, kCuit, kMensual)));
+}
+
 } // namespace

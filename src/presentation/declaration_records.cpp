@@ -1,0 +1,201 @@
+#include "presentation/declaration_records.h"
+
+#include "presentation/submission_field.h"
+#include "store/cursor.h"
+#include "store/form_kit.h"
+
+namespace kivar {
+
+namespace {
+
+using FormKit::Lookup;
+
+void record03(RecordsFile& out, RunContext& ctx)
+{
+    const DeclarationKey& k = ctx.currentKey;
+    const auto ddjj = [&](const char* field) { return Lookup(ctx.appDb, QStringLiteral("ddjj"), QLatin1String(field), ctx.currentWhere, 0); };
+    out.line("03")
+        .num(k.secuencia == 0 ? 1 : 2, 1)
+        .num(k.secuencia, 2)
+        .num(k.año, 4)
+        .num(k.periodo, 2)
+        .num(k.retencion ? 1 : 2, 1)
+        .num(k.nroReg, 2)
+        .num(k.quincena, 1)
+        .formatted(ddjj("semana"), "NUMERO", 1)
+        .formatted(ddjj("desde"), "FECHA", 8)
+        .formatted(ddjj("hasta"), "FECHA", 8)
+        .end();
+}
+
+// The rows of a detail table of the current declaration, in their order.
+Cursor detail(RunContext& ctx, const char* columns, const char* table, const char* order)
+{
+    return Cursor(ctx.appDb,
+                  QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
+                      .arg(QLatin1String(columns), QLatin1String(table), ctx.currentWhere.whereClause(), QLatin1String(order)),
+                  ctx.currentWhere.params);
+}
+
+// A stored date ("yyyy-MM-dd") as a date; invalid for anything else, which
+// the totals' date ranges do not take either.
+QDate storedDate(QByteArrayView s)
+{
+    if (s.size() != 10 || s[4] != '-' || s[7] != '-') return {};
+    int v[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8}, lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part)
+        for (int i = 0; i < lengths[part]; ++i) {
+            const char c = s[starts[part] + i];
+            if (c < '0' || c > '9') return {};
+            v[part] = v[part] * 10 + (c - '0');
+        }
+    return QDate(v[0], v[1], v[2]);
+}
+
+// Records 04, one per retention; `totals` counts each row written.
+void records04(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
+{
+    Cursor c = detail(ctx, "cuitAgRet, fechaRet, sucursal, emision, importe, nroRet", "retenciones", "nroRet");
+    while (c.next()) {
+        Line line = out.line("04");
+        const QByteArrayView fecha = c.utf8(1);
+        line.cuit(c.utf8(0)).fecha(fecha).num(c.int64(2), 4).num(c.int64(3), 8);
+        const Money importe = c.money(4);
+        if (importe.isNegative())
+            line.negativeAmount(QStringLiteral("el importe de la retención número %1").arg(c.int64(5)), importe);
+        line.money(importe, 7, 2).end();
+        totals.cuento(ctx.currentKey, storedDate(fecha), importe, 1);
+    }
+}
+
+// Records 05, one per perception; `totals` counts each row written.
+void records05(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
+{
+    Cursor c = detail(ctx, "cuitAgPer, fechaPer, tipoComprobante, letraComprobante, sucursal, emision, baseImp, importe",
+                      "percepciones", "nroPer");
+    while (c.next()) {
+        const Money base = c.money(6), importe = c.money(7);
+        const QByteArrayView fecha = c.utf8(1);
+        out.line("05")
+            .cuit(c.utf8(0))
+            .fecha(fecha)
+            .txt(c.utf8(2), 1)
+            .txt(c.utf8(3), 1)
+            .num(c.int64(4), 4)
+            .num(c.int64(5), 8)
+            .sign(base)
+            .money(base, 8, 2)
+            .sign(importe)
+            .money(importe, 7, 2)
+            .end();
+        totals.cuento(ctx.currentKey, storedDate(fecha), importe, 1);
+    }
+}
+
+void record06(RecordsFile& out, const DetailTotals& t)
+{
+    out.line("06")
+        .amount(t.t, 7, 2, QStringLiteral("el total retenido"))
+        .num(t.count, 10)
+        .amount(t.h1, 7, 2, QStringLiteral("lo retenido en los días 1 a 15"))
+        .amount(t.h2, 7, 2, QStringLiteral("lo retenido desde el día 16"))
+        .amount(t.pagoQ1, 7, 2, QStringLiteral("el pago de la primera quincena"))
+        .end();
+}
+
+void record07(RecordsFile& out, const DetailTotals& t)
+{
+    out.line("07")
+        .sign(t.t)
+        .money(t.t, 7, 2)
+        .amount(t.c, 7, 2, QStringLiteral("la compensación"))
+        .sign(t.tc)
+        .money(t.tc, 7, 2)
+        .num(t.count, 10)
+        .sign(t.h1)
+        .money(t.h1, 7, 2)
+        .sign(t.h2)
+        .money(t.h2, 7, 2)
+        .amount(t.pagoQ1, 7, 2, QStringLiteral("el pago de la primera quincena"))
+        .end();
+}
+
+void records08and09(RecordsFile& out, RunContext& ctx)
+{
+    Cursor c = detail(ctx, "fecha, importe, nroPCuenta", "pagCuentas", "nroPCuenta");
+    Money total;
+    bool any = false;
+    while (c.next()) {
+        any = true;
+        const Money importe = c.money(1);
+        total += importe;
+        out.line("08")
+            .fecha(c.utf8(0))
+            .amount(importe, 7, 2, QStringLiteral("el importe del pago a cuenta número %1").arg(c.int64(2)))
+            .end();
+    }
+    if (any) out.line("09").amount(total, 7, 2, QStringLiteral("el total de pagos a cuenta")).end();
+}
+
+void record10(RecordsFile& out, RunContext& ctx, const TaxLiquidation& x)
+{
+    out.line("10")
+        .sign(x.s)
+        .money(x.s, 7, 2)
+        .amount(x.p, 7, 2, QStringLiteral("P, los pagos a cuenta"))
+        .sign(x.d)
+        .money(x.d, 7, 2)
+        .fecha(x.v)
+        .fecha(x.e)
+        .coefficient(x.k, QStringLiteral("K, el coeficiente de interés"))
+        .amount(x.i, 7, 1, QStringLiteral("I, el interés"))
+        .amount(x.u, 7, 1, QStringLiteral("U, el impuesto actualizado"))
+        .num(x.r, 2)
+        .amount(x.g, 7, 1, QStringLiteral("G, el recargo"))
+        .amount(x.b, 7, 1, QStringLiteral("B, el total de la segunda quincena"))
+        .amount(x.w, 7, 1, QStringLiteral("W, el total a depositar"))
+        .flag(x.vencManual)
+        .flag(x.coefManual)
+        .sign(x.a1)
+        .money(x.a1, 7, 2)
+        .fecha(x.v1)
+        .fecha(x.e1)
+        .coefficient(x.k1, QStringLiteral("K1, el coeficiente de la primera quincena"))
+        .amount(x.i1, 7, 1, QStringLiteral("I1, el interés de la primera quincena"))
+        .amount(x.u1, 7, 1, QStringLiteral("U1, el saldo actualizado de la primera quincena"))
+        .whole(x.r1, 2)
+        .amount(x.g1, 7, 1, QStringLiteral("G1, el recargo de la primera quincena"))
+        .amount(x.t1, 7, 1, QStringLiteral("T1, el total de la primera quincena"))
+        .flag(x.vencManualQ1)
+        .flag(x.coefManualQ1)
+        .num(ctx.verificationNumber, 6)
+        .end();
+}
+
+} // namespace
+
+TaxLiquidation registrosDeclaracion(RecordsFile& out, RunContext& ctx)
+{
+    record03(out, ctx);
+    TaxLiquidation x;
+    if (ctx.formNumber == 5013) {
+        x = liquidacionDeclaracion(ctx);
+    } else {
+        // The detail of the declaration's kind is counted as it is written:
+        // its totals (records 06 or 07, and 10) need no second pass.
+        TotalesDetalle retenciones, percepciones;
+        records04(out, ctx, retenciones);
+        records05(out, ctx, percepciones);
+        const TotalesDetalle& detalle = ctx.currentKey.retencion ? retenciones : percepciones;
+        const DetailTotals totals = totalesDetalle(ctx, detalle);
+        if (retenciones.filas > 0) record06(out, totals);
+        if (percepciones.filas > 0) record07(out, totals);
+        x = liquidacionDeclaracion(ctx, detalle);
+    }
+    records08and09(out, ctx);
+    record10(out, ctx, x);
+    return x;
+}
+
+} // namespace kivar
