@@ -3,8 +3,13 @@
 // four passes and the commit, and, in the same run, inserts the same rows
 // with a plain prepared-insert loop in one transaction into a table of the
 // same columns without any index: the floor the import is measured
-// against. Prints both times, their ratio and the import's peak memory.
+// against; and the same loop into the program's retention table with its
+// indexes, which shows what the indexes alone cost. Prints the times (elapsed
+// and processor), the ratios and the import's peak memory.
 // Run by hand: build/kivar_bench_import [lines] [folder for the files].
+// To weigh an index design: KIVAR_BENCH_SOLO_PISO=1 runs only the floor loop,
+// after the statements in KIVAR_BENCH_INDICES (";"-separated, e.g.
+// "CREATE INDEX a ON piso (periodo, nroRet)").
 
 #include "import/import_engine.h"
 #include "shell/reference_data.h"
@@ -183,6 +188,12 @@ int main(int argc, char** argv)
     ddjj.setValue("semana", 0);
     appDb.Insert("ddjj", ddjj);
 
+    if (qEnvironmentVariableIsSet("KIVAR_BENCH_SOLO_PISO")) {
+        double c = 0;
+        const double w = piso(tmp.filePath("piso.db"), lineas, c);
+        std::printf("floor with [%s]: %.2f s, %.2f s processor\n", qPrintable(qEnvironmentVariable("KIVAR_BENCH_INDICES")), w, c);
+        return 0;
+    }
     const long antes = peakKb();
     std::atomic_bool nunca{false};
     QElapsedTimer t;
@@ -201,15 +212,17 @@ int main(int argc, char** argv)
     double cpuSuelo = 0;
     const double suelo = piso(tmp.filePath("piso.db"), lineas, cpuSuelo);
     double cpuIndices = 0;
-    const double indices = argc > 3 ? piso(tmp.filePath("indices.db"), lineas, cpuIndices, true) : 0;
-    if (argc > 3) std::printf("the same loop into retenciones, with its indexes: %.2f s, %.2f s processor\n", indices, cpuIndices);
+    const double indices = piso(tmp.filePath("indices.db"), lineas, cpuIndices, true);
     std::printf("lines %d\n"
                 "                                   elapsed    processor\n"
                 "import (4 passes + commit)      %8.2f s   %8.2f s\n"
                 "plain insert loop, no index     %8.2f s   %8.2f s\n"
-                "ratio                           %8.2f     %8.2f\n"
+                "same loop into retenciones      %8.2f s   %8.2f s\n"
+                "ratio import / no index         %8.2f     %8.2f\n"
+                "ratio retenciones / no index    %8.2f     %8.2f\n"
                 "peak memory %.1f MB (before the import %.1f MB)\n",
-                lineas, importacion, cpuImportacion, suelo, cpuSuelo, importacion / suelo, cpuImportacion / cpuSuelo,
-                double(pico) / 1024, double(antes) / 1024);
+                lineas, importacion, cpuImportacion, suelo, cpuSuelo, indices, cpuIndices, importacion / suelo,
+                cpuImportacion / cpuSuelo, indices / suelo, cpuIndices / cpuSuelo, double(pico) / 1024,
+                double(antes) / 1024);
     return 0;
 }

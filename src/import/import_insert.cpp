@@ -10,12 +10,12 @@
 #include "detail/perception_rules.h"
 #include "detail/retention_rules.h"
 #include "store/cuit.h"
+#include "store/bulk_inserter.h"
+#include "store/cursor.h"
 #include "store/form_kit.h"
 #include "store/transaction.h"
 
-#include <sqlite3.h>
-
-#include <cstdio>
+#include <QVarLengthArray>
 
 namespace kivar {
 
@@ -54,7 +54,7 @@ Rol rolDe(const QString& campo, const TablaDetalle& t)
 
 // Converts `v` for a column of kind `clase` and binds it; false when the
 // column cannot hold it (the store refuses it).
-bool vinculo(InsercionPreparada& ins, const Destino& d, QStringView v, Fila& fila)
+bool vinculo(BulkInserter& ins, const Destino& d, QStringView v, Fila& fila)
 {
     auto entero = [&](qint64 minimo, qint64 maximo) -> std::optional<qint64> {
         const auto x = numeroLocal(v);
@@ -66,11 +66,11 @@ bool vinculo(InsercionPreparada& ins, const Destino& d, QStringView v, Fila& fil
     switch (d.clase) {
     case ColumnKind::Text: {
         if (d.ancho > 0 && v.size() > d.ancho) return false;
-        const QString texto = v.toString();
-        if (d.rol == Rol::TipoComprobante) fila.per.tipoComprobante = texto;
-        if (d.rol == Rol::LetraComprobante) fila.per.letraComprobante = texto;
-        if (d.rol == Rol::Cuit) fila.cuit = texto;
-        ins.texto(d.columna, texto.toUtf8());
+        // Only the values the checks read become strings of their own.
+        if (d.rol == Rol::TipoComprobante) fila.per.tipoComprobante = v.toString();
+        if (d.rol == Rol::LetraComprobante) fila.per.letraComprobante = v.toString();
+        if (d.rol == Rol::Cuit) fila.cuit = v.toString();
+        ins.setText(d.columna, v.isNull() ? QStringView(u"") : v);
         return true;
     }
     case ColumnKind::Int16: numero = entero(-32768, 32767); break;
@@ -94,16 +94,14 @@ bool vinculo(InsercionPreparada& ins, const Destino& d, QStringView v, Fila& fil
         const QDate f = fechaDiaPrimero(v);
         if (!f.isValid()) return false;
         if (d.rol == Rol::Fecha) fila.fecha = f;
-        char iso[16];
-        const int bytes = std::snprintf(iso, sizeof iso, "%04d-%02d-%02d", f.year(), f.month(), f.day());
-        ins.texto(d.columna, iso, bytes);
+        ins.setDate(d.columna, f);
         return true;
     }
     }
     if (!numero) return false;
     if (d.rol == Rol::Sucursal) fila.ret.sucursal = fila.per.sucursal = *numero;
     if (d.rol == Rol::Emision) fila.ret.emision = fila.per.emision = *numero;
-    ins.entero(d.columna, *numero);
+    ins.setInt(d.columna, *numero);
     return true;
 }
 
@@ -162,33 +160,38 @@ qint64 Corrida::inserto()
 
     Transaction tx(appDb_);
     limpioImportando(appDb_, tabla, key);
-    InsercionPreparada ins(appDb_, tabla.tabla, columnas);
+    BulkInserter ins(appDb_, def->name, columnas);
     {
         // The key never changes during a run: bound once.
-        ins.texto(0, key.cuit.toUtf8());
+        ins.setText(0, key.cuit);
         const qint64 valores[] = {key.año, key.periodo, key.secuencia, key.quincena, key.nroReg, key.retencion ? 1 : 0};
-        for (int i = 0; i < 6; ++i) ins.entero(1 + i, valores[i]);
-        ins.entero(colNro + 1, 1);
+        for (int i = 0; i < 6; ++i) ins.setInt(1 + i, valores[i]);
+        ins.setFlag(colNro + 1, true);
     }
     qint64 siguienteNro = siguienteNumero(appDb_, tabla, key);
     const qint64 primerNro = siguienteNro;
+    // The run's rows take rowids above every row already stored (the store
+    // appends, and nobody else writes during the transaction): the commit
+    // walks just that stretch of the table.
+    qint64 ultimaFila = 0;
+    {
+        Cursor c(appDb_, QStringLiteral("SELECT max(rowid) FROM ") + def->name);
+        if (c.next()) ultimaFila = c.int64(0);
+    }
 
     // The declaration's vouchers, kept in memory for the repeated-voucher check.
     ConjuntoComprobantes comprobantes;
-    const QByteArray consulta = retencion
-        ? QByteArrayLiteral("SELECT sucursal, emision, '', '' FROM retenciones WHERE cuit=? AND \"año\"=? AND periodo=? "
-                            "AND secuencia=? AND quincena=? AND nroReg=? AND retencion=?")
-        : QByteArrayLiteral("SELECT sucursal, emision, tipoComprobante, letraComprobante FROM percepciones WHERE cuit=? "
-                            "AND \"año\"=? AND periodo=? AND secuencia=? AND quincena=? AND nroReg=? AND retencion=?");
-    recorro(appDb_, consulta, [&](sqlite3_stmt* s) { vinculoClave(s, 1, key); },
-            [&](sqlite3_stmt* s) {
-                auto texto = [&](int i) {
-                    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)),
-                                             sqlite3_column_bytes(s, i));
-                };
-                comprobantes.agrego(parteA(sqlite3_column_int64(s, 0), sqlite3_column_int64(s, 1)),
-                                    retencion ? 1 : parteB(texto(2), texto(3)));
-            });
+    {
+        const Condition where = condicionDDJJ(key);
+        Cursor c(appDb_,
+                 (retencion ? QStringLiteral("SELECT sucursal, emision, '', '' FROM retenciones WHERE ")
+                            : QStringLiteral("SELECT sucursal, emision, tipoComprobante, letraComprobante "
+                                             "FROM percepciones WHERE "))
+                     + where.sql,
+                 where.params);
+        while (c.next())
+            comprobantes.agrego(parteA(c.int64(0), c.int64(1)), retencion ? 1 : parteB(c.text(2), c.text(3)));
+    }
     const auto retRepetida = [&](const Retencion& r) {
         return comprobantes.contiene(parteA(r.sucursal, r.emision), 1);
     };
@@ -203,6 +206,7 @@ qint64 Corrida::inserto()
     abro(lector);
     qint64 n = 0;
     QString msg, campoError;
+    QVarLengthArray<QChar, 64> normalizado;
     while (siguiente(lector, n)) {
         Fila fila;
         bool descartada = false;
@@ -212,9 +216,13 @@ qint64 Corrida::inserto()
             QStringView v = textoCampo(lector.linea(), c.desde, c.hasta);
             QString propio;
             if (c.clase == TipoDato::Numero || c.clase == TipoDato::Doble || c.clase == TipoDato::EnteroLargo) {
-                if (!v.contains(QLatin1Char(',')) && v.contains(QLatin1Char('.'))) {
-                    propio = normalizoDecimal(v);
-                    v = propio;
+                const auto punto = v.indexOf(QLatin1Char('.'));
+                if (punto >= 0 && !v.contains(QLatin1Char(','))) {
+                    // Decimal normalisation, in a buffer of the run's: no string per value.
+                    normalizado.clear();
+                    normalizado.append(v.data(), v.size());
+                    normalizado[punto] = QLatin1Char(',');
+                    v = QStringView(normalizado.data(), normalizado.size());
                 }
                 if (c.clase != TipoDato::Numero) {
                     const auto x = numeroLocal(v);
@@ -269,9 +277,9 @@ qint64 Corrida::inserto()
             log.agrego(prefijo() + ImportText::reglaDetalle(msg));
             continue;
         }
-        ins.entero(colNro, siguienteNro);
+        ins.setInt(colNro, siguienteNro);
         try {
-            ins.inserto();
+            ins.insert();
         } catch (const DbError& e) {
             if (e.number() != DbErrorNumber::DuplicateKey) throw;
             log.agrego(ImportText::registroExistente(n));
@@ -284,12 +292,13 @@ qint64 Corrida::inserto()
     }
 
     if (cancelar_.load()) throw Interrumpida{};
+    ins.commit();
     estado(ImportText::cerrando);
     punto(0, 100);
     // The commit: the run's rows lose their flag, and become the declaration's.
-    appDb_.Execute(QStringLiteral("UPDATE %1 SET importando=0 WHERE %2 AND importando=1 AND %3>=?")
+    appDb_.Execute(QStringLiteral("UPDATE %1 NOT INDEXED SET importando=0 WHERE rowid>? AND %2 AND importando=1 AND %3>=?")
                        .arg(tabla.tabla, condicionDDJJ(key).sql, tabla.nro),
-                   condicionDDJJ(key).params + QVariantList{primerNro});
+                   QVariantList{ultimaFila} + condicionDDJJ(key).params + QVariantList{primerNro});
     const qint64 importados = appDb_.Changes();
     tx.commit();
     punto(100, 100);

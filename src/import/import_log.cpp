@@ -60,11 +60,11 @@ bool LogImportacion::guardo(const QString& path, QString& error) const
 {
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
-        error = f.errorString();
+        error = ImportText::noSeGuardo(path, f.errorString());
         return false;
     }
     if (!escribo(f) || !f.commit()) {
-        error = f.errorString();
+        error = ImportText::noSeGuardo(path, f.errorString());
         f.cancelWriting();
         return false;
     }

@@ -128,4 +128,10 @@ inline QString archivoIlegible(const QString& archivo, const QString& causa)
            + QStringLiteral("\n");
 }
 
+// A log that could not be saved
+inline QString noSeGuardo(const QString& archivo, const QString& causa)
+{
+    return QStringLiteral("No se pudo guardar el archivo ") + archivo + QStringLiteral(": ") + causa;
+}
+
 } // namespace kivar::ImportText

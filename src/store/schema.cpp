@@ -31,7 +31,24 @@ TableDef keyed(const QString& name, const QList<ColumnDef>& rest, QList<IndexDef
     return t;
 }
 
-IndexDef keyPlus(const QStringList& more) { return {declarationKeyColumns() + more, false}; }
+// A detail table (retentions, perceptions) and its two indexes. Every
+// comparison an insert makes walks the columns two entries share, so each
+// index puts early a column that tells rows of one declaration apart:
+//  1. year and month, then the row number, then the rest of the key, the
+//     amount and the date: the rows of a declaration in number order (the
+//     grid, the next number, the submission file) and its totals, read from
+//     the index alone, among the few declarations of the same month;
+//  2. year and month, then branch and issue, then the rest of the key: the
+//     repeated-voucher check and the grid sorted by voucher.
+// Rows numbered in order (an import, the form) are appended to the first.
+TableDef detalle(const QString& name, const QString& nro, const QString& fecha, const QList<ColumnDef>& rest)
+{
+    const QStringList resto{"cuit", "secuencia", "quincena", "nroReg", "retencion"};
+    return {name,
+            keyColumns() + rest,
+            {{QStringList{"año", "periodo", nro} + resto + QStringList{"importe", fecha}, false},
+             {QStringList{"año", "periodo", "sucursal", "emision"} + resto, false}}};
+}
 
 QList<ColumnDef> liqColumns()
 {
@@ -44,18 +61,13 @@ QList<TableDef> appTables()
     return {
         keyed("ddjj", {{"semana", K::Int16}, {"desde", K::Date}, {"hasta", K::Date},
                        {"genero", K::Bool}, {"percibido", K::Bool}}, {}, true),
-        // The first index holds, in row-number order, everything the totals
-        // and the next number read: they never visit the table itself (the
-        // second index would send them through it in random order).
-        keyed("retenciones", {{"nroRet", K::Int32}, {"cuitAgRet", K::Text, 11}, {"fechaRet", K::Date},
-                              {"sucursal", K::Int32}, {"emision", K::Int32}, {"importe", K::Money},
-                              {"importando", K::Bool}},
-              {keyPlus({"nroRet", "importe", "fechaRet"}), keyPlus({"sucursal", "emision"})}),
-        keyed("percepciones", {{"nroPer", K::Int32}, {"cuitAgPer", K::Text, 11}, {"fechaPer", K::Date},
-                               {"tipoComprobante", K::Text, 1}, {"letraComprobante", K::Text, 1},
-                               {"sucursal", K::Int32}, {"emision", K::Int32}, {"baseImp", K::Money},
-                               {"importe", K::Money}, {"importando", K::Bool}},
-              {keyPlus({"nroPer", "importe", "fechaPer"}), keyPlus({"sucursal", "emision"})}),
+        detalle("retenciones", "nroRet", "fechaRet",
+                {{"nroRet", K::Int32}, {"cuitAgRet", K::Text, 11}, {"fechaRet", K::Date}, {"sucursal", K::Int32},
+                 {"emision", K::Int32}, {"importe", K::Money}, {"importando", K::Bool}}),
+        detalle("percepciones", "nroPer", "fechaPer",
+                {{"nroPer", K::Int32}, {"cuitAgPer", K::Text, 11}, {"fechaPer", K::Date},
+                 {"tipoComprobante", K::Text, 1}, {"letraComprobante", K::Text, 1}, {"sucursal", K::Int32},
+                 {"emision", K::Int32}, {"baseImp", K::Money}, {"importe", K::Money}, {"importando", K::Bool}}),
         keyed("totalesRet", {{"pagoQ1", K::Money}}),
         keyed("totalesPer", {{"pagoQ1", K::Money}, {"compensacion", K::Money}}),
         keyed("pagCuentas", {{"nroPCuenta", K::Int32}, {"fecha", K::Date}, {"importe", K::Money}},
@@ -184,7 +196,7 @@ const ColumnDef* findColumn(const QString& table, const QString& column)
     return nullptr;
 }
 
-int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 2 : 1; }
+int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 3 : 1; }
 
 namespace {
 
@@ -237,6 +249,12 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
         {DatabaseKind::App, 1, [](DataSession& s) {
              rebuildIndex(s, DatabaseKind::App, QStringLiteral("retenciones"), 1);
              rebuildIndex(s, DatabaseKind::App, QStringLiteral("percepciones"), 1);
+         }},
+        // 2 -> 3: both indexes of the detail tables lead with columns that
+        // tell a declaration's rows apart (see detalle()).
+        {DatabaseKind::App, 2, [](DataSession& s) {
+             for (const char* t : {"retenciones", "percepciones"})
+                 for (int n : {1, 2}) rebuildIndex(s, DatabaseKind::App, QString::fromUtf8(t), n);
          }},
     };
     int version = session.SchemaVersion();

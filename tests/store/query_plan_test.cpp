@@ -41,11 +41,11 @@ TEST_F(Plans, TotalsNextNumberAndDuplicateCheckUseTheDetailIndexes)
             {"SELECT max(nroPer) FROM percepciones" + w.whereClause(), {}, "COVERING INDEX percepciones_ix1"},
             {"SELECT count(*) FROM retenciones" + w.whereClause(), {}, "COVERING INDEX"},
             {"SELECT 1 FROM retenciones" + w.whereClause() + " and sucursal=? and emision=? and nroRet<>?",
-             {1, 2, 3}, "retenciones_ix2 (cuit=? AND año=? AND periodo=? AND secuencia=? AND quincena=? AND "
-                        "nroReg=? AND retencion=? AND sucursal=? AND emision=?)"},
+             {1, 2, 3}, "retenciones_ix2 (año=? AND periodo=? AND sucursal=? AND emision=? AND cuit=? AND "
+                        "secuencia=? AND quincena=? AND nroReg=? AND retencion=?)"},
             {"SELECT 1 FROM percepciones" + w.whereClause() + " and sucursal=? and emision=?", {1, 2},
-             "percepciones_ix2 (cuit=? AND año=? AND periodo=? AND secuencia=? AND quincena=? AND "
-             "nroReg=? AND retencion=? AND sucursal=? AND emision=?)"},
+             "percepciones_ix2 (año=? AND periodo=? AND sucursal=? AND emision=? AND cuit=? AND "
+             "secuencia=? AND quincena=? AND nroReg=? AND retencion=?)"},
             {"SELECT 1 FROM ddjj" + w.whereClause(), {}, "INDEX ddjj_ix1"},
         };
         for (const auto& c : cases) {
@@ -71,28 +71,49 @@ TEST_F(Plans, GridPagesFollowAnIndexInTheUsualOrders)
     EXPECT_FALSE(pager.orderFollowsAnIndex());
 }
 
-TEST_F(Plans, AnOlderFileGetsTheWiderIndexAndKeepsItsRows)
+TEST_F(Plans, OlderFilesGetTheCurrentIndexesAndKeepTheirRows)
 {
-    // The first layout: the row-number index held the key and the number only.
     const QString key = declarationKeyColumns().join(',');
-    for (const auto& [table, number] : {std::pair{"retenciones", "nroRet"}, std::pair{"percepciones", "nroPer"}}) {
-        db.Execute(QString("DROP INDEX %1_ix1").arg(table));
-        db.Execute(QString("CREATE INDEX %1_ix1 ON %1 (%2, %3)").arg(table, key, number));
-    }
-    db.SetSchemaVersion(1);
-    test::fillLargeDeclaration(db, 30);
-    db.Close();
+    // The earlier layouts: version 1 had the key and the number; version 2
+    // added the amount and the date to it, and kept the key-first voucher index.
+    const struct {
+        int version;
+        QString ix1, ix2;
+    } older[] = {{1, key + ", NRO", key + ", sucursal, emision"},
+                 {2, key + ", NRO, importe, FECHA", key + ", sucursal, emision"}};
+    for (const auto& o : older) {
+        SCOPED_TRACE(o.version);
+        if (!db.IsOpen()) {
+            ASSERT_EQ(db.Open(inst.path("kivar.db"), test::kPassword, true, false), 0);
+        }
+        db.Execute("DELETE FROM retenciones");
+        db.Execute("DELETE FROM percepciones");
+        for (const auto& [table, number, date] : {std::tuple{"retenciones", "nroRet", "fechaRet"},
+                                                  std::tuple{"percepciones", "nroPer", "fechaPer"}}) {
+            for (int n : {1, 2}) db.Execute(QString("DROP INDEX %1_ix%2").arg(table).arg(n));
+            db.Execute(QString("CREATE INDEX %1_ix1 ON %1 (%2)").arg(table, QString(o.ix1).replace("NRO", number).replace("FECHA", date)));
+            db.Execute(QString("CREATE INDEX %1_ix2 ON %1 (%2)").arg(table, o.ix2));
+        }
+        db.SetSchemaVersion(o.version);
+        test::fillLargeDeclaration(db, 30);
+        db.Close();
 
-    ASSERT_EQ(db.Open(inst.path("kivar.db"), test::kPassword, true, false), 0);
-    EXPECT_EQ(db.SchemaVersion(), 2);
-    for (const auto& table : {"retenciones", "percepciones"}) {
-        Cursor c(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {QString(table) + "_ix1"});
-        QStringList cols;
-        while (c.next()) cols << c.text(0);
-        EXPECT_EQ(cols.mid(7), (QStringList{table == QString("retenciones") ? "nroRet" : "nroPer", "importe",
-                                            table == QString("retenciones") ? "fechaRet" : "fechaPer"}));
+        ASSERT_EQ(db.Open(inst.path("kivar.db"), test::kPassword, true, false), 0);
+        EXPECT_EQ(db.SchemaVersion(), 3);
+        for (const auto& t : tablesOf(DatabaseKind::App)) {
+            if (t.name != "retenciones" && t.name != "percepciones") continue;
+            for (int n = 1; n <= 2; ++n) {
+                Cursor c(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {t.name + "_ix" + QString::number(n)});
+                QStringList cols;
+                while (c.next()) cols << c.text(0);
+                EXPECT_EQ(cols, t.indexes[n - 1].columns) << t.name.toStdString() << " index " << n;
+            }
+        }
+        Cursor rows(db, "SELECT count(*) FROM retenciones");
+        ASSERT_TRUE(rows.next());
+        EXPECT_EQ(rows.int64(0), 40);
+        EXPECT_TRUE(plan("SELECT 1 FROM retenciones" + w.whereClause() + " and sucursal=? and emision=?", {1, 2})
+                        .contains("retenciones_ix2"));
+        EXPECT_TRUE(plan("SELECT max(nroRet) FROM retenciones" + w.whereClause()).contains("COVERING INDEX retenciones_ix1"));
     }
-    Cursor rows(db, "SELECT count(*) FROM retenciones");
-    ASSERT_TRUE(rows.next());
-    EXPECT_EQ(rows.int64(0), 40);
 }

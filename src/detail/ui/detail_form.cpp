@@ -1,6 +1,7 @@
 #include "detail/ui/detail_form.h"
 
 #include "detail/detail_texts.h"
+#include "import/import_forms.h"
 #include "printing/detail_print.h"
 #include "printing/printing_forms.h"
 #include "shell/general.h"
@@ -243,7 +244,7 @@ void frmDetalle::aceptar()
 
 void frmDetalle::importar()
 {
-    ctx_.launcher->openAny(QStringLiteral("frmImporta"), std::any(tipoDecla()));
+    ctx_.launcher->open<ImportForm>({qint16(tipoDecla())});
     guarded([&] { totales_ = totalesDetalle(ctx_.appDb, tabla_, ctx_.currentKey); });
     consulto(std::nullopt);
 }

@@ -69,6 +69,7 @@ void registerPresentationForms(FormRegistry& registry);
 void registerLiquidationForms(FormRegistry& registry);
 void registerDetailForms(FormRegistry& registry);
 void registerPrintingForms(FormRegistry& registry);
+void registerImportForms(FormRegistry& registry);
 
 // Opens registered forms with the hourglass pointer shown until the form is
 // up; an unknown name is told to the user and gives an empty answer. An

@@ -10,6 +10,7 @@ void registerAllForms(FormRegistry& registry)
     registerLiquidationForms(registry);
     registerDetailForms(registry);
     registerPrintingForms(registry);
+    registerImportForms(registry);
 }
 
 } // namespace kivar
