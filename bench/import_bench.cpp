@@ -110,7 +110,7 @@ double piso(const QString& path, int lineas, double& procesador, bool conIndices
     QElapsedTimer t;
     t.start();
     const double c0 = cpu();
-    sqlite3* h = db.handle();
+    sqlite3* h = db.Handle();
     sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h,

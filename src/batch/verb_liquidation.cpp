@@ -34,7 +34,7 @@ bool openSystem(DataSession& systemDb)
 {
     if (systemDb.Open(systemDbPath(installationDir()), databasePassword(), false, true, DatabaseKind::System) == 0)
         return true;
-    notifier().ShowMessage(systemDb.openError());
+    notifier().ShowMessage(systemDb.OpenError());
     return false;
 }
 

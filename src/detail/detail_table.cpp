@@ -113,7 +113,7 @@ int limpioImportando(DataSession& db, const TablaDetalle& t, const DeclarationKe
 {
     const Condition where = condicionDDJJ(d) && Condition{QStringLiteral("importando<>0"), {}};
     db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.tabla, where.sql), where.params);
-    return db.changes();
+    return db.Changes();
 }
 
 qint64 rowidDe(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro)
@@ -139,7 +139,7 @@ bool eliminoFila(DataSession& db, const TablaDetalle& t, const ContextoDetalle& 
     if (!row) return false;
     const Condition where = condicionDDJJ(c.key) && Condition{t.nro + QStringLiteral("=?"), {nro}};
     db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.tabla, where.sql), where.params);
-    const bool deleted = db.changes() > 0;
+    const bool deleted = db.Changes() > 0;
     if (deleted && c.totales) c.totales->cuento(c.key, row->value(t.fecha).toDate(), row->value(kImporte).value<Money>(), -1);
     return deleted;
 }

@@ -71,7 +71,7 @@ bool eliminoPagoCuenta(DataSession& db, const DeclarationKey& d, int nroPCuenta)
 {
     const Condition where = condicionDDJJ(d) && numero(nroPCuenta);
     db.Execute(QStringLiteral("DELETE FROM pagCuentas WHERE ") + where.sql, where.params);
-    return db.changes() > 0;
+    return db.Changes() > 0;
 }
 
 Money totalPagosCuenta(DataSession& db, const DeclarationKey& d)

@@ -290,7 +290,7 @@ qint64 Corrida::inserto()
     appDb_.Execute(QStringLiteral("UPDATE %1 SET importando=0 WHERE %2 AND importando=1 AND %3>=?")
                        .arg(tabla.tabla, condicionDDJJ(key).sql, tabla.nro),
                    condicionDDJJ(key).params + QVariantList{primerNro});
-    const qint64 importados = appDb_.changes();
+    const qint64 importados = appDb_.Changes();
     tx.commit();
     punto(100, 100);
     return importados;

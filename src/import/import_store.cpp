@@ -18,7 +18,7 @@ void falloSqlite(sqlite3* db)
 }
 
 InsercionPreparada::InsercionPreparada(DataSession& db, const QString& tabla, const QStringList& columnas)
-    : db_(db.handle())
+    : db_(db.Handle())
 {
     if (!db_) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
     const TableDef* def = nullptr;
@@ -81,7 +81,7 @@ void vinculoClave(sqlite3_stmt* stmt, int desde, const DeclarationKey& key)
 void recorro(DataSession& db, const QByteArray& sql, const std::function<void(sqlite3_stmt*)>& vinculo,
              const std::function<void(sqlite3_stmt*)>& fila)
 {
-    sqlite3* h = db.handle();
+    sqlite3* h = db.Handle();
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(h, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK) falloSqlite(h);
     std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt*)> guard(stmt, sqlite3_finalize);

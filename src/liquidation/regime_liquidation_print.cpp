@@ -10,10 +10,7 @@ namespace {
 
 QString fecha(const std::optional<QDate>& d) { return d ? d->toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
 QString blancos(int n) { return QString(n, QLatin1Char(' ')); }
-QString formula(const char* name, const QString& text)
-{
-    return QString::fromLatin1(name) + QStringLiteral("= toText('") + text + QStringLiteral("')");
-}
+QString formula(const char* name, const QString& text) { return formulaFormulario(name, text); }
 
 // The formulas both forms share before the form number: kind and regime, and
 // the basis line only for a regime on the collected basis.
@@ -26,20 +23,6 @@ void encabezado(DataSession& appDb, DataSession& systemDb, const EmisorFormulari
                                QLatin1Char(' '));
     if (FormKit::Lookup(systemDb, QStringLiteral("Regimenes"), QStringLiteral("tributo"), reg, false).toBool())
         f << formula("txtTrib", QStringLiteral("Sistema de tributación: Percibido"));
-}
-
-// Who signs: name, document type and number of the agent's company data.
-void firma(DataSession& appDb, DataSession& systemDb, const QString& cuit, QStringList& f)
-{
-    const Recordset emp = appDb.OpenRecordset(
-        QStringLiteral("SELECT nomApe, caracterDe, tipoDoc, nroDoc FROM datosEmpresa WHERE cuit=? LIMIT 1"), {cuit});
-    const auto campo = [&](const char* name) { return emp.isEmpty() ? QString() : emp.value(0, name).toString(); };
-    const QString tipo = emp.isEmpty() ? QString()
-                                       : FormKit::Lookup(systemDb, QStringLiteral("tipoDocumento"), QStringLiteral("descrip"),
-                                                         Condition{QStringLiteral("idTipoDoc=?"), {emp.value(0, "tipoDoc")}},
-                                                         QString()).toString();
-    f << formula("datSuscribe", campo("nomApe") + blancos(3) + tipo + blancos(3) + campo("nroDoc"));
-    f << formula("datCaracterDe", campo("caracterDe"));
 }
 
 PrintRequest solicitud(const char* reporte, QStringList formulas)
@@ -55,6 +38,24 @@ PrintRequest solicitud(const char* reporte, QStringList formulas)
 QString verificador(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
 } // namespace
+
+QString formulaFormulario(const char* name, const QString& text)
+{
+    return QString::fromLatin1(name) + QStringLiteral("= toText('") + text + QStringLiteral("')");
+}
+
+void formulasFirma(DataSession& appDb, DataSession& systemDb, const QString& cuit, QStringList& f)
+{
+    const Recordset emp = appDb.OpenRecordset(
+        QStringLiteral("SELECT nomApe, caracterDe, tipoDoc, nroDoc FROM datosEmpresa WHERE cuit=? LIMIT 1"), {cuit});
+    const auto campo = [&](const char* name) { return emp.isEmpty() ? QString() : emp.value(0, name).toString(); };
+    const QString tipo = emp.isEmpty() ? QString()
+                                       : FormKit::Lookup(systemDb, QStringLiteral("tipoDocumento"), QStringLiteral("descrip"),
+                                                         Condition{QStringLiteral("idTipoDoc=?"), {emp.value(0, "tipoDoc")}},
+                                                         QString()).toString();
+    f << formula("datSuscribe", campo("nomApe") + blancos(3) + tipo + blancos(3) + campo("nroDoc"));
+    f << formula("datCaracterDe", campo("caracterDe"));
+}
 
 PrintRequest solicitud5014(DataSession& appDb, DataSession& systemDb, const EmisorFormulario& e, const LiqInteres& l)
 {
@@ -76,7 +77,7 @@ PrintRequest solicitud5014(DataSession& appDb, DataSession& systemDb, const Emis
     f << formula("datRecargo", l.recargo ? textoImporte(*l.recargo) : QString());
     f << formula("txtTotalDep", QStringLiteral("Total a depositar: "));
     f << formula("datTotalDep", textoTotalADepositar(l));
-    firma(appDb, systemDb, e.cuit, f);
+    formulasFirma(appDb, systemDb, e.cuit, f);
     f << formula("datLiquidacion", QStringLiteral("Liquidación de intereses y recargos"));
     f << formula("datFechaDep", fecha(l.pago));
     f << formula("txtNForm", QStringLiteral("5014 "));
@@ -111,7 +112,7 @@ PrintRequest solicitud5015(DataSession& appDb, DataSession& systemDb, const Emis
     f << formula("datMulta", importe);
     f << formula("datFechaDep", fecha(m.fechaPago));
     f << formula("datTotalDep", importe);
-    firma(appDb, systemDb, e.cuit, f);
+    formulasFirma(appDb, systemDb, e.cuit, f);
     f << formula("datLiquidacion", QStringLiteral("Liquidación de multas"));
     f << formula("txtNForm", QStringLiteral("5015 "));
     return solicitud("r111", f);

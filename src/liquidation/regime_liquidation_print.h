@@ -21,6 +21,12 @@ struct EmisorFormulario {
     bool esRetencion = true;
 };
 
+// name= toText('text'): one formula of an official form.
+QString formulaFormulario(const char* name, const QString& text);
+// datSuscribe and datCaracterDe: who signs for the agent (name, document type
+// and number, and in what capacity), from its company data.
+void formulasFirma(DataSession& appDb, DataSession& systemDb, const QString& cuit, QStringList& formulas);
+
 // The request for the stored liquidation, shown in preview; the verification
 // number is computed from the stored row.
 PrintRequest solicitud5014(DataSession& appDb, DataSession& systemDb, const EmisorFormulario& e, const LiqInteres& l);

@@ -15,16 +15,16 @@ public:
     explicit CMsgIni(DataSession& systemDb);
 
     const QString& NombreAplicativo() const { return nombreAplicativo_; }
-    void setNombreAplicativo(const QString& v) { nombreAplicativo_ = v; }
+    void SetNombreAplicativo(const QString& v) { nombreAplicativo_ = v; }
     const QString& Mensaje() const { return mensaje_; }
-    void setMensaje(const QString& v) { mensaje_ = v; }
+    void SetMensaje(const QString& v) { mensaje_ = v; }
     bool Activo() const { return activo_; }
-    void setActivo(bool v) { activo_ = v; }
+    void SetActivo(bool v) { activo_ = v; }
 
     // Stores Activo false in the row read and in this object.
     void NoMostrarMas();
 
-    bool hasRow() const { return rowid_ >= 0; }
+    bool HasRow() const { return rowid_ >= 0; }
 
 private:
     DataSession& db_;

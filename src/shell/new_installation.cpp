@@ -25,7 +25,7 @@ void buildDatabase(const QString& path, const QString& password, DatabaseKind ki
     DataSession::Create(path, password, kind);
     if (dataDir.isEmpty()) return;
     DataSession session;
-    if (session.Open(path, password, false, false, kind) != 0) throw failure(session.openError());
+    if (session.Open(path, password, false, false, kind) != 0) throw failure(session.OpenError());
     loadReferenceData(session, kind, dataDir);
     session.Close();
 }

@@ -71,7 +71,7 @@ QString openFailureText(const DataSession& db, int errorNumber)
 {
     if (errorNumber == DbErrorNumber::InUse || errorNumber == DbErrorNumber::InUseShared) return StartupText::inUse;
     const qsizetype lineBreak = StartupText::cannotOpen.indexOf(QLatin1Char('\n'));
-    return StartupText::cannotOpen.left(lineBreak + 1) + db.openError() + StartupText::cannotOpen.mid(lineBreak);
+    return StartupText::cannotOpen.left(lineBreak + 1) + db.OpenError() + StartupText::cannotOpen.mid(lineBreak);
 }
 
 std::optional<StartupFailure> vincularTablas(RunContext& ctx)

@@ -113,7 +113,7 @@ QVariant toStorage(const QVariant& v)
     return v;
 }
 
-QVariant DataSession::fromStorage(const QVariant& raw, const ColumnDef* column)
+QVariant DataSession::FromStorage(const QVariant& raw, const ColumnDef* column)
 {
     if (!column || raw.isNull() || !raw.isValid()) return raw;
     switch (column->kind) {
@@ -395,7 +395,7 @@ Recordset DataSession::OpenRecordset(const QString& sql, const QVariantList& par
     while ((rc = sqlite3_step(st.stmt)) == SQLITE_ROW) {
         QVariantList row;
         row.reserve(n);
-        for (int i = 0; i < n; ++i) row << fromStorage(columnValue(st.stmt, i), kinds[i]);
+        for (int i = 0; i < n; ++i) row << FromStorage(columnValue(st.stmt, i), kinds[i]);
         rows << row;
     }
     if (rc != SQLITE_DONE) fail(rc);
@@ -425,10 +425,10 @@ int DataSession::Update(const QString& table, const Record& values, const Condit
     }
     Execute(QStringLiteral("UPDATE %1 SET %2%3").arg(quoted(table), sets.join(','), where.whereClause()),
             params + where.params);
-    return changes();
+    return Changes();
 }
 
-int DataSession::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+int DataSession::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
 void DataSession::LinkTable(const QString& sourcePath, const QString& table)
 {
@@ -463,13 +463,13 @@ QList<TableDefinition> DataSession::Database()
     return out;
 }
 
-int DataSession::schemaVersion()
+int DataSession::SchemaVersion()
 {
     const Recordset r = OpenRecordset(QStringLiteral("SELECT valor FROM %1 WHERE clave='schemaVersion'").arg(kMetaTable));
     return r.isEmpty() ? 0 : r.value("valor").toInt();
 }
 
-void DataSession::setSchemaVersion(int version)
+void DataSession::SetSchemaVersion(int version)
 {
     Execute(QStringLiteral("INSERT OR REPLACE INTO %1 VALUES ('schemaVersion', ?)").arg(kMetaTable),
             {QString::number(version)});

@@ -43,13 +43,13 @@ public:
     int Open(const QString& path, const QString& password, bool exclusive, bool readOnly,
              std::optional<DatabaseKind> kind = std::nullopt);
     // Why the last Open failed, naming the file; empty after a success.
-    const QString& openError() const { return openError_; }
+    const QString& OpenError() const { return openError_; }
     // Creates a new, empty database file (owner-only) protected by `password`
     // with the tables of `kind`. Fails if the file exists.
     static void Create(const QString& path, const QString& password, DatabaseKind kind);
 
-    bool isOpen() const { return db_ != nullptr; }
-    const QString& path() const { return path_; }
+    bool IsOpen() const { return db_ != nullptr; }
+    const QString& Path() const { return path_; }
     void Finish();
     void Close();
 
@@ -62,22 +62,22 @@ public:
     qint64 Insert(const QString& table, const Record& values);
     // Sets the given columns on every row matching `where`; returns the count.
     int Update(const QString& table, const Record& values, const Condition& where);
-    int changes() const;
+    int Changes() const;
     // The open connection, for a caller that prepares its own statements
     // (a bulk insert bound by position); null when closed.
-    sqlite3* handle() const { return db_; }
+    sqlite3* Handle() const { return db_; }
 
     // Makes `table` of the database at `sourcePath` usable here under its own name.
     void LinkTable(const QString& sourcePath, const QString& table);
     // Every table (and linked table) with its fields, in name order.
     QList<TableDefinition> Database();
 
-    int schemaVersion();
-    void setSchemaVersion(int version);
+    int SchemaVersion();
+    void SetSchemaVersion(int version);
 
     // Converts a value as the store keeps it into the program's type
     // (cents into Money, 0/1 into bool, "yyyy-MM-dd" into QDate...).
-    static QVariant fromStorage(const QVariant& raw, const ColumnDef* column);
+    static QVariant FromStorage(const QVariant& raw, const ColumnDef* column);
 
 private:
     friend class RowStream;

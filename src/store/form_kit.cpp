@@ -65,7 +65,7 @@ QVariant Sum(DataSession& db, const QString& table, const QString& field, const 
         QStringLiteral("SELECT total(%1) AS t, sum(%1) AS s FROM %2%3").arg(quoted(field), quoted(table), where.whereClause()),
         where.params);
     const qint64 raw = r.value(0, "s").toLongLong();  // integers sum exactly
-    return DataSession::fromStorage(QVariant(raw), findColumn(table, field));
+    return DataSession::FromStorage(QVariant(raw), findColumn(table, field));
 }
 
 Money SumMoney(DataSession& db, const QString& table, const QString& field, const Condition& where)
@@ -81,7 +81,7 @@ QVariant MaxValue(DataSession& db, const QString& field, const QString& table, c
         QStringLiteral("SELECT max(%1) AS m FROM %2%3").arg(quoted(field), quoted(table), where.whereClause()),
         where.params);
     const QVariant v = r.value(0, "m");
-    return v.isNull() ? fallback : DataSession::fromStorage(v, findColumn(table, field));
+    return v.isNull() ? fallback : DataSession::FromStorage(v, findColumn(table, field));
 }
 
 QString SortClause(int sortState, const QStringList& fields)
@@ -98,7 +98,7 @@ bool DeleteCurrent(DataSession& db, const QString& table, const Condition& where
     // One record goes: a condition that names several rows deletes none of them.
     Transaction tx(db);
     db.Execute(QStringLiteral("DELETE FROM %1%2").arg(quoted(table), where.whereClause()), where.params);
-    const int deleted = db.changes();
+    const int deleted = db.Changes();
     if (deleted > 1)
         throw Error(DbErrorNumber::General,
                     QStringLiteral("No se eliminó nada: el registro a eliminar no se distingue de otros %1.")

@@ -72,7 +72,7 @@ private:
 void checkOurs(const QString& path, const QString& password, DatabaseKind kind, bool readOnly, bool integrity)
 {
     DataSession s;
-    if (const int rc = s.Open(path, password, false, readOnly, kind); rc != 0) throw DbError(rc, s.openError());
+    if (const int rc = s.Open(path, password, false, readOnly, kind); rc != 0) throw DbError(rc, s.OpenError());
     if (!integrity) return;
     const Recordset r = s.OpenRecordset(QStringLiteral("PRAGMA integrity_check"));
     const QString verdict = r.recordCount() > 0 ? r.value(0, QStringLiteral("integrity_check")).toString() : QString();

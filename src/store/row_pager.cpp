@@ -84,7 +84,7 @@ void RowPager::takeSnapshot()
     db_.Execute(QStringLiteral("INSERT INTO temp.%1 (rid) SELECT rowid FROM %2%3 ORDER BY %4")
                     .arg(snapshotName_, quoted(table_), where_.whereClause(), orderBy(ascending_)),
                 where_.params);
-    count_ = db_.changes();
+    count_ = db_.Changes();
 }
 
 void RowPager::checkNulls()

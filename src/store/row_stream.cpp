@@ -6,7 +6,7 @@ namespace kivar {
 
 RowStream::RowStream(DataSession& db, const QString& sql, const QVariantList& params) : db_(db)
 {
-    if (!db.isOpen()) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
+    if (!db.IsOpen()) throw DbError(DbErrorNumber::General, QStringLiteral("La base de datos no está abierta."));
     stmt_ = db.prepare(sql.toUtf8(), cached_);
     try {
         db.bindAll(stmt_, params);

@@ -223,7 +223,7 @@ void createSchema(DataSession& session, DatabaseKind db)
         session.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), cols.join(", ")));
         for (int n = 1; n <= t.indexes.size(); ++n) createIndex(session, t, n);
     }
-    session.setSchemaVersion(currentSchemaVersion(db));
+    session.SetSchemaVersion(currentSchemaVersion(db));
     tx.commit();
 }
 
@@ -239,12 +239,12 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
              rebuildIndex(s, DatabaseKind::App, QStringLiteral("percepciones"), 1);
          }},
     };
-    int version = session.schemaVersion();
+    int version = session.SchemaVersion();
     for (const auto& step : steps) {
         if (step.kind != db || step.from != version) continue;
         Transaction tx(session);
         step.apply(session);
-        session.setSchemaVersion(++version);
+        session.SetSchemaVersion(++version);
         tx.commit();
     }
     if (version > currentSchemaVersion(db)) throw DbError(DbErrorNumber::BadFormat, newerSchemaText());

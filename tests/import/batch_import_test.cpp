@@ -33,7 +33,7 @@ struct BatchImport : ::testing::Test, ImportFixture {
     }
     QStringList filasGuardadas()
     {
-        EXPECT_EQ(ctx.appDb.Open(inst.path("kivar.db"), kPassword, true, false), 0) << ctx.appDb.openError().toStdString();
+        EXPECT_EQ(ctx.appDb.Open(inst.path("kivar.db"), kPassword, true, false), 0) << ctx.appDb.OpenError().toStdString();
         const QStringList f = filas(retMensual);
         ctx.appDb.Close();
         return f;

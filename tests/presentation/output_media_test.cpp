@@ -1,5 +1,6 @@
 #include "agent/agent_fixture.h"
 #include "presentation/output_media.h"
+#include "support/folder_volumes.h"
 #include "store/declaration_key.h"
 #include "store/form_kit.h"
 
@@ -24,22 +25,6 @@ QByteArray pattern(qint64 size)
     for (qint64 i = 0; i < size; ++i) out[i] = char((i * 131 + i / 977) & 0xFF);
     return out;
 }
-
-// Folders standing in for removable volumes: each holds at most `capacity`
-// bytes, counting the files already in it.
-struct FolderVolumes : VolumeSource {
-    qint64 capacity = kBytesPorDisquete;
-    QList<Volume> list;
-    QList<Volume> volumes() override { return list; }
-    qint64 freeBytes(const Volume& v) override
-    {
-        QDir d(v.root);
-        if (!d.exists()) return -1;
-        qint64 used = 0;
-        for (const QFileInfo& f : d.entryInfoList(QDir::Files | QDir::Hidden)) used += f.size();
-        return capacity - used;
-    }
-};
 
 // Answers from a queue (yes when empty) and can act when a question comes:
 // the user swapping the stick, say.

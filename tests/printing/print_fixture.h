@@ -20,6 +20,7 @@ struct PrintFixture : DeclarationFixture {
             addDetail(k, i, QDate(k.año, k.periodo, 1 + (i - 1) % 28), Money::fromRaw(101 * i));
         tx.commit();
     }
+    // reports/<name>.html; "partials/<name>" writes a shared block.
     void writeTemplate(const QString& name, const QByteArray& text)
     {
         QFile f(inst.path("reports/" + name + ".html"));

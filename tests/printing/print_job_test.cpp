@@ -72,6 +72,26 @@ TEST_F(PrintJobTest, EachRefusalHasItsNumber)
     EXPECT_EQ(with([](PrintRequest& r) { r.reporte = "solo"; r.formulas = {"a='1'"}; }), PrintErrorNumber::MissingTable);
 }
 
+TEST_F(PrintJobTest, SharedBlocksBringTheirFormulasAndABrokenOneRefusesTheReport)
+{
+    writeTemplate("partials/pie", "<b>{{b}}</b>{{> firma }}");
+    writeTemplate("partials/firma", "<i>{{c}}</i>");
+    writeTemplate("con", "<p>{{a}}</p>{{>pie}}|{{> firma}}");
+    PrintRequest r;
+    r.reporte = "con";
+    r.formulas = {"a='1'", "b='2 & 3'", "c='4'"};
+    const PrintJob job = preparePrintJob(r, inst.dir());
+    EXPECT_EQ(job.layout->render(job.formulas, {}, {}, {}), "<p>1</p><b>2 &amp; 3</b><i>4</i>|<i>4</i>");
+    r.formulas << "pie='x'";  // a block's name is no formula of the report
+    EXPECT_EQ(errorOf(r), PrintErrorNumber::UnknownFormula);
+
+    r.formulas.removeLast();
+    QFile::remove(inst.path("reports/partials/firma.html"));
+    EXPECT_EQ(errorOf(r), PrintErrorNumber::CannotOpenReport);
+    writeTemplate("partials/firma", "<i>{{c}}</i>{{> pie}}");  // pie includes firma includes pie
+    EXPECT_EQ(errorOf(r), PrintErrorNumber::CannotOpenReport);
+}
+
 TEST_F(PrintJobTest, AFileIsNeverReplacedAndNeedsItsFolder)
 {
     PrintRequest r = retentions();
@@ -140,35 +160,21 @@ TEST_F(PrintJobTest, ValuesAreEscapedForTheLayoutAndNeverExpanded)
     EXPECT_EQ(html, "<p>O&#39;Brien &amp; &lt;Hijos&gt;|{{pagina}} &#160;&#160;x|2/9</p><i>&lt;b&gt;</i>");
 }
 
-TEST_F(PrintJobTest, SharedPartsAreIncludedWithTheirNamesAndBadOnesRefused)
+TEST_F(PrintJobTest, ABlockIsNamedPlainlyAndAValueLikeOneIsPrintedAsTyped)
 {
-    QDir(inst.dir()).mkpath("reports/partials");
-    writeTemplate("partials/cabeza", "<h1>{{a}}</h1>{{> pie}}");
-    writeTemplate("partials/pie", "<p>{{b}}</p>");
-    writeTemplate("conpartes", "{{> cabeza}}<i>cuerpo</i>{{>pie}}");
+    writeTemplate("partials/cabeza", "<h1>{{a}}</h1>");
+    writeTemplate("conbloque", "{{> cabeza}}<p>{{b}}</p>");
     PrintRequest r;
-    r.reporte = "conpartes";
+    r.reporte = "conbloque";
     r.formulas = {"a='1'", "b='{{> cabeza}}'"};
     const PrintJob job = preparePrintJob(r, inst.dir());
-    // A value that looks like a part is printed as typed.
-    EXPECT_EQ(job.layout->render(job.formulas, {}, {}, {}),
-              "<h1>1</h1><p>{{&gt; cabeza}}</p><i>cuerpo</i><p>{{&gt; cabeza}}</p>");
+    EXPECT_EQ(job.layout->render(job.formulas, {}, {}, {}), "<h1>1</h1><p>{{&gt; cabeza}}</p>");
 
-    writeTemplate("partials/bucle", "x{{> bucle}}");
-    const struct {
-        const char* report;
-        QByteArray text;
-    } refused[] = {
-        {"sinparte", "{{> noexiste}}"},
-        {"fuera", "{{> ../rpfrmret}}"},
-        {"circular", "{{> bucle}}"},
-        {"rota", "{{> pie}}{{#a}}"},
-    };
-    for (const auto& c : refused) {
-        writeTemplate(c.report, c.text);
-        r.reporte = c.report;
-        r.formulas.clear();
-        EXPECT_EQ(errorOf(r), PrintErrorNumber::CannotOpenReport) << c.report;
+    r.formulas.clear();
+    for (const char* tag : {"{{> ../rpfrmret}}", "{{> partials/cabeza}}", "{{> }}"}) {
+        writeTemplate("fuera", tag);
+        r.reporte = "fuera";
+        EXPECT_EQ(errorOf(r), PrintErrorNumber::CannotOpenReport) << tag;
     }
 }
 

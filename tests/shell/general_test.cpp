@@ -40,33 +40,30 @@ TEST(NumeroVerificador, AmountsBecomeFifteenDigitTexts)
     EXPECT_THROW(textoVerificador(m("10000000000000")), Error);
 }
 
-TEST(NumeroVerificador, CallsTheLibraryWithTheFourTextsInOrder)
+// Reference values computed apart from the library, with an independent
+// CRC-16/CCITT-FALSE over the concatenated texts.
+TEST(NumeroVerificador, LibraryIsTheCatalogueCrc)
+{
+    useBuiltLibrary();
+    // The catalogue's check value of CRC-16/CCITT-FALSE.
+    EXPECT_EQ(routine("123456789", "", "", ""), int16_t(0x29B1));
+}
+
+TEST(NumeroVerificador, FixedReferenceValues)
 {
     useBuiltLibrary();
     const Money a = m("1234.5"), b = m("0"), c = m("-77.07"), d = m("100000");
-    const int n = numeroVerificador(a, b, c, d);
-    EXPECT_GE(n, 0);
-    EXPECT_LE(n, 65535);
-    EXPECT_EQ(numeroVerificador(a, b, c, d), n);  // deterministic
-    const int16_t direct = routine("000000000123450", "000000000000000", "-000000000007707", "000000010000000");
-    EXPECT_EQ(n, direct < 0 ? direct + 65536 : direct);
-    EXPECT_NE(numeroVerificador(b, a, c, d), n) << "the order of the amounts must matter";
-}
-
-TEST(NumeroVerificador, NegativeResultsWrapIntoTheUnsignedRange)
-{
-    useBuiltLibrary();
-    // Find amounts whose routine result is negative and check the wrap.
-    for (int cents = 1; cents < 200; ++cents) {
-        const Money a = Money::fromRaw(cents);
-        const QByteArray t = textoVerificador(a).toLatin1();
-        const int16_t r = routine(t, "000000000000000", "000000000000000", "000000000000000");
-        if (r < 0) {
-            EXPECT_EQ(numeroVerificador(a, Money(), Money(), Money()), r + 65536);
-            return;
-        }
+    struct Case { Money a, b, c, d; int expected; };
+    const Case cases[] = {
+        {a, b, c, d, 25789},
+        {b, a, c, d, 49403},  // the order of the amounts matters
+        {b, b, b, b, 31917},
+        // The routine returns -11180 here: the number is taken as unsigned.
+        {m("0.01"), b, b, b, 54356},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(numeroVerificador(k.a, k.b, k.c, k.d), k.expected);
     }
-    FAIL() << "no amount gave a negative routine result";
 }
 
 TEST(NumeroVerificador, MissingLibraryIsAClearError)

@@ -37,7 +37,7 @@ TEST_F(SystemDb, WelcomeReadsTheFirstRowAndNoMostrarMasStoresFalse)
     addRow("Bienvenido", true);
     addRow("Segunda", true);
     CMsgIni msg(db);
-    EXPECT_TRUE(msg.hasRow());
+    EXPECT_TRUE(msg.HasRow());
     EXPECT_EQ(msg.NombreAplicativo(), QStringLiteral("Bienvenido"));
     EXPECT_EQ(msg.Mensaje(), QStringLiteral("Texto de Bienvenido"));
     EXPECT_TRUE(msg.Activo());
@@ -51,7 +51,7 @@ TEST_F(SystemDb, WelcomeReadsTheFirstRowAndNoMostrarMasStoresFalse)
 TEST_F(SystemDb, WelcomeWithoutARowIsInactive)
 {
     CMsgIni msg(db);
-    EXPECT_FALSE(msg.hasRow());
+    EXPECT_FALSE(msg.HasRow());
     EXPECT_FALSE(msg.Activo());
     EXPECT_TRUE(msg.Mensaje().isEmpty());
     EXPECT_NO_THROW(msg.NoMostrarMas());

@@ -92,7 +92,7 @@ struct Interrupted : ::testing::Test {
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_EQ(entriesUnder(root.path()), complete(true));
         DataSession app;
-        EXPECT_EQ(app.Open(appDbPath(home), kPassword, true, false, DatabaseKind::App), 0) << app.openError().toStdString();
+        EXPECT_EQ(app.Open(appDbPath(home), kPassword, true, false, DatabaseKind::App), 0) << app.OpenError().toStdString();
     }
 };
 

@@ -181,7 +181,7 @@ TEST_F(AppDb, NestedTransactionsUndoOnlyWhatTheyCover)
 
 TEST_F(AppDb, AFileOfANewerProgramIsRefusedAndLeftAsItWas)
 {
-    db.setSchemaVersion(currentSchemaVersion(DatabaseKind::App) + 1);
+    db.SetSchemaVersion(currentSchemaVersion(DatabaseKind::App) + 1);
     db.Close();
     QFile file(inst.path("kivar.db"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -190,7 +190,7 @@ TEST_F(AppDb, AFileOfANewerProgramIsRefusedAndLeftAsItWas)
 
     DataSession again;
     EXPECT_EQ(again.Open(inst.path("kivar.db"), kPassword, true, false), DbErrorNumber::BadFormat);
-    EXPECT_FALSE(again.isOpen());
+    EXPECT_FALSE(again.IsOpen());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
 }

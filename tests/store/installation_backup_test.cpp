@@ -25,7 +25,7 @@ QByteArray digest(const QString& path)
 QString contents(const QString& path)
 {
     DataSession db;
-    if (db.Open(path, kPassword, false, true) != 0) return QStringLiteral("(no abre) ") + db.openError();
+    if (db.Open(path, kPassword, false, true) != 0) return QStringLiteral("(no abre) ") + db.OpenError();
     QString text;
     const Recordset tables = db.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master ORDER BY name"));
     for (int i = 0; i < tables.recordCount(); ++i) text += tables.value(i, "name").toString() + QLatin1Char('\n');
@@ -38,7 +38,7 @@ QString contents(const QString& path)
 void mark(const QString& path, const QString& value)
 {
     DataSession db;
-    ASSERT_EQ(db.Open(path, kPassword, false, false), 0) << db.openError().toStdString();
+    ASSERT_EQ(db.Open(path, kPassword, false, false), 0) << db.OpenError().toStdString();
     db.Execute(QStringLiteral("INSERT OR REPLACE INTO kivarMeta VALUES ('marca', ?)"), {value});
 }
 

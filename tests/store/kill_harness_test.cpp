@@ -129,7 +129,7 @@ QString reopened(const QString& home, QString& problem)
                                                 std::tuple{"Sistema.db", DatabaseKind::System, false}}) {
         DataSession db;
         if (db.Open(QDir(home).filePath(name), kPassword, exclusive, false, kind) != 0) {
-            problem = db.openError();
+            problem = db.OpenError();
             return {};
         }
         if (const QString verdict = integrity(db); verdict != QLatin1String("ok")) {

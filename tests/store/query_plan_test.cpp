@@ -79,12 +79,12 @@ TEST_F(Plans, AnOlderFileGetsTheWiderIndexAndKeepsItsRows)
         db.Execute(QString("DROP INDEX %1_ix1").arg(table));
         db.Execute(QString("CREATE INDEX %1_ix1 ON %1 (%2, %3)").arg(table, key, number));
     }
-    db.setSchemaVersion(1);
+    db.SetSchemaVersion(1);
     test::fillLargeDeclaration(db, 30);
     db.Close();
 
     ASSERT_EQ(db.Open(inst.path("kivar.db"), test::kPassword, true, false), 0);
-    EXPECT_EQ(db.schemaVersion(), 2);
+    EXPECT_EQ(db.SchemaVersion(), 2);
     for (const auto& table : {"retenciones", "percepciones"}) {
         Cursor c(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {QString(table) + "_ix1"});
         QStringList cols;

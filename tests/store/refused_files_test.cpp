@@ -34,7 +34,7 @@ void setSchemaVersion(const QString& path, DatabaseKind kind, int version)
     DataSession::Create(path, kPassword, kind);
     DataSession s;
     ASSERT_EQ(s.Open(path, kPassword, false, false), 0);
-    s.setSchemaVersion(version);
+    s.SetSchemaVersion(version);
 }
 
 // Makes `path` impossible to write, also for root (whose rights ignore the
@@ -100,7 +100,7 @@ TEST(RefusedFiles, StayAsTheyWereAndTheRefusalSaysWhichFileAndWhy)
             const bool readOnly = c.asked == DatabaseKind::Host;
             EXPECT_EQ(db.Open(path, kPassword, exclusive, readOnly, c.asked), c.number);
             const QString said = QStringLiteral("No se pudo abrir la base de datos %1: %2.").arg(path, c.why);
-            EXPECT_EQ(db.openError().toStdString(), said.toStdString());
+            EXPECT_EQ(db.OpenError().toStdString(), said.toStdString());
             // What is later asked of the closed session says the same.
             try {
                 db.Execute("SELECT 1");
@@ -119,7 +119,7 @@ TEST(RefusedFiles, TheRightKindAndVersionOpen)
     DataSession::Create(inst.path("Sistema.db"), kPassword, DatabaseKind::System);
     DataSession db;
     EXPECT_EQ(db.Open(inst.path("Sistema.db"), kPassword, true, false, DatabaseKind::System), 0);
-    EXPECT_TRUE(db.openError().isEmpty());
+    EXPECT_TRUE(db.OpenError().isEmpty());
 }
 
 TEST(RefusedFiles, AWriteProtectedFileIsRefusedInsteadOfOpenedForReadingOnly)
@@ -132,7 +132,7 @@ TEST(RefusedFiles, AWriteProtectedFileIsRefusedInsteadOfOpenedForReadingOnly)
     if (!guard.done) GTEST_SKIP() << "the file cannot be write-protected here";
     DataSession db;
     EXPECT_EQ(db.Open(path, kPassword, true, false, DatabaseKind::App), DbErrorNumber::General);
-    EXPECT_EQ(db.openError(), QStringLiteral("No se pudo abrir la base de datos %1: el archivo es de solo lectura.").arg(path));
+    EXPECT_EQ(db.OpenError(), QStringLiteral("No se pudo abrir la base de datos %1: el archivo es de solo lectura.").arg(path));
     // Reading is what such a file still allows.
     EXPECT_EQ(db.Open(path, kPassword, false, true, DatabaseKind::App), 0);
     db.Close();

@@ -453,8 +453,8 @@ void frmListaDDJJ::imagenNodo(QTreeWidgetItem* node)
     try {
         const QString picture = kivar::imagenNodo(ctx_.appDb, node->data(0, kKeyRole).toString(), ctx_.currentKey);
         if (!picture.isEmpty()) setPicture(node, picture);
-    } catch (const Error&) {
-        // the node keeps its picture
+    } catch (const Error& e) {
+        tellOnce(e);  // the node keeps its picture
     }
 }
 

@@ -141,8 +141,8 @@ void frmRegs::armarArbol()
                 tvwDatos_->scrollToItem(node);  // makes it visible: its parents open
                 group->setExpanded(true);
             }
-        } catch (const Error&) {
-            continue;
+        } catch (const Error& e) {
+            tellOnce(e);
         }
     }
     root->setExpanded(true);
@@ -176,8 +176,8 @@ void frmRegs::refrescarInferior()
     RegimeWork work;
     try {
         work = trabajoDelRegimen(ctx_.appDb, ctx_.agentCuit, idReg, retention);
-    } catch (const Error&) {
-        // Shown as without data.
+    } catch (const Error& e) {
+        tellOnce(e);  // shown as without data
     }
     addNode(tvwDatos2_, root, kDep,
             RegimeChooserText::depositPrefix + (retention ? QStringLiteral("retención") : QStringLiteral("percepción")),

@@ -4,6 +4,7 @@
 // refusal. See docs/forms.md.
 
 #include "shell/run_context.h"
+#include "store/db_error.h"
 #include "store/refusal.h"
 
 #include <QDialog>
@@ -54,11 +55,22 @@ protected:
     {
         kivar::tellRefusal(this, ctx_.notify(), refusal, fallback);
     }
+    // For refreshes that run on their own (a tree's pictures on activation or
+    // selection): the first failure is shown, later ones are not, so closing
+    // the message, which activates the window again, cannot bring it back in
+    // a loop. The refresh goes on with what it could read.
+    void tellOnce(const Error& e)
+    {
+        if (toldFailure_) return;
+        toldFailure_ = true;
+        ctx_.notify().ShowError(e.description());
+    }
 
     RunContext& ctx_;
 
 private:
     State estado_{};
+    bool toldFailure_ = false;
 };
 
 } // namespace kivar

@@ -27,7 +27,7 @@
 
 namespace kivar {
 
-QString MDI::designedCaption() { return QtNotifier::programTitle(); }
+QString MDI::designedCaption() { return QtNotifier::ProgramTitle(); }
 
 QStringList calculatorPrograms()
 {

@@ -19,7 +19,7 @@ void focusAfter(QObject* focus)
 
 void show(QWidget* owner, QMessageBox::Icon icon, const QString& message, QObject* focus)
 {
-    QMessageBox box(icon, QtNotifier::programTitle(), message, QMessageBox::Ok, owner);
+    QMessageBox box(icon, QtNotifier::ProgramTitle(), message, QMessageBox::Ok, owner);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("Aceptar"));
     box.exec();
     focusAfter(focus);
@@ -27,22 +27,22 @@ void show(QWidget* owner, QMessageBox::Icon icon, const QString& message, QObjec
 
 } // namespace
 
-QString QtNotifier::programTitle() { return QStringLiteral("Agentes de Recaudación - Provincia de Tarsia"); }
+QString QtNotifier::ProgramTitle() { return QStringLiteral("Agentes de Recaudación - Provincia de Tarsia"); }
 
-QWidget* QtNotifier::owner() const
+QWidget* QtNotifier::Owner() const
 {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     if (QWidget* active = QApplication::activeWindow()) return active;
     return parent_;
 }
 
-void QtNotifier::ShowWarning(const QString& m, QObject* focus) { show(owner(), QMessageBox::Warning, m, focus); }
-void QtNotifier::ShowError(const QString& m, QObject* focus) { show(owner(), QMessageBox::Critical, m, focus); }
-void QtNotifier::ShowMessage(const QString& m, QObject* focus) { show(owner(), QMessageBox::Information, m, focus); }
+void QtNotifier::ShowWarning(const QString& m, QObject* focus) { show(Owner(), QMessageBox::Warning, m, focus); }
+void QtNotifier::ShowError(const QString& m, QObject* focus) { show(Owner(), QMessageBox::Critical, m, focus); }
+void QtNotifier::ShowMessage(const QString& m, QObject* focus) { show(Owner(), QMessageBox::Information, m, focus); }
 
 bool QtNotifier::Confirm(const QString& message, const QString& title)
 {
-    QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No, owner());
+    QMessageBox box(QMessageBox::Question, title, message, QMessageBox::Yes | QMessageBox::No, Owner());
     box.button(QMessageBox::Yes)->setText(QStringLiteral("&Sí"));
     box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
     box.setDefaultButton(QMessageBox::No);

@@ -15,7 +15,7 @@ public:
     // `parent` is the window boxes belong to when no modal form is active.
     explicit QtNotifier(QWidget* parent = nullptr) : parent_(parent) {}
 
-    static QString programTitle();
+    static QString ProgramTitle();
 
     void ShowWarning(const QString& message, QObject* focus = nullptr) override;
     void ShowError(const QString& message, QObject* focus = nullptr) override;
@@ -25,10 +25,8 @@ public:
     // Writes to the status bar of a main window that has one.
     void SetStatusText(QObject* form, const QString& text) override;
 
-    void setParent(QWidget* parent) { parent_ = parent; }
-
 private:
-    QWidget* owner() const;
+    QWidget* Owner() const;
     QPointer<QWidget> parent_;
 };
 

@@ -92,6 +92,21 @@ TEST_F(FrmRegs, TreesFollowTheRegistrationsAndTheSelection)
     EXPECT_EQ(node(lower, "dep")->text(0), "Depósito de percepción");
 }
 
+TEST_F(FrmRegs, AnUnreadableLowerTreeIsToldOnceAndShownWithoutData)
+{
+    register_(1, true);
+    register_(12, true);
+    ctx.appDb.Execute("DROP TABLE liqMulta");
+    open();
+    select("c1r");
+    select("c12r");
+    ASSERT_EQ(notifier.log.size(), 1) << notifier.texts().join(" | ").toStdString();
+    EXPECT_EQ(notifier.log[0].kind, MessageKind::Error);
+    EXPECT_TRUE(notifier.log[0].text.contains("liqMulta")) << notifier.last().toStdString();
+    EXPECT_EQ(keys(form->tvwDatos2()), (QStringList{"main", "dep", "liqInt", "liqMul"}));
+    EXPECT_EQ(nodePicture(node(form->tvwDatos2(), "liqMul")), "vacio");
+}
+
 TEST_F(FrmRegs, EnterAndDoubleClickOpenTheWorkOfTheSelectedRegime)
 {
     register_(12, true);

@@ -215,6 +215,20 @@ TEST_F(Drive, ActivationReadsTheListAgainAndKeepsTheSelection)
     EXPECT_EQ(node("pagCuentas")->data(0, Qt::UserRole + 1).toString(), "lleno");
 }
 
+TEST_F(Drive, AnUnreadablePictureIsToldOnceAndTheTreeStays)
+{
+    addDeclaration(key(2001, 5, 0, 0, kMensual, true));
+    open(kMensual, "ret");
+    ASSERT_TRUE(notifier.log.isEmpty());
+    ctx.appDb.Execute("DROP TABLE pagCuentas");
+    form->activar();
+    form->activar();
+    ASSERT_EQ(notifier.log.size(), 1) << notifier.texts().join(" | ").toStdString();
+    EXPECT_EQ(notifier.log[0].kind, MessageKind::Error);
+    EXPECT_TRUE(notifier.log[0].text.contains("pagCuentas")) << notifier.last().toStdString();
+    EXPECT_EQ(children(), QStringList({"ret", "pagCuentas", "liqImpR2"}));
+}
+
 TEST_F(Drive, DeleteALeafBranchKeepsTheOtherParts)
 {
     const DeclarationKey d = key(2001, 5, 0, 0, kMensual, true);

@@ -74,8 +74,8 @@ TEST(MainWindow, StartsForTheAgentAndShutsDownOnce)
     EXPECT_EQ(mdi.windowTitle(), QStringLiteral("Agentes de Recaudación - Provincia de Tarsia - ") + kAgentName);
     EXPECT_EQ(s.ctx.agentCuit, kAgentCuit);
     EXPECT_EQ(s.ctx.agentNumber, 4711);
-    EXPECT_TRUE(s.ctx.appDb.isOpen());
-    EXPECT_TRUE(s.ctx.systemDb.isOpen());
+    EXPECT_TRUE(s.ctx.appDb.IsOpen());
+    EXPECT_TRUE(s.ctx.systemDb.IsOpen());
     EXPECT_NO_THROW(s.ctx.appDb.OpenRecordset("SELECT descrip FROM Regimenes")) << "Regimenes is not linked";
     EXPECT_FALSE(mdi.bienvenidaAction()->isChecked()) << "the check mark follows MsgConfig.Activo";
     EXPECT_EQ(mdi.area()->background().color(), QColor(0x64, 0x76, 0xA2));
@@ -87,9 +87,9 @@ TEST(MainWindow, StartsForTheAgentAndShutsDownOnce)
     mdi.show();
     EXPECT_TRUE(mdi.close());
     EXPECT_TRUE(mdi.shutdownDone());
-    EXPECT_FALSE(s.ctx.appDb.isOpen());
-    EXPECT_FALSE(s.ctx.systemDb.isOpen());
-    EXPECT_FALSE(s.ctx.hostDb.isOpen());
+    EXPECT_FALSE(s.ctx.appDb.IsOpen());
+    EXPECT_FALSE(s.ctx.systemDb.IsOpen());
+    EXPECT_FALSE(s.ctx.hostDb.IsOpen());
     // Once closed, another instance may open the application database.
     DataSession next;
     EXPECT_EQ(next.Open(appDbPath(s.inst.dir()), kPassword, true, false), 0);

@@ -1,0 +1,73 @@
+// The whole road from the presentation options to the file on its medium,
+// through the program's own launcher and the real encoder: the copy decodes
+// back to the records the writer makes for the declaration.
+
+#include "presentation/submission_encoding.h"
+#include "presentation/submission_writer.h"
+#include "presentation/ui/frm_generar.h"
+#include "presentation/ui/frm_opciones_presentacion.h"
+#include "presentation_ui_fixture.h"
+#include "shell/ui/form_registry.h"
+#include "support/modal_driver.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+using namespace kivar;
+using namespace kivar::test;
+
+namespace {
+
+void click(QWidget* form, const QString& caption)
+{
+    for (auto* b : form->findChildren<QPushButton*>())
+        if (b->text() == caption) return b->click();
+    ADD_FAILURE() << caption.toStdString();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct GenerationChain : ::testing::Test, PresentationUiFixture {
+    FormRegistry registry;
+    QtFormLauncher forms{ctx, registry};
+    QTemporaryDir out;
+
+    GenerationChain()
+    {
+        registerPresentationForms(registry);
+        ctx.launcher = &forms;
+    }
+};
+
+TEST_F(GenerationChain, GenDisWritesEncodesAndCopiesADeclarationThatDecodesToItsRecords)
+{
+    mensual();
+    frmOpcionesPresentacion options(ctx);
+    ASSERT_TRUE(options.prepare({2, "10.000,00", false}));
+    options.optTipoPresentacion(2)->setChecked(true);
+    driveNextModal<frmGenerar>([&](frmGenerar* g) {
+        g->cambioCarpeta(out.path());
+        click(g, "Aceptar");
+    }, 20000);
+    click(&options, "GenDis");
+    EXPECT_EQ(notifier.texts(), QStringList{"El proceso finalizó correctamente."});
+
+    const QString name = QStringLiteral("%1F5013.dat").arg(ctx.verificationNumber, 6, 10, QLatin1Char('0'));
+    const QString delivered = QDir(out.path()).filePath(name);
+    ASSERT_TRUE(QFile::exists(delivered)) << QDir(out.path()).entryList().join(' ').toStdString();
+    EXPECT_EQ(ctx.formNumber, 5013);
+    EXPECT_TRUE(FormKit::Lookup(ctx.appDb, "ddjj", "genero", condicionDDJJ(decl), false).toBool());
+
+    const QString expected = out.filePath("esperado.txt"), decoded = out.filePath("decodificado.txt");
+    const int count = escribirRegistros(ctx, expected);
+    EXPECT_TRUE(readFile(delivered).startsWith(QStringLiteral("HEAD10 01 01 %1\n").arg(count, 6, 10, QLatin1Char('0')).toLatin1()));
+    decodificarArchivo(delivered, decoded);
+    EXPECT_EQ(readFile(decoded), readFile(expected));
+}
+
+} // namespace
