@@ -18,8 +18,59 @@ namespace mu = kainjow::mustache;
 struct ReportTemplate::Impl {
     // Rendering keeps state inside the parsed template; the template itself never changes.
     mutable mu::mustache parsed;
+    // The shared blocks it includes, by name, with their text.
+    std::vector<std::pair<std::string, std::string>> partials;
     explicit Impl(const std::string& text) : parsed(text) {}
 };
+
+namespace {
+
+// {{> name}}: a block shared by several layouts, reports/partials/<name>.html.
+const QRegularExpression& partialTag()
+{
+    static const QRegularExpression tag(QStringLiteral(R"(\{\{>\s*([^}]*?)\s*\}\})"));
+    return tag;
+}
+
+// Reads the blocks `source` includes, and the blocks they include, into
+// `found` (each once; their texts also go to `texts` for the name scan).
+// `chain` holds the blocks being read, so that one that includes itself,
+// directly or not, is refused rather than rendered without end.
+void loadPartials(const QString& templatePath, const QString& source, QStringList& chain,
+                  std::vector<std::pair<std::string, std::string>>& found, QStringList& texts)
+{
+    const QDir folder(QFileInfo(templatePath).dir().filePath(QStringLiteral("partials")));
+    for (auto it = partialTag().globalMatch(source); it.hasNext();) {
+        const QString name = it.next().captured(1);
+        // Only a plain name: never a path out of partials/.
+        if (!isFormulaName(name))
+            throw PrintError(PrintErrorNumber::CannotOpenReport,
+                             QStringLiteral("Plantilla %1: «%2» no es el nombre de un bloque").arg(templatePath, name));
+        if (chain.contains(name))
+            throw PrintError(PrintErrorNumber::CannotOpenReport,
+                             QStringLiteral("Plantilla %1: el bloque %2 se incluye a sí mismo").arg(templatePath, name));
+        const std::string key = name.toStdString();
+        auto known = std::find_if(found.begin(), found.end(), [&](const auto& p) { return p.first == key; });
+        QString text;
+        if (known != found.end()) {
+            text = QString::fromStdString(known->second);
+        } else {
+            QFile file(folder.filePath(name + QStringLiteral(".html")));
+            if (!file.open(QIODevice::ReadOnly))
+                throw PrintError(PrintErrorNumber::CannotOpenReport,
+                                 QStringLiteral("Plantilla %1: no se pudo leer el bloque %2: %3")
+                                     .arg(templatePath, file.fileName(), file.errorString()));
+            text = QString::fromUtf8(file.readAll());
+            found.emplace_back(key, text.toStdString());
+            texts << text;
+        }
+        chain << name;
+        loadPartials(templatePath, text, chain, found, texts);
+        chain.removeLast();
+    }
+}
+
+} // namespace
 
 ReportTemplate::~ReportTemplate() = default;
 
@@ -52,54 +103,15 @@ QString escapeForReport(const QString& text)
     return out;
 }
 
-namespace {
-
-QByteArray readTemplateFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PrintError(PrintErrorNumber::CannotOpenReport,
-                         QStringLiteral("No se pudo leer %1: %2").arg(path, file.errorString()));
-    return file.readAll();
-}
-
-// Puts the text of each {{> name}} (partials/name.html beside the reports) in
-// place of the tag, so the parsed template and its names include it.
-QByteArray expandPartials(const QByteArray& text, const QString& path, int depth = 0)
-{
-    static const QRegularExpression tag(QStringLiteral(R"(\{\{>\s*([^}]*?)\s*\}\})"));
-    const QString source = QString::fromUtf8(text);
-    if (!source.contains(QStringLiteral("{{>"))) return text;
-    if (depth >= 8)
-        throw PrintError(PrintErrorNumber::CannotOpenReport,
-                         QStringLiteral("Plantilla %1: las partes incluidas se incluyen a sí mismas.").arg(path));
-    QString out;
-    qsizetype from = 0;
-    for (auto it = tag.globalMatch(source); it.hasNext();) {
-        const auto m = it.next();
-        const QString name = m.captured(1);
-        if (!isFormulaName(name))
-            throw PrintError(PrintErrorNumber::CannotOpenReport,
-                             QStringLiteral("Plantilla %1: «%2» no es el nombre de una parte.").arg(path, name));
-        const QString partPath = QFileInfo(path).dir().filePath(QStringLiteral("partials/%1.html").arg(name));
-        if (!QFileInfo(partPath).isFile())
-            throw PrintError(PrintErrorNumber::CannotOpenReport,
-                             QStringLiteral("Plantilla %1: no existe la parte %2").arg(path, partPath));
-        out += QStringView(source).mid(from, m.capturedStart() - from);
-        out += QString::fromUtf8(expandPartials(readTemplateFile(partPath), path, depth + 1));
-        from = m.capturedEnd();
-    }
-    out += QStringView(source).mid(from);
-    return out.toUtf8();
-}
-
-} // namespace
-
 std::shared_ptr<ReportTemplate> ReportTemplate::load(const QString& path)
 {
     if (!QFileInfo(path).isFile())
         throw PrintError(PrintErrorNumber::MissingReport, QStringLiteral("Informe: %1").arg(path));
-    const QByteArray text = expandPartials(readTemplateFile(path), path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PrintError(PrintErrorNumber::CannotOpenReport,
+                         QStringLiteral("No se pudo leer %1: %2").arg(path, file.errorString()));
+    const QByteArray text = file.readAll();
     std::shared_ptr<ReportTemplate> t(new ReportTemplate);
     t->path_ = path;
     t->impl_ = std::make_unique<Impl>(text.toStdString());
@@ -109,10 +121,14 @@ std::shared_ptr<ReportTemplate> ReportTemplate::load(const QString& path)
     t->impl_->parsed.set_custom_escape([](const std::string& s) {
         return escapeForReport(QString::fromStdString(s)).toStdString();
     });
+    const QString source = QString::fromUtf8(text);
+    QStringList texts{source};
+    QStringList chain;
+    loadPartials(path, source, chain, t->impl_->partials, texts);
     // {{name}}, {{{name}}}, {{&name}}, {{#name}}, {{^name}}; dotted names count by their first part.
     static const QRegularExpression tag(QStringLiteral(R"(\{\{\{?\s*([#^&]?)\s*([^\s{}#^/!>=&.]+)[^}]*\}\}\}?)"));
-    const QString source = QString::fromUtf8(text);
-    for (auto it = tag.globalMatch(source); it.hasNext();) t->names_.insert(it.next().captured(2));
+    for (const QString& part : std::as_const(texts))
+        for (auto it = tag.globalMatch(part); it.hasNext();) t->names_.insert(it.next().captured(2));
     return t;
 }
 
@@ -140,6 +156,7 @@ QString ReportTemplate::render(const QList<Formula>& formulas, const QString& ti
     data.set("ultimaPagina", page.ultimaPagina);
     data.set("hayFilas", page.hayFilas);
     data.set("titulo", titulo.toStdString());
+    for (const auto& [name, text] : impl_->partials) data.set(name, text);
     const std::string html = impl_->parsed.render(data);
     if (!impl_->parsed.is_valid())
         throw PrintError(PrintErrorNumber::CannotOpenReport,

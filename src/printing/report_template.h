@@ -9,8 +9,9 @@
 //   pagina, paginas                      the page number and the page count
 //   primeraPagina, ultimaPagina, hayFilas  true or false, for sections
 //   titulo                               the request's title
-// {{> name}} includes reports/partials/name.html in place (the parts several
-// layouts share); a missing or unreadable part is error 20525.
+//   {{> name}}                           the shared block reports/partials/<name>.html
+//   (a missing block, one that includes itself or a name that is no plain
+//   name is error 20525)
 // Values are escaped for HTML; runs of blanks are kept as typed.
 
 #include "printing/formula.h"

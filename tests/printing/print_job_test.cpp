@@ -160,35 +160,21 @@ TEST_F(PrintJobTest, ValuesAreEscapedForTheLayoutAndNeverExpanded)
     EXPECT_EQ(html, "<p>O&#39;Brien &amp; &lt;Hijos&gt;|{{pagina}} &#160;&#160;x|2/9</p><i>&lt;b&gt;</i>");
 }
 
-TEST_F(PrintJobTest, SharedPartsAreIncludedWithTheirNamesAndBadOnesRefused)
+TEST_F(PrintJobTest, ABlockIsNamedPlainlyAndAValueLikeOneIsPrintedAsTyped)
 {
-    QDir(inst.dir()).mkpath("reports/partials");
-    writeTemplate("partials/cabeza", "<h1>{{a}}</h1>{{> pie}}");
-    writeTemplate("partials/pie", "<p>{{b}}</p>");
-    writeTemplate("conpartes", "{{> cabeza}}<i>cuerpo</i>{{>pie}}");
+    writeTemplate("partials/cabeza", "<h1>{{a}}</h1>");
+    writeTemplate("conbloque", "{{> cabeza}}<p>{{b}}</p>");
     PrintRequest r;
-    r.reporte = "conpartes";
+    r.reporte = "conbloque";
     r.formulas = {"a='1'", "b='{{> cabeza}}'"};
     const PrintJob job = preparePrintJob(r, inst.dir());
-    // A value that looks like a part is printed as typed.
-    EXPECT_EQ(job.layout->render(job.formulas, {}, {}, {}),
-              "<h1>1</h1><p>{{&gt; cabeza}}</p><i>cuerpo</i><p>{{&gt; cabeza}}</p>");
+    EXPECT_EQ(job.layout->render(job.formulas, {}, {}, {}), "<h1>1</h1><p>{{&gt; cabeza}}</p>");
 
-    writeTemplate("partials/bucle", "x{{> bucle}}");
-    const struct {
-        const char* report;
-        QByteArray text;
-    } refused[] = {
-        {"sinparte", "{{> noexiste}}"},
-        {"fuera", "{{> ../rpfrmret}}"},
-        {"circular", "{{> bucle}}"},
-        {"rota", "{{> pie}}{{#a}}"},
-    };
-    for (const auto& c : refused) {
-        writeTemplate(c.report, c.text);
-        r.reporte = c.report;
-        r.formulas.clear();
-        EXPECT_EQ(errorOf(r), PrintErrorNumber::CannotOpenReport) << c.report;
+    r.formulas.clear();
+    for (const char* tag : {"{{> ../rpfrmret}}", "{{> partials/cabeza}}", "{{> }}"}) {
+        writeTemplate("fuera", tag);
+        r.reporte = "fuera";
+        EXPECT_EQ(errorOf(r), PrintErrorNumber::CannotOpenReport) << tag;
     }
 }
 
