@@ -80,7 +80,6 @@ public:
     static QVariant fromStorage(const QVariant& raw, const ColumnDef* column);
 
 private:
-    friend class RowStream;
     friend class Statement;  // prepares and steps its own statements on this connection
 
     // The meta values of `schema`, once the password matches.
