@@ -160,14 +160,6 @@ qint64 Corrida::inserto()
 
     Transaction tx(appDb_);
     limpioImportando(appDb_, tabla, key);
-    BulkInserter ins(appDb_, def->name, columnas);
-    {
-        // The key never changes during a run: bound once.
-        ins.setText(0, key.cuit);
-        const qint64 valores[] = {key.año, key.periodo, key.secuencia, key.quincena, key.nroReg, key.retencion ? 1 : 0};
-        for (int i = 0; i < 6; ++i) ins.setInt(1 + i, valores[i]);
-        ins.setFlag(colNro + 1, true);
-    }
     qint64 siguienteNro = siguienteNumero(appDb_, tabla, key);
     const qint64 primerNro = siguienteNro;
     // The run's rows take rowids above every row already stored (the store
@@ -178,6 +170,9 @@ qint64 Corrida::inserto()
         Cursor c(appDb_, QStringLiteral("SELECT max(rowid) FROM ") + def->name);
         if (c.next()) ultimaFila = c.int64(0);
     }
+    // A file with more lines than the table has rows (the rowids bound them)
+    // is loaded without the table's indexes, which are built again at the end.
+    const bool indicesAlFinal = ultimaFila < lineas;
 
     // The declaration's vouchers, kept in memory for the repeated-voucher check.
     ConjuntoComprobantes comprobantes;
@@ -191,6 +186,15 @@ qint64 Corrida::inserto()
                  where.params);
         while (c.next())
             comprobantes.agrego(parteA(c.int64(0), c.int64(1)), retencion ? 1 : parteB(c.text(2), c.text(3)));
+    }
+    if (indicesAlFinal) dropIndexes(appDb_, DatabaseKind::App, def->name);
+    BulkInserter ins(appDb_, def->name, columnas);
+    {
+        // The key never changes during a run: bound once.
+        ins.setText(0, key.cuit);
+        const qint64 valores[] = {key.año, key.periodo, key.secuencia, key.quincena, key.nroReg, key.retencion ? 1 : 0};
+        for (int i = 0; i < 6; ++i) ins.setInt(1 + i, valores[i]);
+        ins.setFlag(colNro + 1, true);
     }
     const auto retRepetida = [&](const Retencion& r) {
         return comprobantes.contiene(parteA(r.sucursal, r.emision), 1);
@@ -300,6 +304,7 @@ qint64 Corrida::inserto()
                        .arg(tabla.tabla, condicionDDJJ(key).sql, tabla.nro),
                    QVariantList{ultimaFila} + condicionDDJJ(key).params + QVariantList{primerNro});
     const qint64 importados = appDb_.Changes();
+    if (indicesAlFinal) createIndexes(appDb_, DatabaseKind::App, def->name);
     tx.commit();
     punto(100, 100);
     return importados;

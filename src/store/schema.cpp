@@ -224,6 +224,21 @@ void rebuildIndex(DataSession& session, DatabaseKind db, const QString& table, i
 
 } // namespace
 
+void dropIndexes(DataSession& session, DatabaseKind db, const QString& table)
+{
+    for (const auto& t : tablesOf(db))
+        if (t.name == table)
+            for (int n = 1; n <= t.indexes.size(); ++n)
+                session.Execute(QStringLiteral("DROP INDEX IF EXISTS ") + quoted(indexName(t, n)));
+}
+
+void createIndexes(DataSession& session, DatabaseKind db, const QString& table)
+{
+    for (const auto& t : tablesOf(db))
+        if (t.name == table)
+            for (int n = 1; n <= t.indexes.size(); ++n) createIndex(session, t, n);
+}
+
 QString newerSchemaText() { return QStringLiteral("la base de datos pertenece a una versión más nueva del programa"); }
 
 void createSchema(DataSession& session, DatabaseKind db)

@@ -59,4 +59,10 @@ void createSchema(DataSession& session, DatabaseKind db);
 // Brings an older file up to the current version, each step in a transaction.
 void upgradeSchema(DataSession& session, DatabaseKind db);
 
+// A load larger than what a table holds is cheaper with the table's indexes
+// built once after it than kept row by row. Both run inside the caller's
+// transaction: a rollback brings the indexes back as they were.
+void dropIndexes(DataSession& session, DatabaseKind db, const QString& table);
+void createIndexes(DataSession& session, DatabaseKind db, const QString& table);
+
 } // namespace kivar

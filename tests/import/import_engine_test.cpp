@@ -270,3 +270,46 @@ TEST_F(ImportEngine, LeftoversOfAnInterruptedRunAreNotCommittedWithTheNextOne)
 }
 
 } // namespace
+
+namespace {
+// The indexes of retenciones as the file holds them, each as "name: columns".
+QStringList indicesDeRetenciones(DataSession& db)
+{
+    QStringList out;
+    const Recordset ix = db.OpenRecordset(
+        "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name='retenciones' ORDER BY name");
+    for (int i = 0; i < ix.recordCount(); ++i) {
+        const QString name = ix.value(i, "name").toString();
+        const Recordset cols = db.OpenRecordset("SELECT name FROM pragma_index_info(?) ORDER BY seqno", {name});
+        QStringList c;
+        for (int j = 0; j < cols.recordCount(); ++j) c << cols.value(j, "name").toString();
+        out << name + ": " + c.join(',');
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(ImportEngine, TheTablesIndexesStayAsDefinedWhateverTheSizeOfTheLoadAndItsEnd)
+{
+    QStringList esperados;
+    for (const auto& t : tablesOf(DatabaseKind::App))
+        if (t.name == "retenciones")
+            for (int n = 0; n < t.indexes.size(); ++n)
+                esperados << QString("retenciones_ix%1: ").arg(n + 1) + t.indexes[n].columns.join(',');
+    ASSERT_EQ(indicesDeRetenciones(ctx.appDb), esperados);
+
+    // More lines than the table holds (indexes built after the load), then
+    // fewer (kept row by row), then a load that fails half way.
+    EXPECT_EQ(importo(archivo({ret("3"), ret("4"), ret("5")}), retMensual).importados, 3);
+    EXPECT_EQ(indicesDeRetenciones(ctx.appDb), esperados);
+    EXPECT_EQ(importo(archivo({ret("6")}), retMensual).importados, 1);
+    EXPECT_EQ(indicesDeRetenciones(ctx.appDb), esperados);
+    ctx.appDb.Execute("CREATE TRIGGER lleno BEFORE INSERT ON retenciones WHEN NEW.emision=15 "
+                      "BEGIN SELECT RAISE(ABORT, 'disco lleno'); END");
+    QStringList muchas;
+    for (int i = 10; i < 20; ++i) muchas << ret(QString::number(i));
+    EXPECT_EQ(importo(archivo(muchas), retMensual).fin, FinImportacion::Fracasada);
+    EXPECT_EQ(indicesDeRetenciones(ctx.appDb), esperados);
+    EXPECT_EQ(count("retenciones", retMensual), 4);
+    EXPECT_EQ(siguienteNumero(ctx.appDb, tablaRetenciones(), retMensual), 5);
+}
