@@ -1,5 +1,6 @@
 #include "import/import_store.h"
 
+#include "store/engine_error.h"
 #include "store/schema.h"
 
 #include <sqlite3.h>
@@ -10,11 +11,11 @@ namespace kivar {
 
 void falloSqlite(sqlite3* db)
 {
-    const int ext = sqlite3_extended_errcode(db);
-    const int numero = ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY
-                           ? DbErrorNumber::DuplicateKey
-                           : DbErrorNumber::General;
-    throw DbError(numero, QString::fromUtf8(sqlite3_errmsg(db)));
+    // Told as every other failure of the engine: the file and the cause.
+    const char* archivo = sqlite3_db_filename(db, "main");
+    const EngineFailure f = engineFailure(sqlite3_errcode(db), sqlite3_extended_errcode(db), sqlite3_system_errno(db),
+                                          QString::fromUtf8(sqlite3_errmsg(db)), QString::fromUtf8(archivo ? archivo : ""));
+    throw DbError(f.number, f.description);
 }
 
 InsercionPreparada::InsercionPreparada(DataSession& db, const QString& tabla, const QStringList& columnas)

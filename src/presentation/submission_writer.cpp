@@ -4,11 +4,13 @@
 #include "presentation/windows1252.h"
 #include "presentation/submission_field.h"
 #include "store/db_error.h"
+#include "store/engine_error.h"
 #include "store/form_kit.h"
 #include "store/row_stream.h"
 
 #include <QHash>
 #include <QSaveFile>
+#include <cerrno>
 
 namespace kivar {
 
@@ -87,8 +89,9 @@ class RecordsFile {
 public:
     explicit RecordsFile(const QString& path) : file_(path)
     {
+        errno = 0;
         if (!file_.open(QIODevice::WriteOnly))
-            stop(QStringLiteral("No se pudo crear el archivo de registros %1: %2").arg(path, file_.errorString()));
+            stop(QStringLiteral("No se pudo crear el archivo de registros %1: %2").arg(path, cause()));
         buffer_.reserve(kFlush + 512);
     }
     void put(const Line& line)
@@ -108,17 +111,21 @@ public:
     int finish()
     {
         flush();
+        errno = 0;
         if (!file_.commit())
-            stop(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), file_.errorString()));
+            stop(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), cause()));
         return count_;
     }
 
 private:
     static constexpr qsizetype kFlush = 1 << 20;
+    // Why the last access failed, in words (the system's reason when known).
+    QString cause() const { return errno ? writeFailureCause(errno) : file_.errorString(); }
     void flush()
     {
+        errno = 0;
         if (file_.write(buffer_) != buffer_.size())
-            stop(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), file_.errorString()));
+            stop(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), cause()));
         buffer_.clear();
     }
     QSaveFile file_;
