@@ -1,6 +1,7 @@
 #include "support/kill_harness.h"
 
 #include "store/data_session.h"
+#include "store/db_error.h"
 #include "store/recordset.h"
 #include "support/temp_installation.h"
 
@@ -82,8 +83,15 @@ QString reopenedState(const QString& home, QString& problem, const std::function
     for (const auto& [name, kind, exclusive] : {std::tuple{"kivar.db", DatabaseKind::App, true},
                                                 std::tuple{"Sistema.db", DatabaseKind::System, false}}) {
         DataSession db;
-        if (db.Open(QDir(home).filePath(name), kPassword, exclusive, false, kind) != 0) {
-            problem = db.openError();
+        // A child the killed process was starting (the encoder) shares its
+        // instance lock until its own program replaces it: a moment.
+        int rc = db.Open(QDir(home).filePath(name), kPassword, exclusive, false, kind);
+        for (int i = 0; rc == DbErrorNumber::InUse && i < 40; ++i) {
+            QThread::msleep(50);
+            rc = db.Open(QDir(home).filePath(name), kPassword, exclusive, false, kind);
+        }
+        if (rc != 0) {
+            problem = QStringLiteral("%1 no abre (error %2)").arg(name).arg(rc);
             return {};
         }
         if (const QString verdict = integrityVerdict(db); verdict != QLatin1String("ok")) {
