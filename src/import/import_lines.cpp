@@ -49,9 +49,12 @@ bool LectorLineas::siguiente()
     const qsizetype guardarBytes = qsizetype(guardar_) * 4;
     bool leida = false;  // some byte of this line, or its line end, was read
     for (;;) {
-        if (pos_ >= buffer_.size() && !lleno()) {
-            if (!error_.isEmpty() || !leida) return false;
-            break;  // a last line without a line end
+        if (pos_ >= buffer_.size()) {
+            if (!lleno()) {
+                if (!error_.isEmpty() || !leida) return false;
+                break;  // a last line without a line end
+            }
+            if (pos_ >= buffer_.size()) continue;  // a block that held only the mark
         }
         leida = true;
         const char* inicio = buffer_.constData() + pos_;

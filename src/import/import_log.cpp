@@ -2,7 +2,12 @@
 
 #include "import/import_texts.h"
 
+#include "store/engine_error.h"
+
+#include <QDir>
 #include <QSaveFile>
+#include <cerrno>
+#include <unistd.h>
 
 namespace kivar {
 
@@ -15,7 +20,7 @@ void LogImportacion::agrego(const QString& mensaje)
     const QByteArray b = mensaje.toUtf8();
     bytes_ += b.size();
     memoria_.append(b);
-    if (memoria_.size() > kEnMemoria) vuelco();
+    if (memoria_.size() > kEnMemoria && !sinArchivo_) vuelco();
 }
 
 void LogImportacion::vuelco()
@@ -25,10 +30,41 @@ void LogImportacion::vuelco()
         // Without a temporary file the messages stay in memory.
         if (!archivo_->open()) {
             archivo_.reset();
+            sinArchivo_ = true;
             return;
         }
     }
-    if (archivo_->write(memoria_) == memoria_.size()) memoria_.clear();
+    // Written straight to the file so that a short write (a full disk) is
+    // seen and undone: the messages then stay in memory and the file holds
+    // each message once.
+    const int fd = archivo_->handle();
+    const off_t antes = ::lseek(fd, 0, SEEK_END);
+    if (antes < 0) {
+        sinArchivo_ = true;
+        return;
+    }
+    const char* datos = memoria_.constData();
+    qsizetype falta = memoria_.size();
+    while (falta > 0) {
+        const ssize_t n = ::write(fd, datos, size_t(falta));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        datos += n;
+        falta -= n;
+    }
+    if (falta == 0) {
+        memoria_.clear();
+        return;
+    }
+    sinArchivo_ = true;
+    if (::ftruncate(fd, antes) != 0) {
+        // The file cannot be cut back: what it held before returns to memory.
+        QByteArray anterior(qsizetype(antes), Qt::Uninitialized);
+        if (::pread(fd, anterior.data(), size_t(antes), 0) == antes) {
+            memoria_.prepend(anterior);
+            archivo_.reset();
+        }
+    }
 }
 
 bool LogImportacion::escribo(QIODevice& out) const
@@ -59,15 +95,16 @@ QString LogImportacion::texto() const
 bool LogImportacion::guardo(const QString& path, QString& error) const
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        error = ImportText::noSeGuardo(path, f.errorString());
-        return false;
-    }
-    if (!escribo(f) || !f.commit()) {
-        error = ImportText::noSeGuardo(path, f.errorString());
+    const auto falla = [&](int causa) {
+        error = ImportText::noSeGuardo(QDir::toNativeSeparators(path),
+                                       causa ? writeFailureCause(causa) : f.errorString()) + QLatin1Char('.');
         f.cancelWriting();
         return false;
-    }
+    };
+    errno = 0;
+    if (!f.open(QIODevice::WriteOnly)) return falla(errno);
+    if (!escribo(f) || !f.flush()) return falla(errno);
+    if (!f.commit()) return falla(errno);
     return true;
 }
 

@@ -37,6 +37,7 @@ private:
     QByteArray memoria_;
     std::unique_ptr<QTemporaryFile> archivo_;
     qint64 bytes_ = 0;
+    bool sinArchivo_ = false;  // the temporary file failed: the rest stays in memory
 };
 
 } // namespace kivar

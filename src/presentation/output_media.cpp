@@ -43,6 +43,14 @@ public:
     int open()
     {
         ::unlink(temp_.constData());
+        // Where the file system allows it the file has no name at all until
+        // it is complete, so a process killed while writing leaves nothing.
+        fd_ = ::open(QFile::encodeName(QFileInfo(QFile::decodeName(dest_)).absolutePath()).constData(),
+                     O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+        if (fd_ >= 0) {
+            unnamed_ = true;
+            return 0;
+        }
         fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         return fd_ < 0 ? errno : 0;
     }
@@ -63,6 +71,7 @@ public:
     int finish()
     {
         if (::fsync(fd_) != 0) return errno;
+        if (unnamed_) return giveName();
         const int closed = ::close(fd_);
         fd_ = -1;
         if (closed != 0) return errno;
@@ -77,8 +86,29 @@ public:
     }
 
 private:
+    // Links the unnamed file under its name, which must be free.
+    int giveName()
+    {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+        int linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, dest_.constData(), AT_SYMLINK_FOLLOW);
+        if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+            linked = ::linkat(fd_, "", AT_FDCWD, dest_.constData(), AT_EMPTY_PATH);
+        if (linked != 0) return errno;
+        done_ = true;
+        const int closed = ::close(fd_);
+        fd_ = -1;
+        if (closed != 0) {
+            const int error = errno;
+            ::unlink(dest_.constData());
+            done_ = false;
+            return error;
+        }
+        return 0;
+    }
+
     QByteArray dest_, temp_;
     int fd_ = -1;
+    bool unnamed_ = false;
     bool done_ = false;
 };
 

@@ -1,5 +1,9 @@
 #include "presentation/record_line.h"
 
+#include "store/engine_error.h"
+
+#include <cerrno>
+
 #include "presentation/submission_field.h"
 #include "presentation/windows1252.h"
 #include "store/db_error.h"
@@ -228,10 +232,14 @@ void Line::end() { file_.ended(type_, buffer_.size() - start_); }
 
 // ---- RecordsFile
 
+// Why the last access failed, in words (the system's reason when known).
+QString RecordsFile::cause() const { return errno ? writeFailureCause(errno) : file_.errorString(); }
+
 RecordsFile::RecordsFile(const QString& path) : file_(path)
 {
+    errno = 0;
     if (!file_.open(QIODevice::WriteOnly))
-        stopGeneration(QStringLiteral("No se pudo crear el archivo de registros %1: %2").arg(path, file_.errorString()));
+        stopGeneration(QStringLiteral("No se pudo crear el archivo de registros %1: %2").arg(path, cause()));
     buffer_.reserve(kFlush + 4096);
 }
 
@@ -249,16 +257,18 @@ void RecordsFile::ended(int type, qsizetype length)
 
 void RecordsFile::flush()
 {
+    errno = 0;
     if (file_.write(buffer_) != buffer_.size())
-        stopGeneration(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), file_.errorString()));
+        stopGeneration(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), cause()));
     buffer_.resize(0);  // keeps its capacity for the next block
 }
 
 int RecordsFile::finish()
 {
     flush();
+    errno = 0;
     if (!file_.commit())
-        stopGeneration(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), file_.errorString()));
+        stopGeneration(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), cause()));
     return count_;
 }
 

@@ -97,6 +97,7 @@ private:
     friend class Line;
     void ended(int type, qsizetype length);
     void flush();
+    QString cause() const;
 
     static constexpr qsizetype kFlush = 1 << 20;
     QSaveFile file_;

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <algorithm>
+#include <limits>
 #include <string>
 
 namespace kivar {
@@ -30,12 +31,31 @@ bool plainDigits(const QString& t)
 
 QString formatNumero(const QVariant& value, int length, int decimals)
 {
-    // A whole number written as digits (a document number of 15 digits) is
-    // zero-filled as it stands: it may not fit the decimal reading below.
-    if (value.userType() == QMetaType::QString) {
+    // A whole number written as digits (a document number of 15 digits), or
+    // held as an integer, is zero-filled as it stands: it may not fit the
+    // decimal reading below.
+    const int type = value.userType();
+    if (type == QMetaType::QString || type == QMetaType::LongLong || type == QMetaType::ULongLong
+        || type == QMetaType::Int || type == QMetaType::UInt) {
         const QString t = value.toString().trimmed();
         if (!t.isEmpty() && t.size() <= length && plainDigits(t))
             return t.rightJustified(length, QLatin1Char('0')) + QString(decimals, QLatin1Char('0'));
+    }
+    const auto noCabe = [&] {
+        return Error(DbErrorNumber::General,
+                     QStringLiteral("El valor %1 no cabe en %2 dígitos enteros.").arg(value.toString()).arg(length));
+    };
+    // An amount is written from its cents: it may go beyond what eight
+    // decimals hold.
+    if (type == qMetaTypeId<Money>()) {
+        const int keep = std::min(decimals, Money::scale);
+        int64_t units = value.value<Money>().rounded(keep, Rounding::HalfAwayFromZero).raw();
+        for (int i = keep; i < Money::scale; ++i) units /= 10;
+        const QString digits = units == std::numeric_limits<int64_t>::min()
+                                   ? QString()
+                                   : zeroFilled(units < 0 ? -units : units, length + keep);
+        if (digits.isEmpty()) throw noCabe();
+        return digits + QString(decimals - keep, QLatin1Char('0'));
     }
     const auto d = FormKit::toDecimal(value);
     if (!d && !(value.isNull() || value.toString().trimmed().isEmpty()))
@@ -45,9 +65,7 @@ QString formatNumero(const QVariant& value, int length, int decimals)
     int64_t drop = 1;
     for (int i = decimals; i < 8; ++i) drop *= 10;
     const QString digits = zeroFilled((raw < 0 ? -raw : raw) / drop, length + decimals);
-    if (digits.isEmpty())
-        throw Error(DbErrorNumber::General,
-                    QStringLiteral("El valor %1 no cabe en %2 dígitos enteros.").arg(value.toString()).arg(length));
+    if (digits.isEmpty()) throw noCabe();
     return digits;
 }
 

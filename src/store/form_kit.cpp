@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace kivar::FormKit {
@@ -134,11 +135,19 @@ std::optional<Fixed<8>> toDecimal(const QVariant& value)
 {
     if (value.isNull() || !value.isValid()) return std::nullopt;
     const int t = value.userType();
-    if (t == qMetaTypeId<Money>()) return Fixed<8>::fromRaw(value.value<Money>().raw() * 1000000);
+    // A value beyond the range of eight decimals is refused, never wrapped.
+    const auto scaled = [](int64_t v, int64_t factor) {
+        int64_t raw = 0;
+        if (__builtin_mul_overflow(v, factor, &raw)) throwDecimalOverflow();
+        return Fixed<8>::fromRaw(raw);
+    };
+    if (t == qMetaTypeId<Money>()) return scaled(value.value<Money>().raw(), Fixed<8>::unit() / Money::unit());
     if (t == qMetaTypeId<Coefficient>()) return value.value<Coefficient>();
+    if (t == QMetaType::ULongLong && value.toULongLong() > quint64(std::numeric_limits<int64_t>::max()))
+        throwDecimalOverflow();
     if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::UInt || t == QMetaType::Short
         || t == QMetaType::ULongLong)
-        return Fixed<8>::fromInt(value.toLongLong());
+        return scaled(value.toLongLong(), Fixed<8>::unit());
     if (t == QMetaType::Bool) return Fixed<8>::fromInt(value.toBool() ? 1 : 0);
     if (t == QMetaType::Double || t == QMetaType::Float) {
         // A binary number at the edge of input: its decimal text, rounded to 8 places.

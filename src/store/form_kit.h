@@ -45,7 +45,8 @@ bool Reposition(Recordset& rs, const Record& criterion);
 
 // Reads a value given as the program writes numbers ("1.234,56") or as a
 // number type into an exact decimal with `Scale` places; nullopt when empty
-// or not a number.
+// or not a number. A number too large for the type is an Error ("El importe
+// excede el máximo..."), never a wrapped value.
 std::optional<Fixed<8>> toDecimal(const QVariant& value);
 
 } // namespace kivar::FormKit

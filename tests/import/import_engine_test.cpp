@@ -208,6 +208,8 @@ TEST_F(ImportEngine, LinesInWindows1252AndUtf8AreCutByCharacters)
 TEST_F(ImportEngine, AnEmptyFileImportsNothingAndSucceeds)
 {
     EXPECT_TEXT(importo(archivo(QByteArray()), retMensual).log.texto(), exito(0, 0) + kFin);
+    // A file that holds only the UTF-8 mark holds no line either.
+    EXPECT_TEXT(importo(archivo(QByteArray("\xEF\xBB\xBF")), retMensual).log.texto(), exito(0, 0) + kFin);
 }
 
 // Sets the cancel flag when the run reaches a status.

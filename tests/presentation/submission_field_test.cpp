@@ -30,6 +30,9 @@ TEST(FormatField, FixedTextPerKind)
         {QString("20123456786"), "NUMERO", 15, 0, "000020123456786"},
         {QString("0012"), "NUMERO", 3, 2, "01200"},
         {qlonglong(36), "NUMERO", 2, 0, "36"},
+        {qlonglong(123456789012345), "NUMERO", 15, 0, "123456789012345"},  // an integer beyond eight decimals
+        {QVariant::fromValue(Money::fromRaw(999999999999999)), "NUMERO", 13, 2, "999999999999999"},  // the largest amount
+        {QVariant::fromValue(Money::fromRaw(-123456789012345)), "NUMERO", 13, 1, "12345678901235"},
         {true, "NUMERO", 1, 0, "1"},
         {QString("0,125"), "NUMERO", 3, 2, "00013"},        // half away from zero
         {QString("0,124"), "NUMERO", 3, 2, "00012"},
@@ -84,6 +87,9 @@ TEST(FormatField, RefusesWhatDoesNotFit)
     EXPECT_THROW(FormatField(QString("31/02/2001"), "FECHA", 8, 0), Error);
     EXPECT_THROW(FormatField(QString("2012345678"), "CUIT", 11, 0), Error);
     EXPECT_THROW(FormatField(1, "BINARIO", 1, 0), Error);
+    // Beyond what eight decimals hold: refused, never wrapped around.
+    EXPECT_THROW(FormatField(qlonglong(-123456789012345), "NUMERO", 15, 0), Error);
+    EXPECT_THROW(FormatField(QVariant::fromValue(Money::fromRaw(999999999999999)), "NUMERO", 12, 2), Error);
 }
 
 } // namespace
