@@ -3,7 +3,7 @@
 
 #include "liquidation/liquidation_texts.h"
 #include "liquidation/ui/frm_liq_imp_q1.h"
-#include "liquidation/liquidation_fixture.h"
+#include "liquidation/ui/liquidation_form_test.h"
 #include "store/ui/entry_controls.h"
 
 #include <QLabel>
@@ -14,8 +14,7 @@ using namespace kivar::test;
 
 namespace {
 
-struct LiqFormQ1 : ::testing::Test, LiquidationFixture {
-    std::unique_ptr<frmLiqImpQ1> form;
+struct LiqFormQ1 : LiquidationFormTest<frmLiqImpQ1> {
     DeclarationKey k = key(2000, 5, 0, 0, kMensual, true);
 
     void SetUp() override
@@ -27,14 +26,6 @@ struct LiqFormQ1 : ::testing::Test, LiquidationFixture {
         ctx.setCurrent(k, false);
         form = std::make_unique<frmLiqImpQ1>(ctx);
         ASSERT_TRUE(form->prepare({2, "Liquidación final mensuales"})) << notifier.last().toStdString();
-    }
-    template <typename T> T* find(const char* name) { return form->findChild<T*>(QString::fromUtf8(name)); }
-    QString text(const char* label) { return find<QLabel>(label)->text(); }
-    void click(const char* caption)
-    {
-        for (auto* b : form->findChildren<QPushButton*>())
-            if (b->text() == QString::fromUtf8(caption)) return b->click();
-        FAIL() << caption;
     }
 };
 

@@ -1,7 +1,7 @@
 // frmLiqImpQ2: both fortnights and the final tab from the shared chain; the
 // deposit dates kept equal; Aceptar stores both.
 
-#include "liquidation/liquidation_fixture.h"
+#include "liquidation/ui/liquidation_form_test.h"
 #include "liquidation/ui/frm_liq_imp_q2.h"
 #include "store/ui/entry_controls.h"
 
@@ -13,8 +13,7 @@ using namespace kivar::test;
 
 namespace {
 
-struct LiqFormQ2 : ::testing::Test, LiquidationFixture {
-    std::unique_ptr<frmLiqImpQ2> form;
+struct LiqFormQ2 : LiquidationFormTest<frmLiqImpQ2> {
     DeclarationKey k = key(2000, 6, 0, 2, kQuincenal, true);
 
     void SetUp() override
@@ -27,14 +26,6 @@ struct LiqFormQ2 : ::testing::Test, LiquidationFixture {
         ctx.setCurrent(k, true);
         form = std::make_unique<frmLiqImpQ2>(ctx);
         ASSERT_TRUE(form->prepare({2, "Liquidación final"})) << notifier.last().toStdString();
-    }
-    template <typename T> T* find(const char* name) { return form->findChild<T*>(QString::fromUtf8(name)); }
-    QString text(const char* label) { return find<QLabel>(label)->text(); }
-    void click(const char* caption)
-    {
-        for (auto* b : form->findChildren<QPushButton*>())
-            if (b->text() == QString::fromUtf8(caption)) return b->click();
-        FAIL() << caption;
     }
 };
 

@@ -1,0 +1,28 @@
+#pragma once
+// A liquidation window under test: its controls found by name, a label's
+// text, and a button pressed by its caption.
+
+#include "liquidation/liquidation_fixture.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kivar::test {
+
+template <class Form>
+struct LiquidationFormTest : ::testing::Test, LiquidationFixture {
+    std::unique_ptr<Form> form;
+
+    template <typename T> T* find(const char* name) { return form->template findChild<T*>(QString::fromUtf8(name)); }
+    QString text(const char* label) { return find<QLabel>(label)->text(); }
+    void click(const char* caption)
+    {
+        for (auto* b : form->template findChildren<QPushButton*>())
+            if (b->text() == QString::fromUtf8(caption)) return b->click();
+        FAIL() << caption;
+    }
+};
+
+} // namespace kivar::test
