@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +37,23 @@ inline void report(const char* stage, double secs, const QString& note = {})
 {
     std::printf("%-40s %8.3f s %8.1f MB peak  %s\n", stage, secs, peakMb(), qPrintable(note));
     std::fflush(stdout);
+}
+
+// With KIVAR_BENCH_TRACE set, every statement of `db` that runs longer than
+// that many milliseconds is printed with its time: where a step spends it.
+inline void traceSlowStatements(sqlite3* db)
+{
+    static const long threshold = std::getenv("KIVAR_BENCH_TRACE") ? std::atol(std::getenv("KIVAR_BENCH_TRACE")) : -1;
+    if (threshold < 0) return;
+    sqlite3_trace_v2(db, SQLITE_TRACE_PROFILE, [](unsigned, void*, void* stmt, void* ns) {
+        const double ms = double(*static_cast<sqlite3_int64*>(ns)) / 1e6;
+        if (ms >= double(threshold)) {
+            char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+            std::printf("    %8.1f ms  %s\n", ms, sql ? sql : "?");
+            sqlite3_free(sql);
+        }
+        return 0;
+    }, nullptr);
 }
 
 inline void runStage(const std::function<void()>& stage)

@@ -110,6 +110,7 @@ void window()
     ctx.launcher = &launcher;
     if (ctx.systemDb.Open(path("Sistema.db"), kPassword, false, false) != 0) std::abort();
     if (ctx.appDb.Open(path("kivar.db"), kPassword, true, false) != 0) std::abort();
+    traceSlowStatements(ctx.appDb.Handle());
     ctx.setCurrent(kKey, false);
 
     QElapsedTimer t;

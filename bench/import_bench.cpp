@@ -9,7 +9,8 @@
 // Run by hand: build/kivar_bench_import [lines] [folder for the files].
 // To weigh an index design: KIVAR_BENCH_SOLO_PISO=1 runs only the floor loop,
 // after the statements in KIVAR_BENCH_INDICES (";"-separated, e.g.
-// "CREATE INDEX a ON piso (periodo, nroRet)").
+// "CREATE INDEX a ON piso (periodo, nroRet)"); KIVAR_BENCH_SIN_PISO=1 runs
+// only the import (for a profiler).
 
 #include "import/import_engine.h"
 #include "shell/reference_data.h"
@@ -209,6 +210,10 @@ int main(int argc, char** argv)
         return 1;
     }
     appDb.Close();
+    if (qEnvironmentVariableIsSet("KIVAR_BENCH_SIN_PISO")) {
+        std::printf("import %.2f s, %.2f s processor, peak %.1f MB\n", importacion, cpuImportacion, double(pico) / 1024);
+        return 0;
+    }
     double cpuSuelo = 0;
     const double suelo = piso(tmp.filePath("piso.db"), lineas, cpuSuelo);
     double cpuIndices = 0;
