@@ -44,7 +44,9 @@ bool ContextoDetalle::enPeriodo(const QDate& fecha) const
 bool ContextoDetalle::posteriorAlPeriodo(const QDate& fecha) const
 {
     if (!fecha.isValid()) return true;
-    return fecha.year() * 100 + fecha.month() > key.año * 100 + key.periodo;
+    int año = 0, mes = 0;
+    fecha.getDate(&año, &mes, nullptr);  // one conversion from the day number, not one per part
+    return año * 100 + mes > key.año * 100 + key.periodo;
 }
 
 void TotalesDetalle::cuento(const DeclarationKey& d, const QDate& fecha, Money importe, int sign)

@@ -14,6 +14,15 @@ bool entre(const Decimal& x, qint64 minimo, qint64 maximo)
     return x.compara(entero(minimo)) >= 0 && x.compara(entero(maximo)) <= 0;
 }
 
+// numeroInicialNormalizado(v), which differs from the leading number of `v`
+// only when normalisation turns a "." into ",".
+template <class Inicial>
+Decimal inicialNormalizado(QStringView v, const Inicial& numeroInicialDeV)
+{
+    if (!v.contains(QLatin1Char(',')) && v.contains(QLatin1Char('.'))) return numeroInicialNormalizado(v);
+    return numeroInicialDeV();
+}
+
 QString textoLimite(const Coefficient& c) { return Decimal::deUnidades(c.raw(), Coefficient::scale).texto(); }
 
 } // namespace
@@ -63,29 +72,36 @@ bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIn
         }
     }
 
+    // The leading number, read once: the bounds and the whole types read it.
+    std::optional<Decimal> inicial;
+    const auto numeroAlInicio = [&]() -> const Decimal& {
+        if (!inicial) inicial = numeroInicial(v);
+        return *inicial;
+    };
     if (c.valorMi || c.valorMa) {
-        const Decimal x = numeroInicial(v);
-        const QString vale = QStringLiteral("el concepto '") + c.concepto + QStringLiteral("' vale ") + v.toString();
+        const Decimal& x = numeroAlInicio();
+        // Built only for a failure: most values pass.
+        const auto vale = [&] { return QStringLiteral("el concepto '") + c.concepto + QStringLiteral("' vale ") + v.toString(); };
         const std::optional<Decimal> mi = c.valorMi ? std::optional(Decimal::deUnidades(c.valorMi->raw(), 8)) : std::nullopt;
         const std::optional<Decimal> ma = c.valorMa ? std::optional(Decimal::deUnidades(c.valorMa->raw(), 8)) : std::nullopt;
         if (mi && ma) {
             if (x.compara(*mi) < 0 || x.compara(*ma) > 0)
-                falla(vale + QStringLiteral(", y debe estar en el rango (") + textoLimite(*c.valorMi) + QStringLiteral("..")
+                falla(vale() + QStringLiteral(", y debe estar en el rango (") + textoLimite(*c.valorMi) + QStringLiteral("..")
                       + textoLimite(*c.valorMa) + QLatin1Char(')'));
         } else if (mi) {
-            if (x.compara(*mi) < 0) falla(vale + QStringLiteral(", y debe ser mayor que ") + textoLimite(*c.valorMi));
+            if (x.compara(*mi) < 0) falla(vale() + QStringLiteral(", y debe ser mayor que ") + textoLimite(*c.valorMi));
         } else if (x.compara(*ma) > 0) {
-            falla(vale + QStringLiteral(", y debe ser menor que ") + textoLimite(*c.valorMa));
+            falla(vale() + QStringLiteral(", y debe ser menor que ") + textoLimite(*c.valorMa));
         }
     }
 
     switch (c.clase) {
     case TipoDato::EnteroLargo:
-        if (!numeroNormalizado(v) || !entre(numeroInicialNormalizado(v), -2147483648LL, 2147483647LL))
+        if (!numeroNormalizado(v) || !entre(inicialNormalizado(v, numeroAlInicio), -2147483648LL, 2147483647LL))
             delConcepto(QStringLiteral("' debe ser de tipo Numerico(Entero Largo) ") + posiciones());
         break;
     case TipoDato::Entero:
-        if (!numeroLocal(v) || !entre(numeroInicial(v), -32768, 32767))
+        if (!numeroLocal(v) || !entre(numeroAlInicio(), -32768, 32767))
             delConcepto(QStringLiteral("' debe ser de tipo Numerico(Entero) ") + posiciones());
         break;
     case TipoDato::Doble: {
@@ -108,7 +124,7 @@ bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIn
         if (!booleano(v)) delConcepto(ImportText::booleano);
         break;
     case TipoDato::Fecha:
-        if (!fechaDiaPrimero(v).isValid()) delConcepto(ImportText::fecha);
+        if (!fechaLeida(v)) delConcepto(ImportText::fecha);
         break;
     case TipoDato::Cuit:
         if (cantidadDigitos(v) != 11) delConcepto(ImportText::cuit);

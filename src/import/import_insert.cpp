@@ -36,8 +36,24 @@ struct Fila {
     Retencion ret;
     Percepcion per;
     QDate fecha;
+    int mes = 999999;  // year * 100 + month of the date; above every period without one
     QString cuit;
 };
+
+// The texts of a line the checks read as strings. Each line's value is
+// copied into the run's buffer and the line's Fila shares it: once the Fila
+// is gone the buffer is the run's alone again and takes the next value in
+// place, with no allocation per line.
+struct Textos {
+    QString cuit, tipo, letra;
+};
+
+const QString& copio(QStringView v, QString& buffer)
+{
+    buffer.resize(v.size());
+    std::copy(v.begin(), v.end(), buffer.data());
+    return buffer;
+}
 
 Rol rolDe(const QString& campo, const TablaDetalle& t)
 {
@@ -53,62 +69,69 @@ Rol rolDe(const QString& campo, const TablaDetalle& t)
 }
 
 // Converts `v` for a column of kind `clase` and binds it; false when the
-// column cannot hold it (the store refuses it).
-bool vinculo(BulkInserter& ins, const Destino& d, QStringView v, Fila& fila)
+// column cannot hold it (the store refuses it). `leido` is `v` already read
+// as a number, when it was.
+bool vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::optional<Decimal>& leido, Textos& textos,
+             Fila& fila)
 {
+    const auto numero = [&] { return leido ? leido : numeroLocal(v); };
     auto entero = [&](qint64 minimo, qint64 maximo) -> std::optional<qint64> {
-        const auto x = numeroLocal(v);
+        const auto x = numero();
         const auto u = x ? x->enUnidades(0) : std::nullopt;
         if (!u || *u < minimo || *u > maximo) return std::nullopt;
         return u;
     };
-    std::optional<qint64> numero;
+    std::optional<qint64> entrado;
     switch (d.clase) {
     case ColumnKind::Text: {
         if (d.ancho > 0 && v.size() > d.ancho) return false;
         // Only the values the checks read become strings of their own.
-        if (d.rol == Rol::TipoComprobante) fila.per.tipoComprobante = v.toString();
-        if (d.rol == Rol::LetraComprobante) fila.per.letraComprobante = v.toString();
-        if (d.rol == Rol::Cuit) fila.cuit = v.toString();
+        if (d.rol == Rol::TipoComprobante) fila.per.tipoComprobante = copio(v, textos.tipo);
+        if (d.rol == Rol::LetraComprobante) fila.per.letraComprobante = copio(v, textos.letra);
+        if (d.rol == Rol::Cuit) fila.cuit = copio(v, textos.cuit);
         ins.setText(d.columna, v.isNull() ? QStringView(u"") : v);
         return true;
     }
-    case ColumnKind::Int16: numero = entero(-32768, 32767); break;
-    case ColumnKind::Int32: numero = entero(-2147483648LL, 2147483647LL); break;
+    case ColumnKind::Int16: entrado = entero(-32768, 32767); break;
+    case ColumnKind::Int32: entrado = entero(-2147483648LL, 2147483647LL); break;
     case ColumnKind::Money:
     case ColumnKind::Decimal8: {
-        const auto x = numeroLocal(v);
-        numero = x ? x->enUnidades(d.clase == ColumnKind::Money ? Money::scale : Coefficient::scale) : std::nullopt;
-        if (numero && d.clase == ColumnKind::Money) {
-            if (d.rol == Rol::Importe) fila.ret.importe = fila.per.importe = Money::fromRaw(*numero);
-            if (d.rol == Rol::BaseImp) fila.per.baseImp = Money::fromRaw(*numero);
+        const auto x = numero();
+        entrado = x ? x->enUnidades(d.clase == ColumnKind::Money ? Money::scale : Coefficient::scale) : std::nullopt;
+        if (entrado && d.clase == ColumnKind::Money) {
+            if (d.rol == Rol::Importe) fila.ret.importe = fila.per.importe = Money::fromRaw(*entrado);
+            if (d.rol == Rol::BaseImp) fila.per.baseImp = Money::fromRaw(*entrado);
         }
         break;
     }
     case ColumnKind::Bool: {
         const auto b = booleano(v);
-        if (b) numero = *b ? 1 : 0;
+        if (b) entrado = *b ? 1 : 0;
         break;
     }
     case ColumnKind::Date: {
-        const QDate f = fechaDiaPrimero(v);
-        if (!f.isValid()) return false;
-        if (d.rol == Rol::Fecha) fila.fecha = f;
-        ins.setDate(d.columna, f);
+        const auto f = fechaLeida(v);
+        if (!f) return false;
+        const QDate fecha = f->fecha();
+        if (d.rol == Rol::Fecha) {
+            fila.fecha = fecha;
+            fila.mes = f->año * 100 + f->mes;
+        }
+        ins.setDate(d.columna, fecha);
         return true;
     }
     }
-    if (!numero) return false;
-    if (d.rol == Rol::Sucursal) fila.ret.sucursal = fila.per.sucursal = *numero;
-    if (d.rol == Rol::Emision) fila.ret.emision = fila.per.emision = *numero;
-    ins.setInt(d.columna, *numero);
+    if (!entrado) return false;
+    if (d.rol == Rol::Sucursal) fila.ret.sucursal = fila.per.sucursal = *entrado;
+    if (d.rol == Rol::Emision) fila.ret.emision = fila.per.emision = *entrado;
+    ins.setInt(d.columna, *entrado);
     return true;
 }
 
 // A voucher packed for the set: branch and issue, and for perceptions the
 // type and letter (b is never 0).
 uint64_t parteA(qint64 sucursal, qint64 emision) { return (uint64_t(uint32_t(sucursal)) << 32) | uint32_t(emision); }
-uint64_t parteB(const QString& tipo, const QString& letra)
+uint64_t parteB(QStringView tipo, QStringView letra)
 {
     const uint64_t t = tipo.isEmpty() ? 0 : tipo.at(0).unicode();
     const uint64_t l = letra.isEmpty() ? 0 : letra.at(0).unicode();
@@ -187,6 +210,7 @@ qint64 Corrida::inserto()
         while (c.next())
             comprobantes.agrego(parteA(c.int64(0), c.int64(1)), retencion ? 1 : parteB(c.text(2), c.text(3)));
     }
+    comprobantes.reservo(comprobantes.size() + size_t(lineas));
     if (indicesAlFinal) dropIndexes(appDb_, DatabaseKind::App, def->name);
     BulkInserter ins(appDb_, def->name, columnas);
     {
@@ -200,17 +224,22 @@ qint64 Corrida::inserto()
         return comprobantes.contiene(parteA(r.sucursal, r.emision), 1);
     };
     const auto perRepetida = [&](const Percepcion& p) {
-        return comprobantes.contiene(parteA(p.sucursal, p.emision), parteB(p.tipoComprobante.left(1), p.letraComprobante));
+        return comprobantes.contiene(parteA(p.sucursal, p.emision),
+                                     parteB(QStringView(p.tipoComprobante).left(1), p.letraComprobante));
     };
 
     const QDate primerDia = contexto.primerDia();
     const QDate ultimoDia = contexto.ultimoDia();  // the latest date the period accepts
     const int periodo = key.año * 100 + key.periodo;
+    const Decimal& maximo = maximoDoble();
     LectorLineas lector(caracteresGuardados(largo_));
     abro(lector);
     qint64 n = 0;
     QString msg, campoError;
     QVarLengthArray<QChar, 64> normalizado;
+    Textos textos;
+    QString digitos;  // the run's buffer for what a CUIT entry keeps of the text
+    digitos.reserve(16);
     while (siguiente(lector, n)) {
         Fila fila;
         bool descartada = false;
@@ -218,7 +247,7 @@ qint64 Corrida::inserto()
             const CampoImportacion& c = importados_[i];
             const Destino& d = destinos[i];
             QStringView v = textoCampo(lector.linea(), c.desde, c.hasta);
-            QString propio;
+            std::optional<Decimal> leido;  // v read as a number, for the binding
             if (c.clase == TipoDato::Numero || c.clase == TipoDato::Doble || c.clase == TipoDato::EnteroLargo) {
                 const auto punto = v.indexOf(QLatin1Char('.'));
                 if (punto >= 0 && !v.contains(QLatin1Char(','))) {
@@ -229,8 +258,8 @@ qint64 Corrida::inserto()
                     v = QStringView(normalizado.data(), normalizado.size());
                 }
                 if (c.clase != TipoDato::Numero) {
-                    const auto x = numeroLocal(v);
-                    if (!x || x->compara(Decimal{}) < 0 || x->compara(maximoDoble()) > 0) {
+                    leido = numeroLocal(v);
+                    if (!leido || leido->compara(Decimal{}) < 0 || leido->compara(maximo) > 0) {
                         log.agrego(ImportText::valorNoAceptado(tabla.tabla, c.campo, v.toString()));
                         descartada = true;
                         continue;
@@ -238,11 +267,12 @@ qint64 Corrida::inserto()
                 }
             }
             if (d.rol == Rol::Cuit) {
-                propio = digitosCuit(v);  // what a CUIT entry keeps of the text
-                v = propio;
+                digitosCuit(v, digitos);  // what a CUIT entry keeps of the text
+                v = digitos;
+                leido.reset();
             }
             if (d.columna == -1) continue;
-            if (d.columna == -2 || !vinculo(ins, d, v, fila)) {
+            if (d.columna == -2 || !vinculo(ins, d, v, leido, textos, fila)) {
                 // Storing a row without the value would lose it: the line is discarded.
                 log.agrego(ImportText::valorRechazado(tabla.tabla, c.campo, v.toString()));
                 descartada = true;
@@ -251,8 +281,7 @@ qint64 Corrida::inserto()
         if (descartada) continue;
 
         const auto prefijo = [n] { return ImportText::linea(n); };
-        const int mes = fila.fecha.isValid() ? fila.fecha.year() * 100 + fila.fecha.month() : 999999;
-        if (mes > periodo) {
+        if (fila.mes > periodo) {
             log.agrego(prefijo() + ImportText::fechaPosterior);
             continue;
         }
@@ -292,7 +321,7 @@ qint64 Corrida::inserto()
         ++siguienteNro;
         if (retencion) comprobantes.agrego(parteA(fila.ret.sucursal, fila.ret.emision), 1);
         else comprobantes.agrego(parteA(fila.per.sucursal, fila.per.emision),
-                                 parteB(fila.per.tipoComprobante.left(1), fila.per.letraComprobante));
+                                 parteB(QStringView(fila.per.tipoComprobante).left(1), fila.per.letraComprobante));
     }
 
     if (cancelar_.load()) throw Interrumpida{};

@@ -43,10 +43,22 @@ bool LectorLineas::lleno()
 
 bool LectorLineas::siguiente()
 {
-    resto_.clear();
     cortada_ = false;
     // Bytes kept: enough for `guardar_` characters in any encoding.
     const qsizetype guardarBytes = qsizetype(guardar_) * 4;
+    // Most lines lie whole, line end included, in the block already read:
+    // they are decoded from it without a copy.
+    if (pos_ < buffer_.size()) {
+        const char* inicio = buffer_.constData() + pos_;
+        if (const void* fin = std::memchr(inicio, '\n', size_t(buffer_.size() - pos_))) {
+            const qsizetype n = static_cast<const char*>(fin) - inicio;
+            pos_ += n + 1;
+            cortada_ = n > guardarBytes;
+            termino(inicio, std::min(n, guardarBytes));
+            return true;
+        }
+    }
+    resto_.resize(0);  // keeps its buffer for the next line that crosses a block
     bool leida = false;  // some byte of this line, or its line end, was read
     for (;;) {
         if (pos_ >= buffer_.size()) {
@@ -70,20 +82,31 @@ bool LectorLineas::siguiente()
             break;
         }
     }
-    if (!cortada_ && resto_.endsWith('\r')) resto_.chop(1);
-    decodifico(resto_.constData(), resto_.size());
+    termino(resto_.constData(), resto_.size());
+    return true;
+}
+
+void LectorLineas::termino(const char* datos, qsizetype n)
+{
+    if (!cortada_ && n > 0 && datos[n - 1] == '\r') --n;
+    decodifico(datos, n);
     largo_ = cortada_ ? std::max<qsizetype>(linea_.size(), guardar_) + 1 : linea_.size();
     if (linea_.size() > guardar_) linea_.truncate(guardar_);
-    return true;
 }
 
 void LectorLineas::decodifico(const char* datos, qsizetype n)
 {
-    bool ascii = true;
-    for (qsizetype i = 0; i < n && ascii; ++i) ascii = static_cast<unsigned char>(datos[i]) < 0x80;
-    if (ascii) {
-        linea_ = QString::fromLatin1(datos, n);
-    } else {
+    // Widened in place into the line's own buffer (no allocation once it has
+    // room), noting on the way whether any byte is outside ASCII.
+    linea_.resize(n);
+    char16_t* destino = reinterpret_cast<char16_t*>(linea_.data());
+    unsigned char todos = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const auto b = static_cast<unsigned char>(datos[i]);
+        todos |= b;
+        destino[i] = b;
+    }
+    if (todos >= 0x80) {
         QString u = utf8_.decode(QByteArrayView(datos, n));
         // A cut line may end in the middle of a character: that is not a
         // fault of the file.

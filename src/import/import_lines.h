@@ -30,6 +30,8 @@ public:
 
 private:
     bool lleno();
+    // Makes the line of the `n` bytes kept: its "\r" dropped, decoded, cut.
+    void termino(const char* datos, qsizetype n);
     void decodifico(const char* datos, qsizetype n);
 
     QFile file_;

@@ -4,6 +4,7 @@
 #include "import/import_texts.h"
 
 #include <QSet>
+#include <vector>
 
 namespace kivar {
 
@@ -138,6 +139,12 @@ bool Corrida::verificoTipos()
     abro(lector);
     qint64 n = 0;
     static const QList<ValorIndice> sinLista;
+    // Each field's value list, looked up once for the whole file.
+    std::vector<const QList<ValorIndice>*> listas;
+    for (const auto& c : importados_) {
+        const auto lista = listas_.constFind(c.esindice);
+        listas.push_back(lista == listas_.cend() ? &sinLista : &*lista);
+    }
     try {
         while (siguiente(lector, n)) {
             for (int i = 0; i < importados_.size(); ++i) {
@@ -148,9 +155,7 @@ bool Corrida::verificoTipos()
                     avisados.insert(i);
                     continue;
                 }
-                const auto lista = listas_.constFind(c.esindice);
-                if (!verificoCampo(textoCampo(lector.linea(), c.desde, c.hasta), c,
-                                   lista == listas_.cend() ? sinLista : *lista, n, nombre, log))
+                if (!verificoCampo(textoCampo(lector.linea(), c.desde, c.hasta), c, *listas[size_t(i)], n, nombre, log))
                     ok = false;
             }
         }

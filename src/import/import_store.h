@@ -15,6 +15,9 @@ public:
     // True when the key was not there yet (and is now).
     bool agrego(uint64_t a, uint64_t b);
     bool contiene(uint64_t a, uint64_t b) const;
+    // Room for `cantidad` keys in all, made at once rather than by doubling
+    // (which for a moment holds the old cells and the new).
+    void reservo(size_t cantidad);
     size_t size() const { return cantidad_; }
 
 private:
@@ -22,7 +25,7 @@ private:
         uint64_t a = 0, b = 0;
     };
     size_t posicion(uint64_t a, uint64_t b) const;
-    void crezco();
+    void crezco(size_t celdas);
     std::vector<Celda> celdas_;
     size_t cantidad_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "import/import_values.h"
 
 #include <QVarLengthArray>
+#include <array>
 #include <limits>
 
 namespace kivar {
@@ -12,10 +13,21 @@ constexpr int kMaxDigitos = 18;  // and at most as many decimals: comparisons fi
 bool blanco(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 bool digito(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
+// 10^n for the scales a comparison meets (0 to kMaxDigitos and a little
+// beyond), from a table: comparisons run several times per field and line.
+constexpr int kPotencias = 2 * kMaxDigitos + 2;
+constexpr std::array<unsigned __int128, kPotencias> kPotencia10 = [] {
+    std::array<unsigned __int128, kPotencias> p{};
+    p[0] = 1;
+    for (int i = 1; i < kPotencias; ++i) p[size_t(i)] = p[size_t(i - 1)] * 10;
+    return p;
+}();
+
 unsigned __int128 potencia10(int n)
 {
-    unsigned __int128 p = 1;
-    for (int i = 0; i < n; ++i) p *= 10;
+    if (n < kPotencias) return kPotencia10[size_t(n)];
+    unsigned __int128 p = kPotencia10[kPotencias - 1];
+    for (int i = kPotencias - 1; i < n; ++i) p *= 10;
     return p;
 }
 
@@ -187,7 +199,7 @@ Decimal numeroInicial(QStringView v)
     return d;
 }
 
-QDate fechaDiaPrimero(QStringView v)
+std::optional<FechaLeida> fechaLeida(QStringView v)
 {
     const QStringView t = v.trimmed();
     QChar separador;
@@ -209,9 +221,16 @@ QDate fechaDiaPrimero(QStringView v)
     if (parte != 2 || cifras[0] < 1 || cifras[0] > 2 || cifras[1] < 1 || cifras[1] > 2
         || (cifras[2] != 2 && cifras[2] != 4))
         return {};
-    int año = partes[2];
-    if (cifras[2] == 2) año += año < 30 ? 2000 : 1900;
-    return QDate(año, partes[1], partes[0]);
+    FechaLeida f{partes[2], partes[1], partes[0]};
+    if (cifras[2] == 2) f.año += f.año < 30 ? 2000 : 1900;
+    if (!QDate::isValid(f.año, f.mes, f.dia)) return std::nullopt;
+    return f;
+}
+
+QDate fechaDiaPrimero(QStringView v)
+{
+    const auto f = fechaLeida(v);
+    return f ? f->fecha() : QDate();
 }
 
 std::optional<bool> booleano(QStringView v)
@@ -231,12 +250,20 @@ int cantidadDigitos(QStringView v)
     return n;
 }
 
+void digitosCuit(QStringView v, QString& destino)
+{
+    // resize keeps the buffer of a string nobody else shares: no allocation
+    // once the run's buffer has room for a CUIT.
+    destino.resize(0);
+    for (const QChar c : v)
+        if (digito(c)) destino.append(c);
+}
+
 QString digitosCuit(QStringView v)
 {
     QString d;
     d.reserve(11);
-    for (const QChar c : v)
-        if (digito(c)) d.append(c);
+    digitosCuit(v, d);
     return d;
 }
 

@@ -53,11 +53,23 @@ Decimal numeroInicial(QStringView v);
 // year 00 to 29 is 2000 to 2029, 30 to 99 is 1930 to 1999.
 QDate fechaDiaPrimero(QStringView v);
 
+// The same date as its calendar parts, for the passes that read one per
+// line and need no QDate for it (building one and asking it for its year
+// and month converts through the day number every time).
+struct FechaLeida {
+    int año = 0, mes = 0, dia = 0;
+    QDate fecha() const { return QDate(año, mes, dia); }
+};
+// nullopt when the text is not such a date or the day does not exist.
+std::optional<FechaLeida> fechaLeida(QStringView v);
+
 // The texts a boolean field admits, trimmed and upper-cased; nullopt for any other.
 std::optional<bool> booleano(QStringView v);
 
 // The digits of a CUIT field, in order (other characters are not counted).
 QString digitosCuit(QStringView v);
+// The same into `destino`, whose buffer a run reuses line after line.
+void digitosCuit(QStringView v, QString& destino);
 // How many digits the text holds.
 int cantidadDigitos(QStringView v);
 

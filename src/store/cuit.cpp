@@ -2,20 +2,31 @@
 
 namespace kivar {
 
+namespace {
+
+constexpr int kWeights[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
+
+// The check digit for the weighted sum of the first ten digits; none when it would be 10.
+std::optional<int> checkDigitOfSum(int sum)
+{
+    const int dv = 11 - sum % 11;
+    if (dv == 11) return 0;
+    if (dv == 10) return std::nullopt;
+    return dv;
+}
+
+} // namespace
+
 std::optional<int> cuitCheckDigit(const QString& firstTen)
 {
-    static const int weights[10] = {5, 4, 3, 2, 7, 6, 5, 4, 3, 2};
     if (firstTen.size() != 10) return std::nullopt;
     int sum = 0;
     for (int i = 0; i < 10; ++i) {
         const QChar c = firstTen[i];
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        sum += (c.unicode() - '0') * weights[i];
+        sum += (c.unicode() - '0') * kWeights[i];
     }
-    const int dv = 11 - sum % 11;
-    if (dv == 11) return 0;
-    if (dv == 10) return std::nullopt;
-    return dv;
+    return checkDigitOfSum(sum);
 }
 
 QString cuitDigits(const QString& text)
@@ -31,10 +42,20 @@ QString cuitDigits(const QString& text)
 
 bool cuitValida(const QString& text)
 {
-    const QString d = cuitDigits(text);
-    if (d.isEmpty()) return false;
-    const auto dv = cuitCheckDigit(d.left(10));
-    return dv && *dv == d[10].unicode() - '0';
+    // The digits are read in place rather than through cuitDigits and
+    // cuitCheckDigit: the import asks this of every line, and the strings
+    // those build cost an allocation each.
+    int digits = 0, sum = 0, last = 0;
+    for (QChar c : text) {
+        if (c == QLatin1Char('-') || c == QLatin1Char(' ')) continue;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return false;
+        if (++digits > 11) return false;
+        const int digit = c.unicode() - '0';
+        if (digits <= 10) sum += digit * kWeights[digits - 1];
+        else last = digit;
+    }
+    const auto dv = checkDigitOfSum(sum);
+    return digits == 11 && dv && *dv == last;
 }
 
 bool CuitKinds::accepts(const QString& digits) const

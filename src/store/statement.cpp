@@ -43,9 +43,10 @@ void Statement::setCoefficient(int pos, Coefficient value) { setInt(pos, value.r
 
 void Statement::setDate(int pos, QDate value)
 {
-    if (!value.isValid() || value.year() < 1 || value.year() > 9999) return setNull(pos);
+    int y = 0, m = 0, d = 0;
+    value.getDate(&y, &m, &d);  // one conversion from the day number, not one per part
+    if (!value.isValid() || y < 1 || y > 9999) return setNull(pos);
     char text[10];
-    const int y = value.year(), m = value.month(), d = value.day();
     text[0] = char('0' + y / 1000);
     text[1] = char('0' + y / 100 % 10);
     text[2] = char('0' + y / 10 % 10);
@@ -62,6 +63,19 @@ void Statement::setDate(int pos, QDate value)
 void Statement::setText(int pos, QStringView value)
 {
     if (value.isNull()) return setNull(pos);
+    // A short ASCII text is bound as the same bytes in UTF-8, the engine's
+    // own encoding: UTF-16 would be converted, through an allocation, on
+    // every bind.
+    constexpr qsizetype kShort = 64;
+    if (value.size() <= kShort) {
+        char bytes[kShort];
+        char16_t bits = 0;
+        for (qsizetype i = 0; i < value.size(); ++i) {
+            bits |= value[i].unicode();
+            bytes[i] = char(value[i].unicode());
+        }
+        if (bits < 0x80) return setUtf8(pos, QByteArrayView(bytes, value.size()));
+    }
     check(sqlite3_bind_text16(stmt_, pos + 1, value.utf16(), int(value.size() * sizeof(char16_t)),
                               SQLITE_TRANSIENT));
 }

@@ -61,8 +61,18 @@ TEST(ImportValues, DatesDayFirstWithTheTwoDigitYearWindow)
     EXPECT_EQ(fechaDiaPrimero(u"01/01/29"), QDate(2029, 1, 1));
     EXPECT_EQ(fechaDiaPrimero(u"01/01/30"), QDate(1930, 1, 1));
     EXPECT_EQ(fechaDiaPrimero(u"29/02/2000"), QDate(2000, 2, 29));
-    for (const char16_t* mal : {u"29/02/2001", u"31/04/2001", u"2001-05-01", u"01/05-2001", u"01/05/201", u"", u"1/5"})
+    for (const char16_t* mal : {u"29/02/2001", u"31/04/2001", u"2001-05-01", u"01/05-2001", u"01/05/201", u"", u"1/5",
+                                u"01/01/0000", u"00/05/2001", u"01/13/2001", u"29/02/1900"}) {
         EXPECT_FALSE(fechaDiaPrimero(mal).isValid()) << QString::fromUtf16(mal).toStdString();
+        EXPECT_FALSE(fechaLeida(mal).has_value()) << QString::fromUtf16(mal).toStdString();
+    }
+    // The parts the insertion binds and compares with the period.
+    const auto f = fechaLeida(u" 9-12-99 ");
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->año, 1999);
+    EXPECT_EQ(f->mes, 12);
+    EXPECT_EQ(f->dia, 9);
+    EXPECT_EQ(f->fecha(), QDate(1999, 12, 9));
 }
 
 CampoImportacion campo(const QString& tipo, int longitud = 0)

@@ -1,5 +1,6 @@
 #include "store/bulk_inserter.h"
 #include "store/data_session.h"
+#include "store/cursor.h"
 #include "store/form_kit.h"
 #include "support/large_declaration.h"
 #include "support/app_db_test.h"
@@ -86,4 +87,37 @@ TEST_F(InserterDb, ColumnsTheTableDoesNotHaveAreRefusedBeforeAnyRow)
     EXPECT_THROW(BulkInserter(db, "retenciones", {}), DbError);
     EXPECT_THROW(BulkInserter(db, "retenciones\"; DROP TABLE ddjj; --", {"nroRet"}), DbError);
     EXPECT_EQ(count("ddjj"), 0);  // still there
+}
+
+// ASCII texts up to the length bound as UTF-8 and every other text (longer,
+// or outside ASCII) are stored as the same UTF-8 text, read back unchanged;
+// a null view is NULL and an empty one an empty text.
+TEST_F(InserterDb, TextsAreStoredAsTheirUtf8WhateverTheirLengthAndCharacters)
+{
+    db.Execute("CREATE TABLE textos (n INTEGER, x TEXT)");
+    const QList<QString> textos{QString(""), QStringLiteral("20123456786"), QString(64, QLatin1Char('a')),
+                                QString(65, QLatin1Char('b')), QStringLiteral("ñandú"),
+                                QString(63, QLatin1Char('c')) + QChar(0x7F), QString(63, QLatin1Char('d')) + QChar(0x80),
+                                QStringLiteral("O'Brien; DROP TABLE textos;--")};
+    {
+        BulkInserter ins(db, "textos", {"n", "x"});
+        for (int i = 0; i < textos.size(); ++i) {
+            ins.setInt(0, i);
+            ins.setText(1, textos[i]);
+            ins.insert();
+        }
+        ins.setInt(0, int(textos.size()));
+        ins.setText(1, QStringView());
+        ins.insert();
+        ins.commit();
+    }
+    Cursor c(db, "SELECT n, x, typeof(x), CAST(x AS BLOB) FROM textos ORDER BY n");
+    for (const QString& t : textos) {
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(c.text(1), t);
+        EXPECT_EQ(c.text(2), "text");
+        EXPECT_EQ(c.utf8(3), t.toUtf8()) << t.toStdString();
+    }
+    ASSERT_TRUE(c.next());
+    EXPECT_TRUE(c.isNull(1));
 }

@@ -20,6 +20,21 @@ TEST(Cuit, CheckDigitsThatComeOut10And11)
     EXPECT_EQ(cuitCheckDigit("20123456a7"), std::nullopt);
 }
 
+// Dashes and blanks are skipped; any other character, or a count of digits
+// other than eleven, makes the text no CUIT.
+TEST(Cuit, WrittenFormsAndWrongLengths)
+{
+    const struct {
+        const char* texto;
+        bool valida;
+    } cases[] = {
+        {"20-12345678-6", true}, {"20 12345678 6", true}, {" 20123456786 ", true}, {"20123456786", true},
+        {"20123456787", false},  {"2012345678", false},   {"201234567860", false}, {"20.12345678.6", false},
+        {"", false},             {"2012345678a6", false}, {"20-12345678-6-0", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(cuitValida(c.texto), c.valida) << c.texto;
+}
+
 // Every prefix against each kind of document: one valid CUIT per prefix.
 TEST(Cuit, EachPrefixBelongsToOneKind)
 {
