@@ -112,12 +112,11 @@ bool vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::opti
     case ColumnKind::Date: {
         const auto f = fechaLeida(v);
         if (!f) return false;
-        const QDate fecha = f->fecha();
         if (d.rol == Rol::Fecha) {
-            fila.fecha = fecha;
+            fila.fecha = f->fecha();
             fila.mes = f->año * 100 + f->mes;
         }
-        ins.setDate(d.columna, fecha);
+        ins.setDate(d.columna, f->año, f->mes, f->dia);
         return true;
     }
     }
@@ -210,7 +209,6 @@ qint64 Corrida::inserto()
         while (c.next())
             comprobantes.agrego(parteA(c.int64(0), c.int64(1)), retencion ? 1 : parteB(c.text(2), c.text(3)));
     }
-    comprobantes.reservo(comprobantes.size() + size_t(lineas));
     if (indicesAlFinal) dropIndexes(appDb_, DatabaseKind::App, def->name);
     BulkInserter ins(appDb_, def->name, columnas);
     {

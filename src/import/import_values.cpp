@@ -33,7 +33,9 @@ unsigned __int128 potencia10(int n)
 
 // Adds one digit; past kMaxDigitos significant digits the value is marked
 // enormous (whole digits) or the extra decimals are dropped when they are zeros.
-void agrego(Decimal& d, int cifra, bool decimal, int& significativos, bool& decimalesPerdidos)
+// Inlined: it runs for every digit of every number of a file.
+[[gnu::always_inline]] inline void agrego(Decimal& d, int cifra, bool decimal, int& significativos,
+                                          bool& decimalesPerdidos)
 {
     if (significativos == 0 && cifra == 0 && !decimal) return;
     if (significativos >= kMaxDigitos || (decimal && d.escala >= kMaxDigitos)) {
@@ -254,9 +256,12 @@ void digitosCuit(QStringView v, QString& destino)
 {
     // resize keeps the buffer of a string nobody else shares: no allocation
     // once the run's buffer has room for a CUIT.
-    destino.resize(0);
+    destino.resize(v.size());
+    QChar* d = destino.data();
+    qsizetype n = 0;
     for (const QChar c : v)
-        if (digito(c)) destino.append(c);
+        if (digito(c)) d[n++] = c;
+    destino.truncate(n);
 }
 
 QString digitosCuit(QStringView v)

@@ -45,7 +45,13 @@ void Statement::setDate(int pos, QDate value)
 {
     int y = 0, m = 0, d = 0;
     value.getDate(&y, &m, &d);  // one conversion from the day number, not one per part
-    if (!value.isValid() || y < 1 || y > 9999) return setNull(pos);
+    if (!value.isValid()) return setNull(pos);
+    setDate(pos, y, m, d);
+}
+
+void Statement::setDate(int pos, int y, int m, int d)
+{
+    if (y < 1 || y > 9999) return setNull(pos);
     char text[10];
     text[0] = char('0' + y / 1000);
     text[1] = char('0' + y / 100 % 10);
@@ -57,7 +63,7 @@ void Statement::setDate(int pos, QDate value)
     text[7] = '-';
     text[8] = char('0' + d / 10);
     text[9] = char('0' + d % 10);
-    check(sqlite3_bind_text(stmt_, pos + 1, text, 10, SQLITE_TRANSIENT));
+    bindUtf8(pos, QByteArrayView(text, 10));
 }
 
 void Statement::setText(int pos, QStringView value)
@@ -83,7 +89,20 @@ void Statement::setText(int pos, QStringView value)
 void Statement::setUtf8(int pos, QByteArrayView value)
 {
     if (value.isNull()) return setNull(pos);
-    check(sqlite3_bind_text(stmt_, pos + 1, value.data(), int(value.size()), SQLITE_TRANSIENT));
+    bindUtf8(pos, value);
+}
+
+void Statement::bindUtf8(int pos, QByteArrayView value)
+{
+    if (pos < 0 || pos >= sqlite3_bind_parameter_count(stmt_))  // refused by the engine as any bind there
+        return check(sqlite3_bind_text(stmt_, pos + 1, value.data(), int(value.size()), SQLITE_TRANSIENT));
+    if (size_t(pos) >= texts_.size()) texts_.resize(size_t(pos) + 1);
+    // The buffer changes only here, just before the engine is pointed at it
+    // again; resize keeps its allocation once it is large enough.
+    QByteArray& buffer = texts_[size_t(pos)];
+    buffer.resize(value.size());
+    std::copy(value.begin(), value.end(), buffer.begin());
+    check(sqlite3_bind_text(stmt_, pos + 1, buffer.constData(), int(buffer.size()), SQLITE_STATIC));
 }
 
 void Statement::setAll(const QVariantList& values) { db_.bindAll(stmt_, values); }

@@ -12,6 +12,7 @@
 #include <QString>
 #include <QStringView>
 #include <QVariantList>
+#include <vector>
 
 struct sqlite3_stmt;
 
@@ -34,6 +35,7 @@ public:
     void setMoney(int pos, Money value);
     void setCoefficient(int pos, Coefficient value);
     void setDate(int pos, QDate value);          // an invalid date is stored as NULL
+    void setDate(int pos, int year, int month, int day);  // a valid date's parts
     void setText(int pos, QStringView value);     // a null view is stored as NULL
     void setUtf8(int pos, QByteArrayView value);  // bytes already in UTF-8
     // Binds every parameter from program values (as DataSession::Execute does).
@@ -50,6 +52,14 @@ protected:
 
     DataSession& db_;
     sqlite3_stmt* stmt_ = nullptr;
+
+private:
+    // Binds UTF-8 text from the statement's own buffer for `pos`.
+    void bindUtf8(int pos, QByteArrayView value);
+    // One buffer per parameter that received a text: the engine reads the
+    // text from there (bound without a copy of its own, which would cost an
+    // allocation and a lock per value) until the parameter is bound again.
+    std::vector<QByteArray> texts_;
 };
 
 } // namespace kivar

@@ -110,7 +110,6 @@ TEST(ConjuntoComprobantes, AnswersAsAPlainSetWhateverTheOrderOfTheKeys)
         ASSERT_EQ(conjunto.agrego(a, b), nueva) << a << " " << b;
     };
     for (uint64_t i = 0; i < 20000; ++i) agrego((uint64_t(1 + i % 4) << 32) | (1 + i / 4), 1);
-    conjunto.reservo(conjunto.size() + 40000);
     for (int i = 0; i < 20000; ++i) agrego(azar() % 50000, 1 + azar() % 3);
     for (uint64_t i = 0; i < 30000; ++i) agrego((uint64_t(2) << 32) | (7 + i), 1);  // half of them already there
     EXPECT_EQ(conjunto.size(), referencia.size());

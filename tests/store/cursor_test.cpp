@@ -92,3 +92,31 @@ TEST_F(CursorDb, AQueryTheEngineRefusesThrowsWithItsReason)
     EXPECT_THROW(Cursor(db, "SELECT nada FROM noExiste"), DbError);
     EXPECT_THROW(Cursor(db, "SELECT 1 WHERE 1=?", {}), DbError);  // a value missing
 }
+
+// Texts and dates set on a cursor stay bound across restarts, a text set
+// again replaces the one before (longer or shorter), and a position the
+// query does not have is refused.
+TEST_F(CursorDb, TextAndDateParametersStayBoundUntilSetAgain)
+{
+    Cursor c(db, "SELECT ? || '|' || ?", {QStringLiteral("a"), QStringLiteral("b")});
+    c.setText(0, u"20123456786");
+    c.setDate(1, QDate(2001, 5, 31));
+    for (int vez = 0; vez < 2; ++vez) {
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(c.text(0), "20123456786|2001-05-31");
+        c.restart();
+    }
+    for (const QString& t : {QStringLiteral("x"), QString(60, QLatin1Char('y')), QStringLiteral("ñ"), QString()}) {
+        c.restart();
+        c.setText(0, t);
+        c.setDate(1, 1999, 12, 9);
+        ASSERT_TRUE(c.next());
+        if (t.isNull()) {
+            EXPECT_TRUE(c.isNull(0));  // NULL || text is NULL
+        } else {
+            EXPECT_EQ(c.text(0), t + "|1999-12-09");
+        }
+    }
+    EXPECT_THROW(c.setText(2, u"z"), DbError);
+    EXPECT_THROW(c.setText(-1, u"z"), DbError);
+}
