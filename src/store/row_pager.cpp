@@ -32,6 +32,7 @@ int RowPager::fieldIndex(const QString& name) const
 
 qint64 RowPager::rowCount()
 {
+    plan();
     if (count_ < 0) {
         Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1%2").arg(quoted(table_), where_.whereClause()),
                  where_.params);
@@ -47,7 +48,7 @@ void RowPager::setSort(const QList<int>& sortFields, bool ascending)
             throw Error(DbErrorNumber::General, QStringLiteral("No hay una columna %1 por la cual ordenar.").arg(f + 1));
     sort_ = sortFields;
     ascending_ = ascending;
-    refresh();
+    refresh(count_);  // the same rows, in another order
 }
 
 RowPager::~RowPager()
@@ -60,20 +61,32 @@ RowPager::~RowPager()
     }
 }
 
-void RowPager::refresh()
+void RowPager::refresh(qint64 knownCount)
 {
-    count_ = -1;
+    count_ = knownCount;
     pages_.clear();
     bounds_.clear();
-    snapshot_ = !orderFollowsAnIndex();
-    if (snapshot_) takeSnapshot();
-    else checkNulls();
+    snapshot_ = false;
+    planned_ = false;
+}
+
+void RowPager::plan()
+{
+    if (planned_) return;
+    indexed_ = orderFollowsAnIndex();
+    // Where the engine sorts anyway, the NULL-safe key conditions cost
+    // nothing more than finding out whether they are needed.
+    if (indexed_) checkNulls();
+    else sortHasNulls_ = !sort_.isEmpty();
+    planned_ = true;
 }
 
 void RowPager::takeSnapshot()
 {
     // The rowids in order, numbered from 1: sorted once here, then every page
     // is a range of positions whatever its depth.
+    pages_.clear();
+    bounds_.clear();
     if (snapshotName_.isEmpty()) {
         static int counter = 0;
         snapshotName_ = QStringLiteral("rowPagerOrder%1").arg(++counter);
@@ -85,6 +98,7 @@ void RowPager::takeSnapshot()
                     .arg(snapshotName_, quoted(table_), where_.whereClause(), orderBy(ascending_)),
                 where_.params);
     count_ = db_.Changes();
+    snapshot_ = true;
 }
 
 void RowPager::checkNulls()
@@ -187,6 +201,7 @@ void RowPager::readRows(Cursor& c, Page& out)
 RowPager::Page RowPager::fetch(qint64 index)
 {
     Page out;
+    plan();
     const qint64 count = rowCount();
     const qint64 first = index * pageSize_;
     const qint64 last = std::min(first + pageSize_, count) - 1;
@@ -229,6 +244,13 @@ RowPager::Page RowPager::fetch(qint64 index)
         }
     }
 
+    if (offset > 0 && !indexed_) {
+        // Skipping rows in an order the engine sorts costs a sort of them
+        // all on every page: sort once, then read by position.
+        takeSnapshot();
+        return fetch(index);
+    }
+
     // Forward means after the anchor in the sort order; the order runs the
     // other way when it is descending.
     const bool after = forward == ascending_;
@@ -257,7 +279,17 @@ RowPager::Page RowPager::fetch(qint64 index)
             offset = 0;
         }
     }
-    const QString sql = query(selectList(), anchor, last - first + 1, offset, params);
+    QString sql = query(selectList(), anchor, last - first + 1, offset, params);
+    if (!indexed_) {
+        // The engine sorts: it keeps the page's rowids and sort columns, which
+        // an index holds, and reads the other columns of those rows alone.
+        QStringList keyCols;
+        for (int f : sort_) keyCols << quoted(fields_[f]);
+        keyCols << QStringLiteral("rowid");
+        sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3) ORDER BY %4")
+                  .arg(selectList(), quoted(table_), query(QStringLiteral("rowid"), anchor, last - first + 1, offset, params),
+                       orderBy(after));
+    }
     Cursor c(db_, sql, params);
     readRows(c, out);
     if (!forward) std::reverse(out.rows.begin(), out.rows.end());
@@ -310,9 +342,12 @@ Record RowPager::record(qint64 row)
 
 qint64 RowPager::rowOf(qint64 rowId)
 {
+    plan();
     for (const auto& [index, p] : pages_)
         for (std::size_t i = 0; i < p.rows.size(); ++i)
             if (p.rows[i].rowid == rowId) return index * pageSize_ + qint64(i);
+    // Its page will be asked for next, and is found by position.
+    if (!indexed_ && !snapshot_) takeSnapshot();
     if (snapshot_) {
         const Condition one = where_ && Condition{QStringLiteral("rowid = ?"), {rowId}};
         Cursor found(db_, QStringLiteral("SELECT o.pos FROM temp.%1 o WHERE o.rid = ? AND EXISTS (SELECT 1 FROM %2%3)")

@@ -4,8 +4,10 @@
 // fetched, a few are kept; a page is found from the nearest page already
 // seen by its sort key (keyset: "after this key", rowid breaking ties), or
 // from either end, so reaching the last row reads one page, not the table.
-// An order no index delivers is sorted once into a numbered list of rowids,
-// and pages are then read by position.
+// An order no index delivers is read the same way from either end (the
+// engine keeps the best rows of one pass over the declaration's index), and
+// is sorted once into a numbered list of rowids only when a page far from
+// both ends is asked for; pages are then read by position.
 // Sorting is done by the engine, over columns taken from the fixed list the
 // pager was built with; nothing from outside ever becomes SQL text.
 //
@@ -60,10 +62,11 @@ public:
     // -1 when it is not among the rows (deleted, or outside the condition).
     qint64 rowOf(qint64 rowId);
 
-    // Forgets the count and every page: call after the rows changed. An order
-    // no index delivers is sorted here once, into a numbered list of rowids
-    // kept in a temporary table, and pages are read by position from it.
-    void refresh();
+    // Forgets the count and every page: call after the rows changed. Nothing
+    // is read until a row or the count is asked for. A caller that keeps the
+    // number of rows itself (the detail forms count them with their totals)
+    // passes it as `knownCount`, and no count is run.
+    void refresh(qint64 knownCount = -1);
 
     // Rows fetched from the engine since construction: the cost of paging.
     qint64 rowsRead() const { return rowsRead_; }
@@ -83,6 +86,9 @@ private:
         QVariantList first, last;
     };
 
+    // What the current order needs before the first read: whether an index
+    // delivers it, and whether its columns hold NULLs.
+    void plan();
     const Row& rowAt(qint64 row);
     const Page& page(qint64 index);
     Page fetch(qint64 index);
@@ -101,6 +107,8 @@ private:
     int pageSize_;
     QList<int> sort_;
     bool ascending_ = true;
+    bool planned_ = false;
+    bool indexed_ = true;
     bool sortHasNulls_ = false;
     bool snapshot_ = false;
     QString snapshotName_;

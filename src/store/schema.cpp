@@ -31,23 +31,29 @@ TableDef keyed(const QString& name, const QList<ColumnDef>& rest, QList<IndexDef
     return t;
 }
 
-// A detail table (retentions, perceptions) and its two indexes. Every
-// comparison an insert makes walks the columns two entries share, so each
-// index puts early a column that tells rows of one declaration apart:
+// A detail table (retentions, perceptions) and its indexes. Every
+// comparison an insert or an index build makes walks the columns two entries
+// share, so each index puts early a column that tells rows apart:
 //  1. year and month, then the row number, then the rest of the key, the
-//     amount and the date: the rows of a declaration in number order (the
-//     grid, the next number, the submission file) and its totals, read from
+//     amount, the date and the contributor's CUIT: the rows of a declaration
+//     in number order (the grid, the next number, the submission file), and
+//     its totals, its count and the grid's opening order (by CUIT) read from
 //     the index alone, among the few declarations of the same month;
-//  2. year and month, then branch and issue, then the rest of the key: the
-//     repeated-voucher check and the grid sorted by voucher.
+//  2. branch and issue: the repeated-voucher check, which finds the few rows
+//     of any declaration with that voucher and checks their key;
+//  3. the rows still flagged by an import that did not finish, and only
+//     those, by declaration: empty but for such a leftover, so the clean-up
+//     on opening a declaration costs nothing.
 // Rows numbered in order (an import, the form) are appended to the first.
-TableDef detalle(const QString& name, const QString& nro, const QString& fecha, const QList<ColumnDef>& rest)
+TableDef detalle(const QString& name, const QString& nro, const QString& fecha, const QString& cuitAg,
+                 const QList<ColumnDef>& rest)
 {
     const QStringList resto{"cuit", "secuencia", "quincena", "nroReg", "retencion"};
     return {name,
             keyColumns() + rest,
-            {{QStringList{"año", "periodo", nro} + resto + QStringList{"importe", fecha}, false},
-             {QStringList{"año", "periodo", "sucursal", "emision"} + resto, false}}};
+            {{QStringList{"año", "periodo", nro} + resto + QStringList{"importe", fecha, cuitAg}, false},
+             {QStringList{"sucursal", "emision"}, false},
+             {declarationKeyColumns(), false, QStringLiteral("importando<>0")}}};
 }
 
 QList<ColumnDef> liqColumns()
@@ -61,10 +67,10 @@ QList<TableDef> appTables()
     return {
         keyed("ddjj", {{"semana", K::Int16}, {"desde", K::Date}, {"hasta", K::Date},
                        {"genero", K::Bool}, {"percibido", K::Bool}}, {}, true),
-        detalle("retenciones", "nroRet", "fechaRet",
+        detalle("retenciones", "nroRet", "fechaRet", "cuitAgRet",
                 {{"nroRet", K::Int32}, {"cuitAgRet", K::Text, 11}, {"fechaRet", K::Date}, {"sucursal", K::Int32},
                  {"emision", K::Int32}, {"importe", K::Money}, {"importando", K::Bool}}),
-        detalle("percepciones", "nroPer", "fechaPer",
+        detalle("percepciones", "nroPer", "fechaPer", "cuitAgPer",
                 {{"nroPer", K::Int32}, {"cuitAgPer", K::Text, 11}, {"fechaPer", K::Date},
                  {"tipoComprobante", K::Text, 1}, {"letraComprobante", K::Text, 1}, {"sucursal", K::Int32},
                  {"emision", K::Int32}, {"baseImp", K::Money}, {"importe", K::Money}, {"importando", K::Bool}}),
@@ -196,7 +202,7 @@ const ColumnDef* findColumn(const QString& table, const QString& column)
     return nullptr;
 }
 
-int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 3 : 1; }
+int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 4 : 1; }
 
 namespace {
 
@@ -208,8 +214,9 @@ void createIndex(DataSession& session, const TableDef& t, int n)
     const IndexDef& ix = t.indexes.at(n - 1);
     QStringList cols;
     for (const auto& c : ix.columns) cols << quoted(c);
-    session.Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                        .arg(ix.unique ? "UNIQUE " : "", quoted(indexName(t, n)), quoted(t.name), cols.join(", ")));
+    const QString partial = ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where;
+    session.Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+                        .arg(ix.unique ? "UNIQUE " : "", quoted(indexName(t, n)), quoted(t.name), cols.join(", "), partial));
 }
 
 // Drops index `n` of the named table and builds it again from its definition.
@@ -259,17 +266,16 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
     // Each step takes a file of one kind from version n to n + 1.
     struct Step { DatabaseKind kind; int from; void (*apply)(DataSession&); };
     static const QList<Step> steps{
-        // 1 -> 2: the row-number index of the detail tables also carries the
-        // amount and the date, so that totals are read from the index alone.
-        {DatabaseKind::App, 1, [](DataSession& s) {
-             rebuildIndex(s, DatabaseKind::App, QStringLiteral("retenciones"), 1);
-             rebuildIndex(s, DatabaseKind::App, QStringLiteral("percepciones"), 1);
-         }},
-        // 2 -> 3: both indexes of the detail tables lead with columns that
-        // tell a declaration's rows apart (see detalle()).
-        {DatabaseKind::App, 2, [](DataSession& s) {
+        // The indexes of the detail tables changed at versions 2, 3 and 4:
+        // every step rebuilds them from the current definitions, so the last
+        // step does it for all (1 -> 2: the amount and the date joined the
+        // row-number index; 2 -> 3: both indexes led with year and month;
+        // 3 -> 4: see detalle()).
+        {DatabaseKind::App, 1, [](DataSession&) {}},
+        {DatabaseKind::App, 2, [](DataSession&) {}},
+        {DatabaseKind::App, 3, [](DataSession& s) {
              for (const char* t : {"retenciones", "percepciones"})
-                 for (int n : {1, 2}) rebuildIndex(s, DatabaseKind::App, QString::fromUtf8(t), n);
+                 for (int n : {1, 2, 3}) rebuildIndex(s, DatabaseKind::App, QString::fromUtf8(t), n);
          }},
     };
     int version = session.SchemaVersion();

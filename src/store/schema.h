@@ -28,8 +28,11 @@ struct ColumnDef {
 };
 
 struct IndexDef {
+    IndexDef(QStringList cols, bool uniq = false, QString partial = {})
+        : columns(std::move(cols)), unique(uniq), where(std::move(partial)) {}
     QStringList columns;
     bool unique = false;
+    QString where;  // a partial index: only the rows this condition holds for (fixed text, never outside input)
 };
 
 struct TableDef {

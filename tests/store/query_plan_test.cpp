@@ -41,11 +41,17 @@ TEST_F(Plans, TotalsNextNumberAndDuplicateCheckUseTheDetailIndexes)
             {"SELECT max(nroPer) FROM percepciones" + w.whereClause(), {}, "COVERING INDEX percepciones_ix1"},
             {"SELECT count(*) FROM retenciones" + w.whereClause(), {}, "COVERING INDEX"},
             {"SELECT 1 FROM retenciones" + w.whereClause() + " and sucursal=? and emision=? and nroRet<>?",
-             {1, 2, 3}, "retenciones_ix2 (año=? AND periodo=? AND sucursal=? AND emision=? AND cuit=? AND "
-                        "secuencia=? AND quincena=? AND nroReg=? AND retencion=?)"},
+             {1, 2, 3}, "retenciones_ix2 (sucursal=? AND emision=?)"},
             {"SELECT 1 FROM percepciones" + w.whereClause() + " and sucursal=? and emision=?", {1, 2},
-             "percepciones_ix2 (año=? AND periodo=? AND sucursal=? AND emision=? AND cuit=? AND "
-             "secuencia=? AND quincena=? AND nroReg=? AND retencion=?)"},
+             "percepciones_ix2 (sucursal=? AND emision=?)"},
+            // the clean-up of rows an unfinished import left flagged
+            {"SELECT rowid FROM retenciones" + w.whereClause() + " and importando<>0", {}, "retenciones_ix3"},
+            {"SELECT rowid FROM percepciones" + w.whereClause() + " and importando<>0", {}, "percepciones_ix3"},
+            // the grid's opening order, by the contributor's CUIT
+            {"SELECT rowid FROM retenciones" + w.whereClause() + " ORDER BY cuitAgRet, rowid LIMIT 128", {},
+             "COVERING INDEX retenciones_ix1"},
+            {"SELECT rowid FROM percepciones" + w.whereClause() + " ORDER BY cuitAgPer DESC, rowid DESC LIMIT 128", {},
+             "COVERING INDEX percepciones_ix1"},
             {"SELECT 1 FROM ddjj" + w.whereClause(), {}, "INDEX ddjj_ix1"},
         };
         for (const auto& c : cases) {
@@ -57,30 +63,35 @@ TEST_F(Plans, TotalsNextNumberAndDuplicateCheckUseTheDetailIndexes)
     }
 }
 
-TEST_F(Plans, GridPagesFollowAnIndexInTheUsualOrders)
+TEST_F(Plans, GridPagesFollowTheNumberIndexOrAreSortedFromIt)
 {
     test::fillLargeDeclaration(db, 3000);
     RowPager pager(db, "retenciones", {"cuitAgRet", "importe", "sucursal", "emision", "nroRet"}, w);
     for (bool ascending : {true, false}) {
         pager.setSort({4}, ascending);  // row number
         EXPECT_TRUE(pager.orderFollowsAnIndex());
-        pager.setSort({2, 3}, ascending);  // branch and issue
-        EXPECT_TRUE(pager.orderFollowsAnIndex());
     }
-    pager.setSort({1}, true);  // amounts: sorted by the engine on each page
-    EXPECT_FALSE(pager.orderFollowsAnIndex());
+    // The other orders are sorted by the engine, from the number index alone
+    // where it holds the columns (the CUIT, the amount).
+    for (const QList<int>& sort : {QList<int>{0}, QList<int>{1}, QList<int>{2, 3}}) {
+        pager.setSort(sort, true);
+        EXPECT_FALSE(pager.orderFollowsAnIndex());
+    }
 }
 
 TEST_F(Plans, OlderFilesGetTheCurrentIndexesAndKeepTheirRows)
 {
     const QString key = declarationKeyColumns().join(',');
     // The earlier layouts: version 1 had the key and the number; version 2
-    // added the amount and the date to it, and kept the key-first voucher index.
+    // added the amount and the date to it, and kept the key-first voucher
+    // index; version 3 led both with year and month, and had no third index.
+    const QString resto = "cuit, secuencia, quincena, nroReg, retencion";
     const struct {
         int version;
         QString ix1, ix2;
     } older[] = {{1, key + ", NRO", key + ", sucursal, emision"},
-                 {2, key + ", NRO, importe, FECHA", key + ", sucursal, emision"}};
+                 {2, key + ", NRO, importe, FECHA", key + ", sucursal, emision"},
+                 {3, "año, periodo, NRO, " + resto + ", importe, FECHA", "año, periodo, sucursal, emision, " + resto}};
     for (const auto& o : older) {
         SCOPED_TRACE(o.version);
         if (!db.IsOpen()) {
@@ -90,7 +101,7 @@ TEST_F(Plans, OlderFilesGetTheCurrentIndexesAndKeepTheirRows)
         db.Execute("DELETE FROM percepciones");
         for (const auto& [table, number, date] : {std::tuple{"retenciones", "nroRet", "fechaRet"},
                                                   std::tuple{"percepciones", "nroPer", "fechaPer"}}) {
-            for (int n : {1, 2}) db.Execute(QString("DROP INDEX %1_ix%2").arg(table).arg(n));
+            for (int n : {1, 2, 3}) db.Execute(QString("DROP INDEX IF EXISTS %1_ix%2").arg(table).arg(n));
             db.Execute(QString("CREATE INDEX %1_ix1 ON %1 (%2)").arg(table, QString(o.ix1).replace("NRO", number).replace("FECHA", date)));
             db.Execute(QString("CREATE INDEX %1_ix2 ON %1 (%2)").arg(table, o.ix2));
         }
@@ -99,15 +110,19 @@ TEST_F(Plans, OlderFilesGetTheCurrentIndexesAndKeepTheirRows)
         db.Close();
 
         ASSERT_EQ(db.Open(inst.path("kivar.db"), test::kPassword, true, false), 0);
-        EXPECT_EQ(db.SchemaVersion(), 3);
+        EXPECT_EQ(db.SchemaVersion(), 4);
         for (const auto& t : tablesOf(DatabaseKind::App)) {
             if (t.name != "retenciones" && t.name != "percepciones") continue;
-            for (int n = 1; n <= 2; ++n) {
+            ASSERT_EQ(t.indexes.size(), 3);
+            for (int n = 1; n <= 3; ++n) {
                 Cursor c(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {t.name + "_ix" + QString::number(n)});
                 QStringList cols;
                 while (c.next()) cols << c.text(0);
                 EXPECT_EQ(cols, t.indexes[n - 1].columns) << t.name.toStdString() << " index " << n;
             }
+            Cursor partial(db, "SELECT partial FROM pragma_index_list(?) WHERE name = ?", {t.name, t.name + "_ix3"});
+            ASSERT_TRUE(partial.next());
+            EXPECT_EQ(partial.int64(0), 1);
         }
         Cursor rows(db, "SELECT count(*) FROM retenciones");
         ASSERT_TRUE(rows.next());

@@ -59,9 +59,12 @@ TEST_F(Pager, AnyAccessOrderGivesTheRowsOfTheWholeQuery)
         ASSERT_EQ(pager.rowCount(), 20000);
         ASSERT_EQ(qint64(expected.size()), 20000);
 
-        // The last row first, as a grid scrolled to its end: one page read.
+        // The last row first, as a grid scrolled to its end, then the first:
+        // one page read for each, whatever the order.
         EXPECT_EQ(pager.rowId(19999), expected[19999]);
         EXPECT_LE(pager.rowsRead(), 64);
+        EXPECT_EQ(pager.rowId(0), expected[0]);
+        EXPECT_LE(pager.rowsRead(), 128);
         // Jumps anywhere, then a walk backwards across page boundaries.
         QRandomGenerator random(42);
         for (int i = 0; i < 60; ++i) {
@@ -128,6 +131,18 @@ TEST_F(Pager, RefreshAfterDeleteAndInsertFindsTheRowsAgain)
     EXPECT_EQ(pager.rowOf(added), 19999);
     EXPECT_EQ(pager.rowId(19999), added);
     EXPECT_EQ(pager.rowId(100), next);
+}
+
+TEST_F(Pager, ACountTheCallerKeepsIsTakenAndSurvivesAnotherOrder)
+{
+    RowPager pager(db, "retenciones", kFields, where, 64);
+    pager.refresh(20000);
+    db.Execute("DELETE FROM retenciones WHERE rowid IN (SELECT rowid FROM retenciones LIMIT 5)");
+    EXPECT_EQ(pager.rowCount(), 20000);  // no count was run
+    pager.setSort({Cuit}, false);
+    EXPECT_EQ(pager.rowCount(), 20000);
+    pager.refresh();
+    EXPECT_EQ(pager.rowCount(), 19995);
 }
 
 TEST_F(Pager, OnlyColumnsOfTheTableAreAccepted)

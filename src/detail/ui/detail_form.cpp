@@ -101,6 +101,7 @@ bool frmDetalle::prepare(const DetailFormArgs& args)
         modelo_ = std::make_unique<WindowedTableModel>(ctx_.appDb, tabla_.tabla, columns_, ctx_.currentWhere,
                                                        QStringList{tabla_.nro} + extra_);
         connect(modelo_.get(), &WindowedTableModel::failed, this, [this](const QString& d) { ctx_.notify().ShowError(d); });
+        modelo_->refresh(-1, totales_.filas);  // counted with the totals
         grdDatos_->setModel(modelo_.get());
         for (int i = 0; i < widths_.size(); ++i) grdDatos_->setColumnWidth(i, widths_.at(i) / 15 + 12);
         connect(grdDatos_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { muestroFila(); });
@@ -121,7 +122,7 @@ void frmDetalle::consulto(std::optional<int> posicionarEn)
 {
     guarded([&] {
         const qint64 rowid = posicionarEn ? rowidDe(ctx_.appDb, tabla_, ctx_.currentKey, *posicionarEn) : -1;
-        int row = modelo_->refresh(rowid);
+        int row = modelo_->refresh(rowid, totales_.filas);
         if (row < 0 && modelo_->rowCount() > 0) row = 0;
         if (row >= 0) {
             grdDatos_->setCurrentIndex(modelo_->index(row, 0));

@@ -157,12 +157,12 @@ int WindowedTableModel::rowOf(qint64 rowId) const
     }
 }
 
-int WindowedTableModel::refresh(qint64 keepRowId)
+int WindowedTableModel::refresh(qint64 keepRowId, qint64 knownCount)
 {
     beginResetModel();
     reported_ = false;
     try {
-        pager_->refresh();
+        pager_->refresh(knownCount);
     } catch (const Error& e) {
         reportOnce(e.description());
     }

@@ -58,8 +58,9 @@ public:
     int rowOf(qint64 rowId) const;  // -1 when the row is not there
 
     // Reads the rows again after a change (keeping the sort) and returns the
-    // row that now holds `keepRowId`, or -1.
-    int refresh(qint64 keepRowId = -1);
+    // row that now holds `keepRowId`, or -1. `knownCount`: the number of rows,
+    // when the caller keeps it (see RowPager::refresh).
+    int refresh(qint64 keepRowId = -1, qint64 knownCount = -1);
 
     RowPager& pager() const { return *pager_; }
 
