@@ -14,15 +14,6 @@ bool entre(const Decimal& x, qint64 minimo, qint64 maximo)
     return x.compara(entero(minimo)) >= 0 && x.compara(entero(maximo)) <= 0;
 }
 
-// numeroInicialNormalizado(v), which differs from the leading number of `v`
-// only when normalisation turns a "." into ",".
-template <class Inicial>
-Decimal inicialNormalizado(QStringView v, const Inicial& numeroInicialDeV)
-{
-    if (!v.contains(QLatin1Char(',')) && v.contains(QLatin1Char('.'))) return numeroInicialNormalizado(v);
-    return numeroInicialDeV();
-}
-
 QString textoLimite(const Coefficient& c) { return Decimal::deUnidades(c.raw(), Coefficient::scale).texto(); }
 
 } // namespace
@@ -37,11 +28,8 @@ Decimal numeroInicialNormalizado(QStringView v)
 {
     // Normalisation turns the first "." into "," when there is no ",": the
     // leading number then stops there.
-    if (!v.contains(QLatin1Char(','))) {
-        const auto punto = v.indexOf(QLatin1Char('.'));
-        if (punto >= 0) return numeroInicial(v.left(punto));
-    }
-    return numeroInicial(v);
+    const auto punto = puntoNormalizado(v);
+    return numeroInicial(punto >= 0 ? v.left(punto) : v);
 }
 
 const Decimal& maximoDoble()
@@ -97,7 +85,10 @@ bool verificoCampo(QStringView v, const CampoImportacion& c, const QList<ValorIn
 
     switch (c.clase) {
     case TipoDato::EnteroLargo:
-        if (!numeroNormalizado(v) || !entre(inicialNormalizado(v, numeroAlInicio), -2147483648LL, 2147483647LL))
+        // Normalisation changes the leading number only when it turns a "." into ",".
+        if (!numeroNormalizado(v)
+            || !entre(puntoNormalizado(v) >= 0 ? numeroInicialNormalizado(v) : numeroAlInicio(), -2147483648LL,
+                      2147483647LL))
             delConcepto(QStringLiteral("' debe ser de tipo Numerico(Entero Largo) ") + posiciones());
         break;
     case TipoDato::Entero:

@@ -247,8 +247,8 @@ qint64 Corrida::inserto()
             QStringView v = textoCampo(lector.linea(), c.desde, c.hasta);
             std::optional<Decimal> leido;  // v read as a number, for the binding
             if (c.clase == TipoDato::Numero || c.clase == TipoDato::Doble || c.clase == TipoDato::EnteroLargo) {
-                const auto punto = v.indexOf(QLatin1Char('.'));
-                if (punto >= 0 && !v.contains(QLatin1Char(','))) {
+                const auto punto = puntoNormalizado(v);
+                if (punto >= 0) {
                     // Decimal normalisation, in a buffer of the run's: no string per value.
                     normalizado.clear();
                     normalizado.append(v.data(), v.size());

@@ -1,6 +1,5 @@
 #include "import/import_values.h"
 
-#include <QVarLengthArray>
 #include <array>
 #include <limits>
 
@@ -130,7 +129,21 @@ QString normalizoDecimal(QStringView v)
     return t;
 }
 
-std::optional<Decimal> numeroLocal(QStringView v)
+qsizetype puntoNormalizado(QStringView v)
+{
+    qsizetype punto = -1;
+    for (qsizetype i = 0; i < v.size(); ++i) {
+        if (v[i] == QLatin1Char(',')) return -1;
+        if (v[i] == QLatin1Char('.') && punto < 0) punto = i;
+    }
+    return punto;
+}
+
+namespace {
+
+// numeroLocal of `v` read as if the character at `comaEn` were a ","
+// (decimal normalisation without a copy of the text); -1 for none.
+std::optional<Decimal> leoNumero(QStringView v, qsizetype comaEn)
 {
     qsizetype i = 0;
     const qsizetype n = v.size();
@@ -144,7 +157,7 @@ std::optional<Decimal> numeroLocal(QStringView v)
     int significativos = 0;
     bool perdidos = false, hayCifra = false, decimal = false;
     for (; i < n; ++i) {
-        const QChar c = v[i];
+        const QChar c = i == comaEn ? QLatin1Char(',') : v[i];
         if (digito(c)) {
             agrego(d, c.unicode() - u'0', decimal, significativos, perdidos);
             hayCifra = true;
@@ -162,17 +175,11 @@ std::optional<Decimal> numeroLocal(QStringView v)
     return d;
 }
 
-std::optional<Decimal> numeroNormalizado(QStringView v)
-{
-    if (v.contains(QLatin1Char(',')) || !v.contains(QLatin1Char('.'))) return numeroLocal(v);
-    QVarLengthArray<QChar, 64> copia(v.begin(), v.end());
-    for (auto& c : copia)
-        if (c == QLatin1Char('.')) {
-            c = QLatin1Char(',');
-            break;
-        }
-    return numeroLocal(QStringView(copia.data(), copia.size()));
-}
+} // namespace
+
+std::optional<Decimal> numeroLocal(QStringView v) { return leoNumero(v, -1); }
+
+std::optional<Decimal> numeroNormalizado(QStringView v) { return leoNumero(v, puntoNormalizado(v)); }
 
 Decimal numeroInicial(QStringView v)
 {

@@ -34,6 +34,9 @@ struct Decimal {
 
 // A text that contains no "," and contains a "." gets its first "." replaced by ",".
 QString normalizoDecimal(QStringView v);
+// The position of the "." that normalisation turns into ",", or -1 when it
+// leaves the text as it is; one pass over the text.
+qsizetype puntoNormalizado(QStringView v);
 
 // Reads a number written with the program's separators, blanks around it
 // allowed, "." grouping the whole part, "," before the decimals, an optional
