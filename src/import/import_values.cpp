@@ -30,22 +30,42 @@ unsigned __int128 potencia10(int n)
     return p;
 }
 
-// Adds one digit; past kMaxDigitos significant digits the value is marked
-// enormous (whole digits) or the extra decimals are dropped when they are zeros.
-// Inlined: it runs for every digit of every number of a file.
-[[gnu::always_inline]] inline void agrego(Decimal& d, int cifra, bool decimal, int& significativos,
-                                          bool& decimalesPerdidos)
-{
-    if (significativos == 0 && cifra == 0 && !decimal) return;
-    if (significativos >= kMaxDigitos || (decimal && d.escala >= kMaxDigitos)) {
-        if (decimal) decimalesPerdidos = decimalesPerdidos || cifra != 0;
-        else d.enorme = true;
-        return;
+// The digits of a number as they are read. At most kMaxDigitos of them are
+// kept, so they fit 64 bits, which are cheaper to add to than the 128 of
+// Decimal: this runs for every digit of every number of a file.
+struct Cifras {
+    uint64_t valor = 0;
+    int escala = 0;
+    int significativos = 0;
+    bool enorme = false;
+    bool decimalesPerdidos = false;
+
+    // Adds one digit; past kMaxDigitos significant digits the value is marked
+    // enormous (whole digits) or the extra decimals are dropped when they are zeros.
+    void agrego(int cifra, bool decimal)
+    {
+        if (significativos == 0 && cifra == 0 && !decimal) return;
+        if (significativos >= kMaxDigitos || (decimal && escala >= kMaxDigitos)) {
+            if (decimal) decimalesPerdidos = decimalesPerdidos || cifra != 0;
+            else enorme = true;
+            return;
+        }
+        if (significativos > 0 || cifra != 0) ++significativos;
+        valor = valor * 10 + unsigned(cifra);
+        if (decimal) ++escala;
     }
-    if (significativos > 0 || cifra != 0) ++significativos;
-    d.digitos = d.digitos * 10 + unsigned(cifra);
-    if (decimal) ++d.escala;
-}
+
+    Decimal decimal(bool negativo) const
+    {
+        Decimal d;
+        d.negativo = negativo;
+        d.digitos = valor;
+        d.escala = escala;
+        d.enorme = enorme;
+        d.inexacto = decimalesPerdidos;
+        return d;
+    }
+};
 
 } // namespace
 
@@ -148,18 +168,18 @@ std::optional<Decimal> leoNumero(QStringView v, qsizetype comaEn)
     qsizetype i = 0;
     const qsizetype n = v.size();
     while (i < n && blanco(v[i])) ++i;
-    Decimal d;
+    bool negativo = false;
     if (i < n && (v[i] == QLatin1Char('-') || v[i] == QLatin1Char('+'))) {
-        d.negativo = v[i] == QLatin1Char('-');
+        negativo = v[i] == QLatin1Char('-');
         ++i;
         while (i < n && blanco(v[i])) ++i;
     }
-    int significativos = 0;
-    bool perdidos = false, hayCifra = false, decimal = false;
+    Cifras cifras;
+    bool hayCifra = false, decimal = false;
     for (; i < n; ++i) {
         const QChar c = i == comaEn ? QLatin1Char(',') : v[i];
         if (digito(c)) {
-            agrego(d, c.unicode() - u'0', decimal, significativos, perdidos);
+            cifras.agrego(c.unicode() - u'0', decimal);
             hayCifra = true;
         } else if (c == QLatin1Char('.') && !decimal) {
             continue;  // grouping of the whole part
@@ -171,8 +191,7 @@ std::optional<Decimal> leoNumero(QStringView v, qsizetype comaEn)
     }
     while (i < n && blanco(v[i])) ++i;
     if (i != n || !hayCifra) return std::nullopt;
-    d.inexacto = perdidos;
-    return d;
+    return cifras.decimal(negativo);
 }
 
 } // namespace
@@ -183,29 +202,28 @@ std::optional<Decimal> numeroNormalizado(QStringView v) { return leoNumero(v, pu
 
 Decimal numeroInicial(QStringView v)
 {
-    Decimal d;
     qsizetype i = 0;
     const qsizetype n = v.size();
     auto salteoBlancos = [&] {
         while (i < n && (blanco(v[i]) || v[i] == QLatin1Char('\n') || v[i] == QLatin1Char('\r'))) ++i;
     };
     salteoBlancos();
+    bool negativo = false;
     if (i < n && (v[i] == QLatin1Char('-') || v[i] == QLatin1Char('+'))) {
-        d.negativo = v[i] == QLatin1Char('-');
+        negativo = v[i] == QLatin1Char('-');
         ++i;
     }
-    int significativos = 0;
-    bool perdidos = false, decimal = false;
+    Cifras cifras;
+    bool decimal = false;
     for (; i < n; ++i) {
         salteoBlancos();
         if (i >= n) break;
         const QChar c = v[i];
-        if (digito(c)) agrego(d, c.unicode() - u'0', decimal, significativos, perdidos);
+        if (digito(c)) cifras.agrego(c.unicode() - u'0', decimal);
         else if (c == QLatin1Char('.') && !decimal) decimal = true;
         else break;
     }
-    d.inexacto = perdidos;
-    return d;
+    return cifras.decimal(negativo);
 }
 
 std::optional<FechaLeida> fechaLeida(QStringView v)
