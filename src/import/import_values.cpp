@@ -57,13 +57,8 @@ struct Cifras {
 
     Decimal decimal(bool negativo) const
     {
-        Decimal d;
-        d.negativo = negativo;
-        d.digitos = valor;
-        d.escala = escala;
-        d.enorme = enorme;
-        d.inexacto = decimalesPerdidos;
-        return d;
+        return Decimal{.negativo = negativo, .digitos = valor, .escala = escala, .enorme = enorme,
+                       .inexacto = decimalesPerdidos};
     }
 };
 
