@@ -14,6 +14,7 @@
 #include "store/cursor.h"
 #include "store/form_kit.h"
 #include "store/transaction.h"
+#include "store/working_memory.h"
 
 #include <QVarLengthArray>
 
@@ -115,6 +116,10 @@ uint64_t parteB(const QString& tipo, const QString& letra)
     return (uint64_t(1) << 40) | (uint64_t(tipo.size()) << 36) | (uint64_t(letra.size()) << 32) | (t << 16) | l;
 }
 
+// The page cache of the run (see WorkingMemory): a million rows and their
+// indexes are about 60 MB on file; beyond this they are spilled and read back.
+constexpr int kMemoriaImportacionMb = 16;
+
 } // namespace
 
 qint64 Corrida::inserto()
@@ -158,6 +163,7 @@ qint64 Corrida::inserto()
         destinos << d;
     }
 
+    WorkingMemory memoria(appDb_, kMemoriaImportacionMb);
     Transaction tx(appDb_);
     limpioImportando(appDb_, tabla, key);
     qint64 siguienteNro = siguienteNumero(appDb_, tabla, key);
