@@ -1,7 +1,7 @@
 // The retentions window on a declaration of N rows (default 1,000,000): the
 // declaration is written with the BulkInserter, then frmRet is opened on it
 // offscreen as the browser opens it, and each step a user takes is timed:
-// the first screen, scrolling to the last row, accepting one new row. Peak
+// the first screen, scrolling to the last row, accepting two new rows. Peak
 // memory (getrusage) is the window's process alone.
 // Run by hand: build/kivar_bench_frm_ret [rows] [folder]
 
@@ -142,22 +142,25 @@ void window()
             form.modelo()->record(last < 0 ? form.modelo()->rowCount() - 1 : last).value("nroRet").toInt());
     });
     const auto button = [&](int i) { return form.findChild<QPushButton*>(QStringLiteral("cmdMant(%1)").arg(i)); };
-    timed("accept one new row", [&] {
-        button(0)->click();  // Agregar
-        form.findChild<CuitField*>("txtCUIT")->setValue(QStringLiteral("20123456786"));
-        form.findChild<DateField*>("txtFechaRet")->setValue(QDate(2001, 5, 31));
-        form.findChild<ValidatedField*>("txtNroSuc")->setValue(qlonglong(1));
-        form.findChild<ValidatedField*>("txtNroEm")->setValue(qlonglong(99999999));
-        form.findChild<ValidatedField*>("txtImpRet")->setValue(QVariant::fromValue(Money::fromRaw(1234)));
-        button(4)->click();  // Aceptar
-        const Condition where = condicionDDJJ(kKey);
-        const qint64 rows = ctx.appDb.OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM retenciones") + where.whereClause(),
-                                                    where.params).value(0, "n").toLongLong();
-        return QStringLiteral("%1 rows stored, total %2, current nº %3")
-            .arg(rows)
-            .arg(form.findChild<QLabel*>("lblTotal")->text())
-            .arg(form.modelo()->record(grid->currentIndex().row()).value("nroRet").toInt());
-    });
+    const auto accept = [&](qint64 emision) {
+        return [&, emision] {
+            button(0)->click();  // Agregar
+            form.findChild<CuitField*>("txtCUIT")->setValue(QStringLiteral("20123456786"));
+            form.findChild<DateField*>("txtFechaRet")->setValue(QDate(2001, 5, 31));
+            form.findChild<ValidatedField*>("txtNroSuc")->setValue(qlonglong(1));
+            form.findChild<ValidatedField*>("txtNroEm")->setValue(qlonglong(emision));
+            form.findChild<ValidatedField*>("txtImpRet")->setValue(QVariant::fromValue(Money::fromRaw(1234)));
+            button(4)->click();  // Aceptar
+            return QStringLiteral("%1 rows, total %2, current nº %3")
+                .arg(form.modelo()->rowCount())
+                .arg(form.findChild<QLabel*>("lblTotal")->text())
+                .arg(form.modelo()->record(grid->currentIndex().row()).value("nroRet").toInt());
+        };
+    };
+    // The first accepted row sorts the opening order once; the next ones are
+    // placed in it.
+    timed("accept one new row", accept(99999998));
+    timed("accept another row", accept(99999999));
     timed("sort by amount, then back", [&] {
         emit grid->horizontalHeader()->sectionClicked(1);
         QApplication::processEvents();
