@@ -167,7 +167,6 @@ qint64 Corrida::inserto()
     Transaction tx(appDb_);
     limpioImportando(appDb_, tabla, key);
     qint64 siguienteNro = siguienteNumero(appDb_, tabla, key);
-    const qint64 primerNro = siguienteNro;
     // The run's rows take rowids above every row already stored (the store
     // appends, and nobody else writes during the transaction): the commit
     // walks just that stretch of the table.
@@ -306,9 +305,10 @@ qint64 Corrida::inserto()
     estado(ImportText::cerrando);
     punto(0, 100);
     // The commit: the run's rows lose their flag, and become the declaration's.
-    appDb_.Execute(QStringLiteral("UPDATE %1 NOT INDEXED SET importando=0 WHERE rowid>? AND %2 AND importando=1 AND %3>=?")
-                       .arg(tabla.tabla, condicionDDJJ(key).sql, tabla.nro),
-                   QVariantList{ultimaFila} + condicionDDJJ(key).params + QVariantList{primerNro});
+    // They are the rows above the last rowid stored before the run, and only
+    // they (rows an earlier run left flagged lie below it).
+    appDb_.Execute(QStringLiteral("UPDATE %1 NOT INDEXED SET importando=0 WHERE rowid>? AND importando=1").arg(tabla.tabla),
+                   {ultimaFila});
     const qint64 importados = appDb_.Changes();
     if (indicesAlFinal) createIndexes(appDb_, DatabaseKind::App, def->name);
     tx.commit();
