@@ -1,6 +1,7 @@
 #include "detail/ui/detail_form.h"
 
 #include "detail/detail_texts.h"
+#include "detail/ui/detail_widgets.h"
 #include "import/import_forms.h"
 #include "printing/detail_print.h"
 #include "printing/printing_forms.h"
@@ -35,17 +36,7 @@ void frmDetalle::build(const char* formName)
 {
     setObjectName(QString::fromUtf8(formName));
     setModal(true);
-    grdDatos_ = new QTableView(this);
-    grdDatos_->setObjectName("grdDatos");
-    grdDatos_->setProperty("tag", ";ENABLED=%0%1%;");
-    grdDatos_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdDatos_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdDatos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdDatos_->verticalHeader()->hide();
-    // Rows of one height let the view place a million rows without measuring them.
-    grdDatos_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdDatos_->horizontalHeader()->setSectionsClickable(true);
-    grdDatos_->horizontalHeader()->setSortIndicatorShown(true);
+    grdDatos_ = grillaDetalle(this);
     int width = 0;
     for (int w : widths_) width += w / 15 + 12;  // twips to pixels
     grdDatos_->setMinimumWidth(width + 2 * grdDatos_->frameWidth() + grdDatos_->verticalScrollBar()->sizeHint().width());
