@@ -1,11 +1,13 @@
-// The retentions window on a declaration of N rows (default 1,000,000): the
-// declaration is written with the BulkInserter, then frmRet is opened on it
+// The retentions window on a declaration of N rows (default 1,000,000), or
+// the perceptions window with "per" as third argument: the declaration is
+// written with the BulkInserter, then frmRet (frmPer) is opened on it
 // offscreen as the browser opens it, and each step a user takes is timed:
-// the first screen, scrolling to the last row, accepting one new row. Peak
+// the first screen, scrolling to the last row, accepting two new rows. Peak
 // memory (getrusage) is the window's process alone.
-// Run by hand: build/kivar_bench_frm_ret [rows] [folder]
+// Run by hand: build/kivar_bench_frm_ret [rows] [folder] [ret|per]
 
 #include "detail/detail_table.h"
+#include "detail/ui/frm_per.h"
 #include "detail/ui/frm_ret.h"
 #include "shell/run_context.h"
 #include "shell/ui/form_registry.h"
@@ -24,10 +26,13 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QComboBox>
 #include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <functional>
 
 using namespace kivar;
@@ -35,10 +40,13 @@ using namespace kivar::bench;
 
 namespace {
 
-const DeclarationKey kKey{"30500010912", 2001, 5, 0, 0, 3, true};
+bool gPer = false;  // the perceptions window instead of the retentions one
+DeclarationKey kKey{"30500010912", 2001, 5, 0, 0, 3, true};
 const char* kPassword = "bench";
 int gRows = 1000000;
 QString gDir;
+
+const TablaDetalle& tabla() { return gPer ? tablaPercepciones() : tablaRetenciones(); }
 
 QString path(const char* name) { return gDir + QLatin1Char('/') + QLatin1String(name); }
 
@@ -65,8 +73,11 @@ void build()
 
     QElapsedTimer t;
     t.start();
-    BulkInserter ins(db, "retenciones", {"cuit", "año", "periodo", "secuencia", "quincena", "nroReg", "retencion",
-                                         "nroRet", "cuitAgRet", "fechaRet", "sucursal", "emision", "importe", "importando"});
+    const TablaDetalle& detail = tabla();
+    QStringList columns = declarationKeyColumns();
+    columns << detail.nro << detail.cuit << detail.fecha << "sucursal" << "emision" << "importe" << "importando";
+    if (gPer) columns << "tipoComprobante" << "letraComprobante" << "baseImp";
+    BulkInserter ins(db, detail.tabla, columns);
     ins.setText(0, kKey.cuit);
     ins.setInt(1, kKey.año);
     ins.setInt(2, kKey.periodo);
@@ -75,6 +86,10 @@ void build()
     ins.setInt(5, kKey.nroReg);
     ins.setFlag(6, kKey.retencion);
     ins.setFlag(13, false);
+    if (gPer) {
+        ins.setText(14, QStringLiteral("F"));
+        ins.setText(15, QStringLiteral("A"));
+    }
     char cuit[12];
     for (int i = 1; i <= gRows; ++i) {
         std::snprintf(cuit, sizeof cuit, "%011lld", (long long)(20000000000LL + i));
@@ -85,6 +100,7 @@ void build()
         ins.setInt(11, i);
         // Small amounts, so that the declaration stays under the total limit and a row can be added.
         ins.setMoney(12, Money::fromRaw(1 + i % 97));
+        if (gPer) ins.setMoney(16, Money::fromRaw(100 + i % 9700));
         ins.insert();
     }
     ins.commit();
@@ -116,12 +132,17 @@ void window()
     QElapsedTimer t;
     t.start();
     const double cpu0 = cpuSeconds();
-    frmRet form(ctx);
-    if (!form.prepare({"Detalle de retenciones efectuadas", true, true})) std::abort();
+    std::unique_ptr<frmDetalle> window;
+    if (gPer) window = std::make_unique<frmPer>(ctx);
+    else window = std::make_unique<frmRet>(ctx);
+    frmDetalle& form = *window;
+    if (!form.prepare({gPer ? "Detalle de percepciones efectuadas" : "Detalle de retenciones efectuadas", true, true}))
+        std::abort();
     form.show();
     QApplication::processEvents();
     auto* grid = form.findChild<QTableView*>("grdDatos");
-    const QString total = form.findChild<QLabel*>("lblTotal")->text();
+    const char* totalLabel = gPer ? "lblPerSop" : "lblTotal";
+    const QString total = form.findChild<QLabel*>(totalLabel)->text();
     report("first screen", seconds(t),
            QStringLiteral("cpu %1 s; %2 rows, total %3 (Qt alone %4 MB)")
                .arg(cpuSeconds() - cpu0, 0, 'f', 3).arg(form.modelo()->rowCount()).arg(total).arg(baseline, 0, 'f', 1));
@@ -139,25 +160,38 @@ void window()
         QApplication::processEvents();
         const int last = grid->rowAt(grid->viewport()->height() - 2);
         return QStringLiteral("row %1 on screen: nº %2").arg(last + 1).arg(
-            form.modelo()->record(last < 0 ? form.modelo()->rowCount() - 1 : last).value("nroRet").toInt());
+            form.modelo()->record(last < 0 ? form.modelo()->rowCount() - 1 : last).value(tabla().nro).toInt());
     });
     const auto button = [&](int i) { return form.findChild<QPushButton*>(QStringLiteral("cmdMant(%1)").arg(i)); };
-    timed("accept one new row", [&] {
-        button(0)->click();  // Agregar
-        form.findChild<CuitField*>("txtCUIT")->setValue(QStringLiteral("20123456786"));
-        form.findChild<DateField*>("txtFechaRet")->setValue(QDate(2001, 5, 31));
-        form.findChild<ValidatedField*>("txtNroSuc")->setValue(qlonglong(1));
-        form.findChild<ValidatedField*>("txtNroEm")->setValue(qlonglong(99999999));
-        form.findChild<ValidatedField*>("txtImpRet")->setValue(QVariant::fromValue(Money::fromRaw(1234)));
-        button(4)->click();  // Aceptar
-        const Condition where = condicionDDJJ(kKey);
-        const qint64 rows = ctx.appDb.OpenRecordset(QStringLiteral("SELECT count(*) AS n FROM retenciones") + where.whereClause(),
-                                                    where.params).value(0, "n").toLongLong();
-        return QStringLiteral("%1 rows stored, total %2, current nº %3")
-            .arg(rows)
-            .arg(form.findChild<QLabel*>("lblTotal")->text())
-            .arg(form.modelo()->record(grid->currentIndex().row()).value("nroRet").toInt());
-    });
+    const auto accept = [&](qint64 emision) {
+        return [&, emision] {
+            button(0)->click();  // Agregar
+            form.findChild<CuitField*>("txtCUIT")->setValue(QStringLiteral("20123456786"));
+            form.findChild<DateField*>(gPer ? "txtFechaPer" : "txtFechaRet")->setValue(QDate(2001, 5, 31));
+            form.findChild<ValidatedField*>("txtNroSuc")->setValue(qlonglong(1));
+            form.findChild<ValidatedField*>("txtNroEm")->setValue(qlonglong(emision));
+            const QVariant amount = QVariant::fromValue(Money::fromRaw(1234));
+            if (gPer) {
+                auto* type = form.findChild<QComboBox*>("cboTipoComprobante");
+                type->setCurrentIndex(0);
+                emit type->activated(0);
+                form.findChild<QComboBox*>("cboLetraComprobante")->setCurrentIndex(0);
+                form.findChild<ValidatedField*>("txtBase")->setValue(QVariant::fromValue(Money::fromRaw(100000)));
+                form.findChild<ValidatedField*>("txtImporte")->setValue(amount);
+            } else {
+                form.findChild<ValidatedField*>("txtImpRet")->setValue(amount);
+            }
+            button(4)->click();  // Aceptar
+            return QStringLiteral("%1 rows, total %2, current nº %3")
+                .arg(form.modelo()->rowCount())
+                .arg(form.findChild<QLabel*>(totalLabel)->text())
+                .arg(form.modelo()->record(grid->currentIndex().row()).value(tabla().nro).toInt());
+        };
+    };
+    // The first accepted row sorts the opening order once; the next ones are
+    // placed in it.
+    timed("accept one new row", accept(99999998));
+    timed("accept another row", accept(99999999));
     timed("sort by amount, then back", [&] {
         emit grid->horizontalHeader()->sectionClicked(1);
         QApplication::processEvents();
@@ -183,13 +217,13 @@ void parts()
         const QString note = step();
         report(stage, seconds(s), QStringLiteral("cpu %1 s; ").arg(cpuSeconds() - c0, 0, 'f', 3) + note);
     };
-    timed("part: delete leftover import rows", [&] { return QString::number(limpioImportando(db, tablaRetenciones(), kKey)); });
-    timed("part: totals", [&] { return totalesDetalle(db, tablaRetenciones(), kKey).total.toPlainString(); });
-    for (const char* order : {"cuitAgRet", "nroRet"}) {
-        timed(order[0] == 'c' ? "part: first page by CUIT" : "part: first page by number", [&] {
-            WindowedTableModel model(db, "retenciones", {{"CUIT contrib.", "cuitAgRet"}, {"Nº", "nroRet"}},
-                                     condicionDDJJ(kKey), {"nroRet"});
-            model.setOrder({QString::fromLatin1(order)}, true);
+    timed("part: delete leftover import rows", [&] { return QString::number(limpioImportando(db, tabla(), kKey)); });
+    timed("part: totals", [&] { return totalesDetalle(db, tabla(), kKey).total.toPlainString(); });
+    for (const QString& order : {tabla().cuit, tabla().nro}) {
+        timed(order == tabla().cuit ? "part: first page by CUIT" : "part: first page by number", [&] {
+            WindowedTableModel model(db, tabla().tabla, {{"CUIT contrib.", tabla().cuit}, {"Nº", tabla().nro}},
+                                     condicionDDJJ(kKey), {tabla().nro});
+            model.setOrder({order}, true);
             return QStringLiteral("%1 rows, first %2").arg(model.rowCount()).arg(model.index(0, 0).data().toString());
         });
     }
@@ -202,7 +236,9 @@ int main(int argc, char** argv)
     gRows = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir tmp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + "/kivar-bench-XXXXXX" : QString());
     gDir = tmp.path();
-    std::printf("frmRet on a monthly retention declaration of %d rows, in %s\n", gRows, qPrintable(gDir));
+    gPer = argc > 3 && std::strcmp(argv[3], "per") == 0;
+    kKey.retencion = !gPer;
+    std::printf("%s on a monthly declaration of %d rows, in %s\n", gPer ? "frmPer" : "frmRet", gRows, qPrintable(gDir));
     runStage(build);
     runStage(window);
     runStage(parts);

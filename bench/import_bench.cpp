@@ -17,6 +17,8 @@
 #include "store/data_session.h"
 #include "store/decimal.h"
 
+#include "bench_stage.h"
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QElapsedTimer>
@@ -179,6 +181,7 @@ int main(int argc, char** argv)
     DataSession::Create(sysPath, "bench", DatabaseKind::System);
     DataSession appDb, systemDb;
     if (appDb.Open(appPath, "bench", true, false) != 0 || systemDb.Open(sysPath, "bench", false, false) != 0) return 1;
+    bench::traceSlowStatements(appDb.Handle());
     const QString datos = QStringLiteral(KIVAR_SOURCE_DIR) + "/data/";
     for (const char* t : {"TipoRegistro", "importacion", "Tindices"})
         loadCsvIntoTable(systemDb, t, datos + t + ".csv");

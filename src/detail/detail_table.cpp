@@ -68,8 +68,8 @@ TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const Decl
     const Condition q2 = segundaQuincena(d, t.fecha);
     // Amounts are kept as whole cents: the sums are exact integers.
     const Recordset r = db.OpenRecordset(
-        QStringLiteral("SELECT count(*) AS n, sum(importe) AS total, sum(CASE WHEN %1 THEN importe END) AS q1, "
-                       "sum(CASE WHEN %2 THEN importe END) AS q2 FROM %3 WHERE %4")
+        QStringLiteral("SELECT count(*) AS n, sum(importe) AS total, sum(importe) FILTER (WHERE %1) AS q1, "
+                       "sum(importe) FILTER (WHERE %2) AS q2 FROM %3 WHERE %4")
             .arg(q1.sql, q2.sql, t.tabla, where.sql),
         q1.params + q2.params + where.params);
     TotalesDetalle out;

@@ -14,6 +14,7 @@
 #include "store/cursor.h"
 #include "store/form_kit.h"
 #include "store/transaction.h"
+#include "store/working_memory.h"
 
 #include <QVarLengthArray>
 
@@ -137,6 +138,10 @@ uint64_t parteB(QStringView tipo, QStringView letra)
     return (uint64_t(1) << 40) | (uint64_t(tipo.size()) << 36) | (uint64_t(letra.size()) << 32) | (t << 16) | l;
 }
 
+// The page cache of the run (see WorkingMemory): a million rows and their
+// indexes are about 60 MB on file; beyond this they are spilled and read back.
+constexpr int kMemoriaImportacionMb = 16;
+
 } // namespace
 
 qint64 Corrida::inserto()
@@ -180,10 +185,10 @@ qint64 Corrida::inserto()
         destinos << d;
     }
 
+    WorkingMemory memoria(appDb_, kMemoriaImportacionMb);
     Transaction tx(appDb_);
     limpioImportando(appDb_, tabla, key);
     qint64 siguienteNro = siguienteNumero(appDb_, tabla, key);
-    const qint64 primerNro = siguienteNro;
     // The run's rows take rowids above every row already stored (the store
     // appends, and nobody else writes during the transaction): the commit
     // walks just that stretch of the table.
@@ -327,9 +332,10 @@ qint64 Corrida::inserto()
     estado(ImportText::cerrando);
     punto(0, 100);
     // The commit: the run's rows lose their flag, and become the declaration's.
-    appDb_.Execute(QStringLiteral("UPDATE %1 NOT INDEXED SET importando=0 WHERE rowid>? AND %2 AND importando=1 AND %3>=?")
-                       .arg(tabla.tabla, condicionDDJJ(key).sql, tabla.nro),
-                   QVariantList{ultimaFila} + condicionDDJJ(key).params + QVariantList{primerNro});
+    // They are the rows above the last rowid stored before the run, and only
+    // they (rows an earlier run left flagged lie below it).
+    appDb_.Execute(QStringLiteral("UPDATE %1 NOT INDEXED SET importando=0 WHERE rowid>? AND importando=1").arg(tabla.tabla),
+                   {ultimaFila});
     const qint64 importados = appDb_.Changes();
     if (indicesAlFinal) createIndexes(appDb_, DatabaseKind::App, def->name);
     tx.commit();

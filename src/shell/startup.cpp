@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "store/installation_backup.h"
+
 #include "shell/exit_codes.h"
 #include "shell/installation.h"
 
@@ -56,6 +58,11 @@ std::optional<StartupFailure> cargarContribuyente(RunContext& ctx)
 
 std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive)
 {
+    try {
+        completeInterruptedRestore(ctx.installDir);
+    } catch (const DbError& e) {
+        return StartupFailure{FailureKind::Message, e.description(), ExitCode::CannotOpen};
+    }
     DataSession* failed = &ctx.appDb;
     int rc = ctx.appDb.Open(appDbPath(ctx.installDir), ctx.password, exclusive, false, DatabaseKind::App);
     if (rc == 0) {

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
@@ -179,7 +180,71 @@ void copyFile(const QString& from, const QString& to, const QString& shownAs)
     ::close(fd);
 }
 
+QString workFile(const QString& installDir, const QString& name)
+{
+    return QDir(installDir).filePath(QStringLiteral(".%1.restaurando").arg(name));
+}
+
+// Written once every returned file lies whole beside its place: from then on
+// the return is done, and what an interruption left of the renames is
+// finished on the next opening.
+QString readyMark(const QString& installDir) { return QDir(installDir).filePath(QStringLiteral(".restauracion-lista")); }
+
+// The renames of a return whose files are all in place. Each step can run
+// again after an interruption: a work file already renamed is simply gone.
+void finishReturn(const QString& installDir)
+{
+    for (const Kept& k : keptFiles()) {
+        const QString work = workFile(installDir, k.name);
+        if (!QFileInfo::exists(work)) continue;
+        const QString final = QDir(installDir).filePath(k.name);
+        // A journal or log of the replaced file would be applied to the new one.
+        for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(final + QLatin1String(suffix));
+        if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(final).constData()) != 0)
+            throw DbError(DbErrorNumber::General,
+                          QStringLiteral("No se pudo reemplazar el archivo %1: %2.").arg(native(final), writeFailureCause(errno)));
+    }
+    syncPath(installDir);
+    QFile::remove(readyMark(installDir));
+    syncPath(installDir);
+}
+
+void markReady(const QString& installDir)
+{
+    const QString mark = readyMark(installDir);
+    const int fd = ::open(QFile::encodeName(mark).constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        throw DbError(DbErrorNumber::General,
+                      QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(native(mark), writeFailureCause(err)));
+    }
+    ::close(fd);
+    syncPath(installDir);
+}
+
 } // namespace
+
+void completeInterruptedRestore(const QString& installDir)
+{
+    const bool ready = QFileInfo::exists(readyMark(installDir));
+    bool staged = false;
+    for (const Kept& k : keptFiles()) staged = staged || QFileInfo::exists(workFile(installDir, k.name));
+    if (!ready && !staged) return;
+    std::optional<InstallationLock> lock;
+    try {
+        lock.emplace(installDir, QStringLiteral("completar la restauración interrumpida"));
+    } catch (const DbError& e) {
+        if (e.number() == DbErrorNumber::InUse) return;  // the instance that holds it opened through here
+        throw;
+    }
+    if (QFileInfo::exists(readyMark(installDir))) {
+        finishReturn(installDir);
+        return;
+    }
+    // Cut before every file was in place: the installation kept its files.
+    for (const Kept& k : keptFiles()) QFile::remove(workFile(installDir, k.name));
+}
 
 const QStringList& backedUpFiles()
 {
@@ -199,6 +264,7 @@ void backupInstallation(const QString& installDir, const QString& password, cons
         throw DbError(DbErrorNumber::General,
                       QStringLiteral("No se puede %1 en %2: ya existe y no es una carpeta vacía.").arg(action, native(targetDir)));
     InstallationLock lock(installDir, action);
+    if (QFileInfo::exists(readyMark(installDir))) finishReturn(installDir);  // the copy takes the returned files
     for (const Kept& k : keptFiles()) checkOurs(QDir(installDir).filePath(k.name), password, k.kind, false, false);
 
     const QString absTarget = QDir::cleanPath(target.absoluteFilePath());
@@ -231,35 +297,32 @@ void restoreInstallation(const QString& backupDir, const QString& installDir, co
     if (!QFileInfo(backupDir).isDir())
         throw DbError(DbErrorNumber::NotFound, QStringLiteral("No se puede %1: la carpeta %2 no existe.").arg(action, native(backupDir)));
     InstallationLock lock(installDir, action);
+    // A return cut after its files were in place ends first: its mark must
+    // not stand over the files of this one.
+    if (QFileInfo::exists(readyMark(installDir))) finishReturn(installDir);
     for (const Kept& k : keptFiles()) checkOurs(QDir(backupDir).filePath(k.name), password, k.kind, true, true);
 
-    // Every file is first copied beside its place; only when all are there
-    // do they replace the installation's files.
-    QList<QPair<QString, QString>> staged;  // work file, final path
+    // Every file is first copied beside its place; only when all are there,
+    // and marked so, do they replace the installation's files.
+    QList<QString> staged;
     const auto removeStaged = [&] {
-        for (const auto& s : std::as_const(staged)) QFile::remove(s.first);
+        for (const auto& w : std::as_const(staged)) QFile::remove(w);
     };
     try {
         for (const Kept& k : keptFiles()) {
             const QString final = QDir(installDir).filePath(k.name);
-            const QString work = QDir(installDir).filePath(QStringLiteral(".%1.restaurando").arg(k.name));
+            const QString work = workFile(installDir, k.name);
             QFile::remove(work);  // left by an interrupted return
-            staged.append({work, final});
+            staged.append(work);
             copyFile(QDir(backupDir).filePath(k.name), work, final);
             checkOurs(work, password, k.kind, true, false);
         }
-        for (const auto& [work, final] : std::as_const(staged)) {
-            // A journal or log of the replaced file would be applied to the new one.
-            for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(final + QLatin1String(suffix));
-            if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(final).constData()) != 0)
-                throw DbError(DbErrorNumber::General,
-                              QStringLiteral("No se pudo reemplazar el archivo %1: %2.").arg(native(final), writeFailureCause(errno)));
-        }
+        markReady(installDir);
     } catch (...) {
         removeStaged();
         throw;
     }
-    syncPath(installDir);
+    finishReturn(installDir);
 }
 
 } // namespace kivar

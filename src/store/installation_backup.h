@@ -24,4 +24,12 @@ void backupInstallation(const QString& installDir, const QString& password, cons
 // of the installation changes when a check fails. Throws DbError as above.
 void restoreInstallation(const QString& backupDir, const QString& installDir, const QString& password);
 
+// A return cut short (a kill, a power cut) leaves either the installation's
+// own files, or every returned file whole beside its place and marked ready.
+// Called before the installation is opened: the first case only loses the
+// work files, the second finishes the return, so that both databases come
+// from the same side. Does nothing while another instance holds the
+// installation. Throws DbError when a file cannot be put in place.
+void completeInterruptedRestore(const QString& installDir);
+
 } // namespace kivar

@@ -51,15 +51,7 @@ void RowPager::setSort(const QList<int>& sortFields, bool ascending)
     refresh(count_);  // the same rows, in another order
 }
 
-RowPager::~RowPager()
-{
-    if (snapshotName_.isEmpty()) return;
-    try {
-        db_.Execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + snapshotName_);
-    } catch (...) {
-        // The connection is closed: its temporary tables went with it.
-    }
-}
+RowPager::~RowPager() = default;
 
 void RowPager::refresh(qint64 knownCount)
 {
@@ -67,6 +59,8 @@ void RowPager::refresh(qint64 knownCount)
     pages_.clear();
     bounds_.clear();
     snapshot_ = false;
+    order_.clear();
+    order_.shrink_to_fit();
     planned_ = false;
 }
 
@@ -83,21 +77,17 @@ void RowPager::plan()
 
 void RowPager::takeSnapshot()
 {
-    // The rowids in order, numbered from 1: sorted once here, then every page
-    // is a range of positions whatever its depth.
+    // The rowids in order, sorted once here (8 bytes a row); then every page
+    // is a range of positions whatever its depth, and a stored or removed row
+    // is placed or taken out without sorting again.
     pages_.clear();
     bounds_.clear();
-    if (snapshotName_.isEmpty()) {
-        static int counter = 0;
-        snapshotName_ = QStringLiteral("rowPagerOrder%1").arg(++counter);
-        db_.Execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1 (pos INTEGER PRIMARY KEY, rid INTEGER)")
-                        .arg(snapshotName_));
-    }
-    db_.Execute(QStringLiteral("DELETE FROM temp.") + snapshotName_);
-    db_.Execute(QStringLiteral("INSERT INTO temp.%1 (rid) SELECT rowid FROM %2%3 ORDER BY %4")
-                    .arg(snapshotName_, quoted(table_), where_.whereClause(), orderBy(ascending_)),
-                where_.params);
-    count_ = db_.Changes();
+    order_.clear();
+    if (count_ > 0) order_.reserve(std::size_t(count_));
+    Cursor c(db_, QStringLiteral("SELECT rowid FROM %1%2 ORDER BY %3").arg(quoted(table_), where_.whereClause(), orderBy(ascending_)),
+             where_.params);
+    while (c.next()) order_.push_back(c.int64(0));
+    count_ = qint64(order_.size());
     snapshot_ = true;
 }
 
@@ -207,13 +197,7 @@ RowPager::Page RowPager::fetch(qint64 index)
     const qint64 last = std::min(first + pageSize_, count) - 1;
     if (last < first) return out;
     if (snapshot_) {
-        QStringList cols{QStringLiteral("t.rowid")};
-        for (const auto& f : fields_) cols << QStringLiteral("t.") + quoted(f);
-        Cursor c(db_, QStringLiteral("SELECT %1 FROM temp.%2 o JOIN %3 t ON t.rowid = o.rid "
-                                     "WHERE o.pos BETWEEN ? AND ? ORDER BY o.pos")
-                          .arg(cols.join(','), snapshotName_, quoted(table_)),
-                 {first + 1, last + 1});
-        readRows(c, out);
+        readByPosition(first, last, out);
         return out;
     }
 
@@ -349,11 +333,8 @@ qint64 RowPager::rowOf(qint64 rowId)
     // Its page will be asked for next, and is found by position.
     if (!indexed_ && !snapshot_) takeSnapshot();
     if (snapshot_) {
-        const Condition one = where_ && Condition{QStringLiteral("rowid = ?"), {rowId}};
-        Cursor found(db_, QStringLiteral("SELECT o.pos FROM temp.%1 o WHERE o.rid = ? AND EXISTS (SELECT 1 FROM %2%3)")
-                              .arg(snapshotName_, quoted(table_), one.whereClause()),
-                     QVariantList{rowId} + one.params);
-        return found.next() ? found.int64(0) - 1 : -1;
+        const auto at = std::find(order_.begin(), order_.end(), rowId);
+        return at == order_.end() ? -1 : qint64(at - order_.begin());
     }
 
     QStringList cols{QStringLiteral("rowid")};
@@ -371,6 +352,71 @@ qint64 RowPager::rowOf(qint64 rowId)
     const QString where = where_.isEmpty() ? before : QStringLiteral("(%1) AND %2").arg(where_.sql, before);
     Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quoted(table_), where), params);
     return c.next() ? c.int64(0) : -1;
+}
+
+void RowPager::readByPosition(qint64 first, qint64 last, Page& out)
+{
+    // The page's rows by rowid, in one statement (its text depends on the
+    // page's size only), then put in their positions.
+    QStringList marks;
+    QVariantList ids;
+    for (qint64 i = first; i <= last; ++i) {
+        marks << QStringLiteral("?");
+        ids << order_[std::size_t(i)];
+    }
+    Cursor c(db_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3)").arg(selectList(), quoted(table_), marks.join(',')),
+             ids);
+    Page read;
+    readRows(c, read);
+    std::map<qint64, Row*> byId;
+    for (auto& r : read.rows) byId[r.rowid] = &r;
+    for (qint64 i = first; i <= last; ++i) {
+        const qint64 id = order_[std::size_t(i)];
+        const auto found = byId.find(id);
+        Row row;
+        row.rowid = id;  // a row gone since the sort keeps its place, empty
+        out.rows.push_back(found == byId.end() ? std::move(row) : std::move(*found->second));
+    }
+}
+
+bool RowPager::before(qint64 a, qint64 b)
+{
+    // The engine answers with the very ORDER BY that sorted the rows: the
+    // same collation, the same place for NULLs.
+    Cursor c(db_, QStringLiteral("SELECT rowid FROM %1 WHERE rowid IN (?, ?) ORDER BY %2 LIMIT 1").arg(quoted(table_), orderBy(ascending_)),
+             {a, b});
+    return c.next() && c.int64(0) == a;
+}
+
+void RowPager::rowStored(qint64 rowId, qint64 knownCount)
+{
+    rowRemoved(rowId, knownCount);  // from its old place, if it had one
+    if (!snapshot_) return;
+    const Condition one = where_ && Condition{QStringLiteral("rowid = ?"), {rowId}};
+    Cursor inside(db_, QStringLiteral("SELECT 1 FROM %1%2").arg(quoted(table_), one.whereClause()), one.params);
+    if (!inside.next()) return;
+    // A binary search over the sorted rowids, the engine comparing.
+    std::size_t lo = 0, hi = order_.size();
+    while (lo < hi) {
+        const std::size_t mid = lo + (hi - lo) / 2;
+        if (before(order_[mid], rowId)) lo = mid + 1;
+        else hi = mid;
+    }
+    order_.insert(order_.begin() + std::ptrdiff_t(lo), rowId);
+    count_ = qint64(order_.size());
+}
+
+void RowPager::rowRemoved(qint64 rowId, qint64 knownCount)
+{
+    if (!snapshot_) {
+        refresh(knownCount);
+        return;
+    }
+    const auto at = std::find(order_.begin(), order_.end(), rowId);
+    if (at != order_.end()) order_.erase(at);
+    pages_.clear();
+    bounds_.clear();
+    count_ = qint64(order_.size());
 }
 
 } // namespace kivar

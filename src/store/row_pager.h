@@ -23,6 +23,7 @@
 #include <QStringList>
 #include <QVariantList>
 #include <map>
+#include <vector>
 
 namespace kivar {
 
@@ -67,6 +68,12 @@ public:
     // number of rows itself (the detail forms count them with their totals)
     // passes it as `knownCount`, and no count is run.
     void refresh(qint64 knownCount = -1);
+    // After one row was stored (added or changed) or removed: an order kept
+    // as sorted rowids takes it in or out in its place (a binary search, the
+    // engine comparing two rows at a time), so a declaration of a million
+    // rows is not sorted again; otherwise as refresh(knownCount).
+    void rowStored(qint64 rowId, qint64 knownCount = -1);
+    void rowRemoved(qint64 rowId, qint64 knownCount = -1);
 
     // Rows fetched from the engine since construction: the cost of paging.
     qint64 rowsRead() const { return rowsRead_; }
@@ -98,6 +105,8 @@ private:
     QString selectList() const;
     void checkNulls();
     void takeSnapshot();
+    void readByPosition(qint64 first, qint64 last, Page& out);
+    bool before(qint64 a, qint64 b);  // row a goes before row b in the current order
     void readRows(Cursor& c, Page& out);
 
     DataSession& db_;
@@ -111,7 +120,7 @@ private:
     bool indexed_ = true;
     bool sortHasNulls_ = false;
     bool snapshot_ = false;
-    QString snapshotName_;
+    std::vector<qint64> order_;  // the rowids in order, when snapshot_
     qint64 count_ = -1;
     std::map<qint64, Page> pages_;
     std::map<qint64, Bounds> bounds_;

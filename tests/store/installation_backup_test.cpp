@@ -1,4 +1,5 @@
 #include "shell/new_installation.h"
+#include "store/installation_backup.h"
 #include "store/data_session.h"
 #include "support/run_program.h"
 #include "support/temp_installation.h"
@@ -167,3 +168,39 @@ TEST_F(InstallationBackup, BackupNeverWritesIntoAFolderThatHoldsFiles)
 }
 
 } // namespace
+
+// A return cut short: before every file was in place the installation keeps
+// its own; after, the next opening finishes it. Either way both databases
+// come from the same side, and no work file stays.
+TEST_F(InstallationBackup, AReturnCutShortIsDroppedOrFinishedOnTheNextOpening)
+{
+    ASSERT_EQ(batch.run(inst.dir(), {"backup", backup}), 0) << batch.err.toStdString();
+    mark(inst.path("kivar.db"), QStringLiteral("después"));
+    mark(inst.path("Sistema.db"), QStringLiteral("después"));
+    const QString app = contents(inst.path("kivar.db")), sys = contents(inst.path("Sistema.db"));
+    const auto stage = [&](const QString& name) {
+        ASSERT_TRUE(QFile::copy(QDir(backup).filePath(name), inst.path("." + name + ".restaurando")));
+    };
+    const auto leftovers = [&] { return QDir(inst.dir()).entryList({".*restaur*"}, QDir::Files | QDir::Hidden); };
+
+    // Cut while copying: one file staged, no mark.
+    stage("Sistema.db");
+    completeInterruptedRestore(inst.dir());
+    EXPECT_EQ(contents(inst.path("kivar.db")), app);
+    EXPECT_EQ(contents(inst.path("Sistema.db")), sys);
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+
+    // Cut between the renames: Sistema.db already returned, kivar.db staged, the mark written.
+    ASSERT_TRUE(QFile::remove(inst.path("Sistema.db")));
+    ASSERT_TRUE(QFile::copy(QDir(backup).filePath("Sistema.db"), inst.path("Sistema.db")));
+    stage("kivar.db");
+    QFile ready(inst.path(".restauracion-lista"));
+    ASSERT_TRUE(ready.open(QIODevice::WriteOnly));
+    ready.close();
+    // The program's own opening finishes it.
+    createHostWithAgent(inst.dir(), "30500010912");
+    EXPECT_EQ(batch.run(inst.dir(), {"agent-show", "30500010912"}), 0) << batch.err.toStdString();
+    EXPECT_EQ(contents(inst.path("kivar.db")), contents(QDir(backup).filePath("kivar.db")));
+    EXPECT_EQ(contents(inst.path("Sistema.db")), contents(QDir(backup).filePath("Sistema.db")));
+    EXPECT_TRUE(leftovers().isEmpty()) << leftovers().join(' ').toStdString();
+}

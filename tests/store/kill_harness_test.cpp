@@ -71,7 +71,21 @@ TEST(KillHarness, EveryVerbLeavesTheDeclarationBeforeOrAfter)
     const QString before = reopenedState(base.inst.dir(), problem);
     ASSERT_FALSE(before.isEmpty()) << problem.toStdString();
 
+    // A copy of another state of both databases, for the return.
+    QTemporaryDir other, copies;
+    copyInstallation(base.root(), other.path());
+    const QProcessEnvironment otherEnv = installationEnvironment(other.path() + "/kivar", kPassword);
+    ASSERT_EQ(runProgram("kivar-batch", keyArgs("ddjj-delete"), otherEnv).exitCode, 0);
+    {
+        DataSession sys;
+        ASSERT_EQ(sys.Open(other.path() + "/kivar/Sistema.db", kPassword, false, false), 0);
+        sys.Insert("MsgConfig", {{"NombreAplicativo", "kivar"}, {"Mensaje", "copia"}, {"Activo", false}});
+    }
+    const QString backup = copies.path() + "/copia";
+    ASSERT_EQ(runProgram("kivar-batch", {"backup", backup}, otherEnv).exitCode, 0);
+
     const QList<Operation> operations{
+        {"restauración de una copia", {"restore", backup}},
         {"copia con detalle", keyArgs("ddjj-copy") + QStringList{"--to", "12"}},
         {"eliminación de la declaración", keyArgs("ddjj-delete")},
         {"eliminación de una rama", keyArgs("ddjj-delete-branch") + QStringList{"--node", "ret"}},

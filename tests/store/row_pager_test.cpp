@@ -133,6 +133,54 @@ TEST_F(Pager, RefreshAfterDeleteAndInsertFindsTheRowsAgain)
     EXPECT_EQ(pager.rowId(100), next);
 }
 
+TEST_F(Pager, AStoredOrRemovedRowTakesItsPlaceInASortedOrder)
+{
+    // Orders the engine sorts, with NULLs among the dates; a row is added,
+    // one changed and one removed, and every position must be the one a
+    // fresh sort gives.
+    const struct {
+        QList<int> sort;
+        bool ascending;
+    } cases[] = {{{Importe}, false}, {{Fecha}, true}, {{Fecha}, false}, {{Cuit}, true}};
+    int nro = 20000;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first field " << c.sort[0] << (c.ascending ? " asc" : " desc"));
+        RowPager pager(db, "retenciones", kFields, where, 64);
+        pager.setSort(c.sort, c.ascending);
+        ASSERT_EQ(pager.rowId(9000), expectedOrder(c.sort, c.ascending)[9000]);  // sorted once, by position
+
+        Record row;
+        test::kLargeKey.writeTo(row);
+        row.setValue("nroRet", ++nro);
+        row.setValue("cuitAgRet", "00000070000");
+        row.setValue("fechaRet", QDate(2001, 5, 9));
+        row.setValue("importe", QVariant::fromValue(test::largeAmount(5000)));  // ties with an existing amount
+        const qint64 added = db.Insert("retenciones", row);
+        pager.rowStored(added);
+        const qint64 changed = pager.rowId(100);
+        db.Execute("UPDATE retenciones SET importe = 1, fechaRet = NULL, cuitAgRet = '99999999999' WHERE rowid = ?", {changed});
+        pager.rowStored(changed);
+        const qint64 removed = pager.rowId(5000);
+        db.Execute("DELETE FROM retenciones WHERE rowid = ?", {removed});
+        pager.rowRemoved(removed);
+
+        const auto expected = expectedOrder(c.sort, c.ascending);
+        ASSERT_EQ(pager.rowCount(), qint64(expected.size()));
+        for (qint64 r = 0; r < pager.rowCount(); r += 97) ASSERT_EQ(pager.rowId(r), expected[std::size_t(r)]) << "row " << r;
+        for (qint64 id : {added, changed}) {
+            const qint64 at = pager.rowOf(id);
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(expected[std::size_t(at)], id);
+        }
+        EXPECT_EQ(pager.rowOf(removed), -1);
+        // A row stored outside the condition does not join the grid.
+        Record other = row;
+        other.setValue("periodo", 6);
+        pager.rowStored(db.Insert("retenciones", other));
+        EXPECT_EQ(pager.rowCount(), qint64(expected.size()));
+    }
+}
+
 TEST_F(Pager, ACountTheCallerKeepsIsTakenAndSurvivesAnotherOrder)
 {
     RowPager pager(db, "retenciones", kFields, where, 64);

@@ -1,7 +1,9 @@
 #include "support/kill_harness.h"
 
+
 #include "store/data_session.h"
 #include "store/db_error.h"
+#include "store/installation_backup.h"
 #include "store/recordset.h"
 #include "support/temp_installation.h"
 
@@ -80,6 +82,11 @@ KillPlan killPlan()
 
 QString reopenedState(const QString& home, QString& problem, const std::function<void(DataSession&)>& cleanUp)
 {
+    completeInterruptedRestore(home);
+    if (const QStringList left = QDir(home).entryList({QStringLiteral(".*restaur*")}, QDir::Files | QDir::Hidden); !left.isEmpty()) {
+        problem = QStringLiteral("quedaron %1").arg(left.join(QStringLiteral(", ")));
+        return {};
+    }
     for (const auto& [name, kind, exclusive] : {std::tuple{"kivar.db", DatabaseKind::App, true},
                                                 std::tuple{"Sistema.db", DatabaseKind::System, false}}) {
         DataSession db;

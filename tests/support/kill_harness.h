@@ -28,7 +28,8 @@ void copyInstallation(const QString& fromRoot, const QString& toRoot);
 QString integrityVerdict(DataSession& db);
 
 // Opens the databases of the installation folder `home` as the program does
-// (a journal left by a cut write is rolled back), runs `cleanUp` on the
+// (a return cut short is finished or dropped, a journal left by a cut write
+// is rolled back; work files left behind are a problem), runs `cleanUp` on the
 // program's database as a form does on opening, and tells every table of
 // both; empty, with the cause in `problem`, when one does not open or fails
 // the integrity check.

@@ -1,6 +1,7 @@
 #include "detail/ui/detail_form.h"
 
 #include "detail/detail_texts.h"
+#include "detail/ui/detail_widgets.h"
 #include "import/import_forms.h"
 #include "printing/detail_print.h"
 #include "printing/printing_forms.h"
@@ -35,17 +36,7 @@ void frmDetalle::build(const char* formName)
 {
     setObjectName(QString::fromUtf8(formName));
     setModal(true);
-    grdDatos_ = new QTableView(this);
-    grdDatos_->setObjectName("grdDatos");
-    grdDatos_->setProperty("tag", ";ENABLED=%0%1%;");
-    grdDatos_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdDatos_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdDatos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdDatos_->verticalHeader()->hide();
-    // Rows of one height let the view place a million rows without measuring them.
-    grdDatos_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grdDatos_->horizontalHeader()->setSectionsClickable(true);
-    grdDatos_->horizontalHeader()->setSortIndicatorShown(true);
+    grdDatos_ = grillaDetalle(this);
     int width = 0;
     for (int w : widths_) width += w / 15 + 12;  // twips to pixels
     grdDatos_->setMinimumWidth(width + 2 * grdDatos_->frameWidth() + grdDatos_->verticalScrollBar()->sizeHint().width());
@@ -120,9 +111,17 @@ void frmDetalle::ordeno()
 
 void frmDetalle::consulto(std::optional<int> posicionarEn)
 {
+    int row = -1;
     guarded([&] {
         const qint64 rowid = posicionarEn ? rowidDe(ctx_.appDb, tabla_, ctx_.currentKey, *posicionarEn) : -1;
-        int row = modelo_->refresh(rowid, totales_.filas);
+        row = modelo_->refresh(rowid, totales_.filas);
+    });
+    ubico(row);
+}
+
+void frmDetalle::ubico(int row)
+{
+    guarded([&] {
         if (row < 0 && modelo_->rowCount() > 0) row = 0;
         if (row >= 0) {
             grdDatos_->setCurrentIndex(modelo_->index(row, 0));
@@ -210,9 +209,16 @@ void frmDetalle::eliminar()
     const int row = grdDatos_->currentIndex().row();
     if (row < 0) return;
     const int nro = modelo_->record(row).value(tabla_.nro).toInt();
+    const qint64 rowid = modelo_->rowId(row);
     if (!ctx_.notify().Confirm(DetailText::confirmoEliminacion, QStringLiteral("ATENCION !!!"))) return;
-    guarded([&] { eliminoFila(ctx_.appDb, tabla_, contexto(), nro); });
-    consulto(std::nullopt);
+    bool removed = false;
+    guarded([&] { removed = eliminoFila(ctx_.appDb, tabla_, contexto(), nro); });
+    if (removed) {
+        modelo_->rowRemoved(rowid, totales_.filas);
+        ubico(-1);
+    } else {
+        consulto(std::nullopt);
+    }
     if (modelo_->rowCount() == 0) {
         FormKit::ClearControls(this, QStringLiteral("fmeDatos(0);") + panel_);
         alVaciar();
@@ -240,7 +246,10 @@ void frmDetalle::aceptar()
         return;
     }
     setState(Estado::ConDatos);
-    consulto(a.nro);
+    // Only this row changed: the grid places it without reading the others again.
+    int row = -1;
+    guarded([&] { row = modelo_->rowStored(rowidDe(ctx_.appDb, tabla_, ctx_.currentKey, a.nro), totales_.filas); });
+    ubico(row);
 }
 
 void frmDetalle::importar()

@@ -61,6 +61,7 @@ protected:
 
     // Reads the list again, on the row with that number when given.
     void consulto(std::optional<int> posicionarEn);
+    void ubico(int row);  // makes `row` (the first when -1) current, and shows it
     void cambioEstado(Estado e);
     void muestroFila();
     bool esMensual() const { return esMensual_; }

@@ -1,7 +1,9 @@
 #include "detail/ui/detail_widgets.h"
 
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
+#include <QTableView>
 
 namespace kivar {
 
@@ -28,6 +30,21 @@ QLabel* etiquetaTotal(QWidget* parent, const char* name)
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     l->setMinimumWidth(130);
     return l;
+}
+
+QTableView* grillaDetalle(QWidget* parent)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName("grdDatos");
+    grid->setProperty("tag", ";ENABLED=%0%1%;");
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->horizontalHeader()->setSectionsClickable(true);
+    grid->horizontalHeader()->setSortIndicatorShown(true);
+    return grid;
 }
 
 } // namespace kivar

@@ -1,10 +1,11 @@
 #pragma once
-// Small builders the detail forms share: a captioned entry row and a total.
+// Small builders the detail forms share: the grid, a captioned entry row and a total.
 
 #include <QString>
 
 class QGridLayout;
 class QLabel;
+class QTableView;
 class QWidget;
 
 namespace kivar {
@@ -13,6 +14,10 @@ namespace kivar {
 // caption (the caption's mnemonic goes to `w`) as row `row` of `grid`.
 QLabel* filaEntrada(QGridLayout* grid, int row, const QString& caption, QWidget* w, const char* name,
                     const QString& tag, const QString& field = {});
+// The grid "grdDatos": whole rows, one at a time, read only, enabled while
+// browsing, its headers clickable to sort; rows of one height, so that the
+// view places a million rows without measuring them.
+QTableView* grillaDetalle(QWidget* parent);
 // A sunken, right-aligned label for an amount.
 QLabel* etiquetaTotal(QWidget* parent, const char* name);
 

@@ -26,13 +26,7 @@ void frmPCuentas::build()
 {
     setObjectName("frmPCuentas");
     setModal(true);
-    grdDatos_ = new QTableView(this);
-    grdDatos_->setObjectName("grdDatos");
-    grdDatos_->setProperty("tag", ";ENABLED=%0%1%;");
-    grdDatos_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grdDatos_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grdDatos_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grdDatos_->verticalHeader()->hide();
+    grdDatos_ = grillaDetalle(this);
     connect(grdDatos_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int s) {
         FormKit::SortColumn(s + 1, sortState_);
         const qint64 keep = modelo_->rowId(grdDatos_->currentIndex().row());

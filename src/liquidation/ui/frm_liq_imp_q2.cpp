@@ -53,9 +53,9 @@ QWidget* frmLiqImpQ2::segundaQuincena()
     lblTotRetPer_ = figuraLiquidacion(frame1_, "lblTotRetPer");
     lblPCuenta_ = figuraLiquidacion(frame1_, "lblPCuenta");
     lblSaldo_ = figuraLiquidacion(frame1_, "lblSaldo");
-    g->addWidget(leyendaLiquidacion(frame1_, "lblTotalRetPer", "Total segunda &quincena"), 0, 0);
+    g->addWidget(leyendaLiquidacion(frame1_, "lblTotalRetPer", "Total segunda &quincena", lblTotRetPer_), 0, 0);
     g->addWidget(lblTotRetPer_, 0, 1);
-    g->addWidget(leyendaLiquidacion(frame1_, "Label2", "Pa&go a cuenta"), 1, 0);
+    g->addWidget(leyendaLiquidacion(frame1_, "Label2", "Pa&go a cuenta", lblPCuenta_), 1, 0);
     g->addWidget(lblPCuenta_, 1, 1);
     g->addWidget(leyendaLiquidacion(frame1_, "Label3", "Saldo"), 2, 0);
     g->addWidget(lblSaldo_, 2, 1);

@@ -120,9 +120,10 @@ PanelLiquidacion::PanelLiquidacion(DataSession& systemDb, QWidget* parent, const
     auto* g3 = new QGridLayout(fmeRecargo);
     lblRec_ = figuraLiquidacion(fmeRecargo, n("lblRec"));
     lblMontoRec_ = figuraLiquidacion(fmeRecargo, n("lblMontoRec"));
-    g3->addWidget(leyendaLiquidacion(fmeRecargo, n("lblInfo(5)"), "&% recargo"), 0, 0);
+    // The figures are their buddies so that "&" reads as a mnemonic, not as itself.
+    g3->addWidget(leyendaLiquidacion(fmeRecargo, n("lblInfo(5)"), "&% recargo", lblRec_), 0, 0);
     g3->addWidget(lblRec_, 0, 1);
-    g3->addWidget(leyendaLiquidacion(fmeRecargo, n("lblInfo(6)"), "&Monto recargo"), 1, 0);
+    g3->addWidget(leyendaLiquidacion(fmeRecargo, n("lblInfo(6)"), "&Monto recargo", lblMontoRec_), 1, 0);
     g3->addWidget(lblMontoRec_, 1, 1);
 
     fmeTotal = new QGroupBox(QStringLiteral("Total"), parent);

@@ -104,14 +104,7 @@ void WindowedTableModel::setOrder(const QStringList& fields, bool ascending)
 
 void WindowedTableModel::applySort(const QList<int>& fields, bool ascending)
 {
-    beginResetModel();
-    reported_ = false;
-    try {
-        pager_->setSort(fields, ascending);
-    } catch (const Error& e) {
-        reportOnce(e.description());
-    }
-    endResetModel();
+    reset([&] { pager_->setSort(fields, ascending); });
 }
 
 void WindowedTableModel::sort(int column, Qt::SortOrder order)
@@ -159,15 +152,31 @@ int WindowedTableModel::rowOf(qint64 rowId) const
 
 int WindowedTableModel::refresh(qint64 keepRowId, qint64 knownCount)
 {
+    reset([&] { pager_->refresh(knownCount); });
+    return keepRowId > 0 ? rowOf(keepRowId) : -1;
+}
+
+int WindowedTableModel::rowStored(qint64 rowId, qint64 knownCount)
+{
+    reset([&] { pager_->rowStored(rowId, knownCount); });
+    return rowId > 0 ? rowOf(rowId) : -1;
+}
+
+void WindowedTableModel::rowRemoved(qint64 rowId, qint64 knownCount)
+{
+    reset([&] { pager_->rowRemoved(rowId, knownCount); });
+}
+
+void WindowedTableModel::reset(const std::function<void()>& change)
+{
     beginResetModel();
     reported_ = false;
     try {
-        pager_->refresh(knownCount);
+        change();
     } catch (const Error& e) {
         reportOnce(e.description());
     }
     endResetModel();
-    return keepRowId > 0 ? rowOf(keepRowId) : -1;
 }
 
 } // namespace kivar

@@ -16,6 +16,7 @@
 #include "store/row_pager.h"
 
 #include <QAbstractTableModel>
+#include <functional>
 #include <memory>
 
 namespace kivar {
@@ -61,6 +62,10 @@ public:
     // row that now holds `keepRowId`, or -1. `knownCount`: the number of rows,
     // when the caller keeps it (see RowPager::refresh).
     int refresh(qint64 keepRowId = -1, qint64 knownCount = -1);
+    // After one row was stored or removed (see RowPager::rowStored): the row
+    // that now holds the stored one, or -1.
+    int rowStored(qint64 rowId, qint64 knownCount = -1);
+    void rowRemoved(qint64 rowId, qint64 knownCount = -1);
 
     RowPager& pager() const { return *pager_; }
 
@@ -73,6 +78,7 @@ private:
     QString display(const QVariant& value, const GridColumn& column) const;
     void reportOnce(const QString& description) const;
     void applySort(const QList<int>& fields, bool ascending);
+    void reset(const std::function<void()>& change);  // a model reset around `change`, its failure reported
 
     QList<GridColumn> columns_;
     QList<int> columnField_;  // the pager field of each column

@@ -89,3 +89,5 @@ TEST_F(LiqFormQ1, AceptarStoresAndImpOpensThePresentationOptions)
 }
 
 } // namespace
+
+TEST_F(LiqFormQ1, EveryCaptionWithAnAccessKeyShowsItUnderlined) { expectAccessKeysUnderlined(); }

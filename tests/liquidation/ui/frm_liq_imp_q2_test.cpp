@@ -70,3 +70,5 @@ TEST_F(LiqFormQ2, AceptarStoresBothFortnights)
 }
 
 } // namespace
+
+TEST_F(LiqFormQ2, EveryCaptionWithAnAccessKeyShowsItUnderlined) { expectAccessKeysUnderlined(); }

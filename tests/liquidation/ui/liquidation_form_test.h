@@ -23,6 +23,15 @@ struct LiquidationFormTest : ::testing::Test, LiquidationFixture {
             if (b->text() == QString::fromUtf8(caption)) return b->click();
         FAIL() << caption;
     }
+    // A label shows "&" as itself unless it has a buddy.
+    void expectAccessKeysUnderlined() const
+    {
+        for (const QLabel* l : form->template findChildren<QLabel*>()) {
+            if (QString(l->text()).remove("&&").contains('&')) {
+                EXPECT_NE(l->buddy(), nullptr) << l->objectName().toStdString() << ": " << l->text().toStdString();
+            }
+        }
+    }
 };
 
 } // namespace kivar::test
