@@ -235,7 +235,8 @@ void Line::end() { file_.ended(type_, buffer_.size() - start_); }
 // Why the last access failed, in words (the system's reason when known).
 QString RecordsFile::cause() const { return errno ? writeFailureCause(errno) : file_.errorString(); }
 
-RecordsFile::RecordsFile(const QString& path) : file_(path)
+RecordsFile::RecordsFile(const QString& path, std::function<void()> keepAlive)
+    : file_(path), keepAlive_(std::move(keepAlive))
 {
     errno = 0;
     if (!file_.open(QIODevice::WriteOnly))
@@ -261,6 +262,7 @@ void RecordsFile::flush()
     if (file_.write(buffer_) != buffer_.size())
         stopGeneration(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), cause()));
     buffer_.resize(0);  // keeps its capacity for the next block
+    if (keepAlive_) keepAlive_();
 }
 
 int RecordsFile::finish()

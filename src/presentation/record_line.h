@@ -14,6 +14,7 @@
 #include <QStringView>
 #include <QVariant>
 #include <array>
+#include <functional>
 
 namespace kivar {
 
@@ -86,9 +87,11 @@ private:
 };
 
 // The records file: written whole or not at all, in large writes.
+// `keepAlive`, when given, runs after each write (about every ten thousand
+// records), so that a window waiting for the file goes on painting.
 class RecordsFile {
 public:
-    explicit RecordsFile(const QString& path);
+    explicit RecordsFile(const QString& path, std::function<void()> keepAlive = {});
     Line line(const char* type) { return Line(*this, type); }
     // Flushes and commits; the number of records written.
     int finish();
@@ -104,6 +107,7 @@ private:
     QByteArray buffer_;
     std::array<qsizetype, 100> lengths_{};
     int count_ = 0;
+    std::function<void()> keepAlive_;
 };
 
 } // namespace kivar

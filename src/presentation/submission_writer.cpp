@@ -153,7 +153,7 @@ Recordset buscarDomicilio(RunContext& ctx)
                                     {ctx.agentNumber});
 }
 
-int escribirRegistros(RunContext& ctx, const QString& path)
+int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& keepAlive)
 {
     const int form = ctx.formNumber;
     if (!isDeclarationForm(form) && form != 5014 && form != 5015)
@@ -182,7 +182,7 @@ int escribirRegistros(RunContext& ctx, const QString& path)
                        QStringLiteral("No se encontró la liquidación de multa del régimen %1.").arg(ctx.liqNroReg));
     if (isDeclarationForm(form)) exigirLiquidacionGuardada(ctx);
 
-    RecordsFile out(path);
+    RecordsFile out(path, keepAlive);
     TaxLiquidation x;
     record01(out, ctx, liq);
     record02(out, ctx, signer);
@@ -211,7 +211,7 @@ int escribirRegistros(RunContext& ctx, const QString& path)
 
 int generarArchivo(RunContext& ctx, const GenerationFiles& files, const QString& encoder, const KeepAlive& keepAlive)
 {
-    const int count = escribirRegistros(ctx, files.records());
+    const int count = escribirRegistros(ctx, files.records(), keepAlive);
     codificarArchivo(files, count, encoder, keepAlive);
     return count;
 }

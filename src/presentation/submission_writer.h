@@ -17,11 +17,13 @@ Recordset buscarDomicilio(RunContext& ctx);
 // appears whole or not at all) and returns how many. Throws Error with a
 // message naming the cause when something the file needs is missing or
 // cannot be written as it is (a negative amount where the layout has no
-// sign); nothing is left at `path` then.
-int escribirRegistros(RunContext& ctx, const QString& path);
+// sign); nothing is left at `path` then. `keepAlive` runs between the
+// file's large writes.
+int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& keepAlive = {});
 
 // The whole generation up to the encoded file: the records into
-// files.records(), then the encoding step. Returns the record count.
+// files.records(), then the encoding step, `keepAlive` running all along.
+// Returns the record count.
 int generarArchivo(RunContext& ctx, const GenerationFiles& files, const QString& encoder = encoderPath(),
                    const KeepAlive& keepAlive = {});
 

@@ -96,6 +96,12 @@ PrintRequest perceptionDetailRequest(const DeclarationKey& key, const QString& a
     return detailRequest(perceptionLayout(key, t), key, f);
 }
 
+QString regimeDescription(DataSession& appDb, int nroReg)
+{
+    const Recordset reg = appDb.OpenRecordset(QStringLiteral("SELECT descrip FROM Regimenes WHERE idReg=?"), {nroReg});
+    return reg.isEmpty() ? QString() : reg.value(0, "descrip").toString();
+}
+
 DetailTotals storedDetailTotals(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
 {
     const bool mensual = key.quincena == 0;
@@ -128,9 +134,7 @@ std::optional<PrintRequest> storedReportRequest(RunContext& ctx, const QString& 
              return retentionDetailRequest(k, c.agentName, storedDetailTotals(c.appDb, c.systemDb, k));
          }},
         {"rpfrmper", [](RunContext& c, const DeclarationKey& k) {
-             const Recordset reg = c.appDb.OpenRecordset(
-                 QStringLiteral("SELECT descrip FROM Regimenes WHERE idReg=?"), {k.nroReg});
-             return perceptionDetailRequest(k, c.agentName, reg.isEmpty() ? QString() : reg.value("descrip").toString(),
+             return perceptionDetailRequest(k, c.agentName, regimeDescription(c.appDb, k.nroReg),
                                             storedDetailTotals(c.appDb, c.systemDb, k));
          }},
         {"rpfrmpt", [](RunContext& c, const DeclarationKey& k) { return workPaperRequest(c, k, semanaPapel(c.appDb, k)); }},

@@ -44,6 +44,9 @@ QString perceptionLayout(const DeclarationKey& key, const DetailTotals& totals);
 PrintRequest perceptionDetailRequest(const DeclarationKey& key, const QString& agentName, const QString& regimen,
                                      const DetailTotals& totals);
 
+// The description of regime `nroReg` (empty when it is unknown).
+QString regimeDescription(DataSession& appDb, int nroReg);
+
 // The totals of `key` from its stored rows and totals row, formatted as the
 // detail forms show them. `systemDb` answers whether the regime allows a compensation.
 DetailTotals storedDetailTotals(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key);

@@ -1,5 +1,7 @@
 #include "presentation/submission_fixture.h"
 #include "presentation/submission_writer.h"
+#include "store/bulk_inserter.h"
+#include "support/large_declaration.h"
 
 #include <QTemporaryDir>
 
@@ -322,3 +324,29 @@ TEST_F(SubmissionWriter, FineRecord11FieldByField)
 }
 
 } // namespace
+
+// A window waiting for a large file goes on painting: the keep-alive runs
+// between the file's writes, and the file is the same as without it.
+TEST_F(SubmissionWriter, TheKeepAliveRunsWhileALargeDeclarationIsWritten)
+{
+    useDeclaration(key(2001, 5, 0, 0, kMensual, true));
+    BulkInserter ins(ctx.appDb, "retenciones", declarationKeyColumns() + QStringList{"nroRet", "cuitAgRet", "fechaRet",
+                                                                                      "sucursal", "emision", "importe"});
+    for (int n = 1; n <= 30000; ++n) {
+        setDeclarationKey(ins, decl);
+        ins.setInt(7, n);
+        ins.setText(8, QStringLiteral("20123456786"));
+        ins.setDate(9, QDate(2001, 5, 1 + n % 31));
+        ins.setInt(10, 1);
+        ins.setInt(11, n);
+        ins.setMoney(12, Money::fromRaw(n));
+        ins.insert();
+    }
+    ins.commit();
+    storeLiquidation(QDate(2001, 6, 15), QDate(2001, 7, 1), "1.01234567");
+    const QStringList plain = write();
+    int calls = 0;
+    ASSERT_EQ(escribirRegistros(ctx, path(), [&] { ++calls; }), plain.size());
+    EXPECT_GE(calls, 2);
+    EXPECT_EQ(readRecords(path()), plain);
+}

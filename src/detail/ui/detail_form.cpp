@@ -166,8 +166,10 @@ void frmDetalle::imprimir()
 {
     guarded([&] {
         const DeclarationKey& key = ctx_.currentKey;
-        const QString report = key.retencion ? QStringLiteral("rpfrmret") : QStringLiteral("rpfrmper");
-        if (const auto request = storedReportRequest(ctx_, report, key)) ctx_.launcher->open<PrintForm>(*request);
+        const DetailTotals t = totalesMostrados();
+        ctx_.launcher->open<PrintForm>(key.retencion ? retentionDetailRequest(key, ctx_.agentName, t)
+                                                     : perceptionDetailRequest(key, ctx_.agentName,
+                                                                               regimeDescription(ctx_.appDb, key.nroReg), t));
     });
 }
 

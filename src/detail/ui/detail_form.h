@@ -6,6 +6,7 @@
 
 #include "detail/detail_forms.h"
 #include "detail/detail_accept.h"
+#include "printing/detail_print.h"
 #include "shell/ui/form_base.h"
 #include "store/ui/windowed_table_model.h"
 
@@ -58,6 +59,9 @@ protected:
     // The import form's kind of declaration (10 retentions, 20 perceptions).
     virtual int tipoDecla() const = 0;
     virtual QGroupBox* marcoTotalesVisible() const = 0;
+    // The totals as the form shows them now (typed amounts not yet stored
+    // included): what the detail printout carries.
+    virtual DetailTotals totalesMostrados() const = 0;
 
     // Reads the list again, on the row with that number when given.
     void consulto(std::optional<int> posicionarEn);

@@ -138,6 +138,19 @@ void frmPer::ajustoCompensacion()
     muestroADepositar();
 }
 
+DetailTotals frmPer::totalesMostrados() const
+{
+    DetailTotals t;
+    t.total = lblPerSop_->text();
+    t.compensacionVisible = !txtComp_->isHidden();
+    t.compensacion = txtComp_->text();
+    t.aDepositar = lblPerDeduc_->text();
+    t.totalQ1 = lblTotQ1_->text();
+    t.totalQ2 = lblTotQ2_->text();
+    t.pagoQ1 = txtPago_->text();
+    return t;
+}
+
 void frmPer::muestroADepositar()
 {
     lblPerDeduc_->setText(formatMask(percepcionesADepositar(totales_.total, importeDe(txtComp_)), kTotales));

@@ -33,6 +33,7 @@ protected:
     void muestroFilaExtra(const Record& r) override;
     int tipoDecla() const override { return 20; }
     QGroupBox* marcoTotalesVisible() const override;
+    DetailTotals totalesMostrados() const override;
 
 private:
     static std::optional<Money> importeDe(ValidatedField* f);

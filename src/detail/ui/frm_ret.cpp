@@ -86,6 +86,16 @@ void frmRet::buildTotals(QVBoxLayout* area)
 
 QGroupBox* frmRet::marcoTotalesVisible() const { return esMensual() ? fmeTotal_ : fmeTotQ_; }
 
+DetailTotals frmRet::totalesMostrados() const
+{
+    DetailTotals t;
+    t.total = lblTotal_->text();
+    t.totalQ1 = lblTotQ1_->text();
+    t.totalQ2 = lblTotQ2_->text();
+    t.pagoQ1 = txtPagQ1_->text();
+    return t;
+}
+
 void frmRet::muestroTotales()
 {
     fmeTotal_->setVisible(esMensual());

@@ -28,6 +28,7 @@ protected:
     void alVaciar() override;
     int tipoDecla() const override { return 10; }
     QGroupBox* marcoTotalesVisible() const override;
+    DetailTotals totalesMostrados() const override;
 
 private:
     std::optional<Money> pagoQ1() const;

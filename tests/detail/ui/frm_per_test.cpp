@@ -4,7 +4,10 @@
 #include "detail/detail_fixture.h"
 #include "detail/detail_texts.h"
 #include "detail/ui/frm_per.h"
+#include "printing/printing_forms.h"
 #include "store/ui/entry_controls.h"
+#include "store/ui/form_kit_ui.h"
+#include "support/recording_launcher.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -93,4 +96,30 @@ TEST_F(PerForm, AddsACreditNoteAndRefusesAFirstFortnightPaymentOverANilTotal)
     click(6);
     EXPECT_EQ(notifier.last(), DetailText::perPagoQ1NoCero);
     EXPECT_EQ(count("totalesPer", perQ2), 0);
+}
+
+// The printout carries the totals as the form shows them, a compensation
+// typed and not yet stored included.
+TEST_F(PerForm, ThePrintoutCarriesTheCompensationAsTyped)
+{
+    RecordingLauncher launcher;
+    ctx.launcher = &launcher;
+    ctx.systemDb.Insert("perComp", {{"nroReg", kMensual}});
+    addDetail(perMensual, 1, QDate(2001, 5, 10), money("1000.00"));
+    addRow("totalesPer", perMensual, {{"compensacion", QVariant::fromValue(money("100.00"))}});
+    open(perMensual);
+    field("txtComp")->setValue(QVariant::fromValue(money("250.50")));
+    for (auto* b : form->findChildren<QPushButton*>())
+        if (FormKit::actionOf(b) == QLatin1String("I")) {
+            b->setEnabled(true);
+            b->click();
+        }
+    ASSERT_EQ(launcher.forms(), QStringList{QStringLiteral("frmImpresion")}) << notifier.texts().join(" | ").toStdString();
+    const PrintRequest& request = launcher.last().argsOf<PrintForm>();
+    EXPECT_EQ(request.reporte, QStringLiteral("rpfrmper_compensacion"));
+    const QStringList& f = request.formulas;
+    EXPECT_TRUE(f.contains("tot1='1.000,00'")) << f.join(" | ").toStdString();
+    EXPECT_TRUE(f.contains("tot2='250,50'")) << f.join(" | ").toStdString();
+    EXPECT_TRUE(f.contains("tot3='749,50'")) << f.join(" | ").toStdString();
+    EXPECT_EQ(count("totalesPer", perMensual), 1);  // printing stores nothing
 }
