@@ -138,9 +138,11 @@ uint64_t parteB(QStringView tipo, QStringView letra)
     return (uint64_t(1) << 40) | (uint64_t(tipo.size()) << 36) | (uint64_t(letra.size()) << 32) | (t << 16) | l;
 }
 
-// The page cache of the run (see WorkingMemory): a million rows and their
-// indexes are about 60 MB on file; beyond this they are spilled and read back.
-constexpr int kMemoriaImportacionMb = 16;
+// The page cache of the run (see WorkingMemory). A million rows and their
+// indexes are about 100 MB on file: beyond the cache they are spilled and
+// read back. 32 MB keeps a million-line import near 90 MB of memory at its
+// peak; 48 MB saves a further tenth of the time and takes it to 120 MB.
+constexpr int kMemoriaImportacionMb = 32;
 
 } // namespace
 
