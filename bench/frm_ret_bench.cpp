@@ -78,13 +78,7 @@ void build()
     columns << detail.nro << detail.cuit << detail.fecha << "sucursal" << "emision" << "importe" << "importando";
     if (gPer) columns << "tipoComprobante" << "letraComprobante" << "baseImp";
     BulkInserter ins(db, detail.tabla, columns);
-    ins.setText(0, kKey.cuit);
-    ins.setInt(1, kKey.año);
-    ins.setInt(2, kKey.periodo);
-    ins.setInt(3, kKey.secuencia);
-    ins.setInt(4, kKey.quincena);
-    ins.setInt(5, kKey.nroReg);
-    ins.setFlag(6, kKey.retencion);
+    ins.setKey(kKey);
     ins.setFlag(13, false);
     if (gPer) {
         ins.setText(14, QStringLiteral("F"));

@@ -121,13 +121,7 @@ void insertBulk(const char* name)
     QStringList columns;
     for (const char* c : kColumns) columns << QString::fromUtf8(c);
     BulkInserter ins(db, "retenciones", columns);
-    ins.setText(0, kKey.cuit);
-    ins.setInt(1, kKey.año);
-    ins.setInt(2, kKey.periodo);
-    ins.setInt(3, kKey.secuencia);
-    ins.setInt(4, kKey.quincena);
-    ins.setInt(5, kKey.nroReg);
-    ins.setFlag(6, kKey.retencion);
+    ins.setKey(kKey);
     ins.setFlag(13, false);
     for (int i = 1; i <= gRows; ++i) {
         const RowValues v = rowValues(i);

@@ -220,9 +220,7 @@ qint64 Corrida::inserto()
     BulkInserter ins(appDb_, def->name, columnas);
     {
         // The key never changes during a run: bound once.
-        ins.setText(0, key.cuit);
-        const qint64 valores[] = {key.año, key.periodo, key.secuencia, key.quincena, key.nroReg, key.retencion ? 1 : 0};
-        for (int i = 0; i < 6; ++i) ins.setInt(1 + i, valores[i]);
+        ins.setKey(key);
         ins.setFlag(colNro + 1, true);
     }
     const auto retRepetida = [&](const Retencion& r) {

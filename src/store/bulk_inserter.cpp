@@ -40,4 +40,15 @@ qint64 BulkInserter::lastRowId() const { return sqlite3_last_insert_rowid(sqlite
 
 void BulkInserter::commit() { tx_.commit(); }
 
+void BulkInserter::setKey(const DeclarationKey& key)
+{
+    setText(0, key.cuit);
+    setInt(1, key.año);
+    setInt(2, key.periodo);
+    setInt(3, key.secuencia);
+    setInt(4, key.quincena);
+    setInt(5, key.nroReg);
+    setFlag(6, key.retencion);
+}
+
 } // namespace kivar

@@ -7,7 +7,7 @@
 // columns every row shares (a declaration's key) are set once.
 //
 //     BulkInserter ins(db, "retenciones", {"cuit", "año", ..., "nroRet", "importe"});
-//     ins.setText(0, key.cuit);  ...                 // the shared key, once
+//     ins.setKey(key);                               // the shared key, once
 //     for (const auto& row : rows) {
 //         ins.setInt(7, row.number);
 //         ins.setMoney(8, row.amount);
@@ -15,6 +15,7 @@
 //     }
 //     ins.commit();
 
+#include "store/declaration_key.h"
 #include "store/statement.h"
 #include "store/transaction.h"
 
@@ -26,6 +27,9 @@ class BulkInserter : public Statement {
 public:
     BulkInserter(DataSession& db, const QString& table, const QStringList& columns);
 
+    // Sets the declaration key `key` into the first seven columns, which must
+    // be declarationKeyColumns() in their order.
+    void setKey(const DeclarationKey& key);
     // Stores one row with the values set so far. A refused row throws
     // DbError and stores nothing; the rows before it stay pending.
     void insert();

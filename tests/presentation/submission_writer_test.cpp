@@ -333,7 +333,7 @@ TEST_F(SubmissionWriter, TheKeepAliveRunsWhileALargeDeclarationIsWritten)
     BulkInserter ins(ctx.appDb, "retenciones", declarationKeyColumns() + QStringList{"nroRet", "cuitAgRet", "fechaRet",
                                                                                       "sucursal", "emision", "importe"});
     for (int n = 1; n <= 30000; ++n) {
-        setDeclarationKey(ins, decl);
+        ins.setKey(decl);
         ins.setInt(7, n);
         ins.setText(8, QStringLiteral("20123456786"));
         ins.setDate(9, QDate(2001, 5, 1 + n % 31));

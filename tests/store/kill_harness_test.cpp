@@ -34,7 +34,7 @@ struct Generated : DeclarationFixture {
                          {"cuit", "año", "periodo", "secuencia", "quincena", "nroReg", "retencion", "nroRet", "cuitAgRet",
                           "fechaRet", "sucursal", "emision", "importe", "importando"});
         for (int i = 1; i <= kDetailRows; ++i) {
-            setDeclarationKey(ins, kKey);
+            ins.setKey(kKey);
             ins.setInt(7, i);
             ins.setText(8, QString::number(20000000000LL + i));
             ins.setDate(9, QDate(2001, 5, 16 + i % 15));

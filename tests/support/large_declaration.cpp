@@ -8,29 +8,17 @@ Money largeAmount(int i) { return Money::fromRaw(1 + (qint64(i) * 7919) % 100000
 
 int largeBranch(int i) { return i % 37; }
 
-void setDeclarationKey(BulkInserter& ins, const DeclarationKey& k)
-{
-    ins.setText(0, k.cuit);
-    ins.setInt(1, k.año);
-    ins.setInt(2, k.periodo);
-    ins.setInt(3, k.secuencia);
-    ins.setInt(4, k.quincena);
-    ins.setInt(5, k.nroReg);
-    ins.setFlag(6, k.retencion);
-}
-
 LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery)
 {
     LargeDeclaration out{rows, nullEvery, {}};
     BulkInserter ins(db, "retenciones",
                      {"cuit", "año", "periodo", "secuencia", "quincena", "nroReg", "retencion", "nroRet",
                       "cuitAgRet", "fechaRet", "sucursal", "emision", "importe", "importando"});
-    const auto setKey = [&](const DeclarationKey& k) { setDeclarationKey(ins, k); };
     ins.setFlag(13, false);
     int neighbour = 0;
     for (int i = 1; i <= rows; ++i) {
         if (i % 3 == 0) {
-            setKey(kNeighbourKey);
+            ins.setKey(kNeighbourKey);
             ins.setInt(7, ++neighbour);
             ins.setText(8, u"20000000001");
             ins.setDate(9, QDate(2001, 5, 2));
@@ -39,7 +27,7 @@ LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery)
             ins.setMoney(12, Money::fromInt(-1));
             ins.insert();
         }
-        setKey(kLargeKey);
+        ins.setKey(kLargeKey);
         ins.setInt(7, i);
         // Leading zeros that must survive: "0" + ten digits.
         ins.setText(8, QString::number(qint64(i) * 7, 10).rightJustified(11, u'0'));

@@ -24,8 +24,6 @@ struct LargeDeclaration {
 Money largeAmount(int i);
 int largeBranch(int i);
 
-// Sets the seven key columns, the first seven of `ins`, to `key`.
-void setDeclarationKey(BulkInserter& ins, const DeclarationKey& key);
 
 // Writes the declaration (and its neighbour's rows, one for every three).
 LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery = 0);
