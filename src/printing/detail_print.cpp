@@ -6,6 +6,7 @@
 #include "shell/run_context.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
+#include "store/form_kit.h"
 
 #include <functional>
 #include <optional>
@@ -98,8 +99,9 @@ PrintRequest perceptionDetailRequest(const DeclarationKey& key, const QString& a
 
 QString regimeDescription(DataSession& appDb, int nroReg)
 {
-    const Recordset reg = appDb.OpenRecordset(QStringLiteral("SELECT descrip FROM Regimenes WHERE idReg=?"), {nroReg});
-    return reg.isEmpty() ? QString() : reg.value(0, "descrip").toString();
+    return FormKit::Lookup(appDb, QStringLiteral("Regimenes"), QStringLiteral("descrip"), {QStringLiteral("idReg=?"), {nroReg}},
+                           QString())
+        .toString();
 }
 
 DetailTotals storedDetailTotals(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
