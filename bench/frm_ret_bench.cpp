@@ -140,6 +140,8 @@ void window()
     report("first screen", seconds(t),
            QStringLiteral("cpu %1 s; %2 rows, total %3 (Qt alone %4 MB)")
                .arg(cpuSeconds() - cpu0, 0, 'f', 3).arg(form.modelo()->rowCount()).arg(total).arg(baseline, 0, 'f', 1));
+    // KIVAR_BENCH_SHOT=file.png keeps a picture of the first screen.
+    if (const QString shot = qEnvironmentVariable("KIVAR_BENCH_SHOT"); !shot.isEmpty()) form.grab().save(shot);
 
     const auto timed = [&](const char* stage, const std::function<QString()>& step) {
         QElapsedTimer s;
