@@ -2,6 +2,8 @@
 
 #include "store/form_kit.h"
 
+#include <future>
+
 namespace kivar {
 
 namespace {
@@ -78,6 +80,22 @@ TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const Decl
     out.q1 = moneyOf(r.value(0, "q1"));
     out.q2 = moneyOf(r.value(0, "q2"));
     return out;
+}
+
+TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,
+                              const std::function<void()>& mientras)
+{
+    DataSession beside;
+    if (!beside.OpenReaderBeside(db)) {
+        const TotalesDetalle out = totalesDetalle(db, t, d);
+        mientras();
+        return out;
+    }
+    // Declared after `beside`: a failure of `mientras` waits for the count
+    // before the connection closes.
+    auto counted = std::async(std::launch::async, [&] { return totalesDetalle(beside, t, d); });
+    mientras();
+    return counted.get();
 }
 
 Money totalRetenciones(DataSession& db, const Condition& filtro)

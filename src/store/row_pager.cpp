@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 
 namespace kivar {
 
@@ -192,7 +193,8 @@ RowPager::Page RowPager::fetch(qint64 index)
 {
     Page out;
     plan();
-    const qint64 count = rowCount();
+    // The first page is read from the start: it needs no count.
+    const qint64 count = index == 0 && count_ < 0 && !snapshot_ ? std::numeric_limits<qint64>::max() / 2 : rowCount();
     const qint64 first = index * pageSize_;
     const qint64 last = std::min(first + pageSize_, count) - 1;
     if (last < first) return out;
@@ -280,6 +282,10 @@ RowPager::Page RowPager::fetch(qint64 index)
     if (!out.rows.empty()) bounds_[index] = {out.rows.front().sortKey, out.rows.back().sortKey};
     return out;
 }
+
+void RowPager::readFirstPage() { page(0); }
+
+void RowPager::setRowCount(qint64 count) { count_ = count; }
 
 const RowPager::Page& RowPager::page(qint64 index)
 {

@@ -4,6 +4,7 @@
 #include "detail/detail_leaving.h"
 #include "detail/detail_texts.h"
 #include "detail/retention_rules.h"
+#include "store/form_kit.h"
 #include "store/transaction.h"
 
 #include <algorithm>
@@ -166,6 +167,35 @@ TEST_F(Retentions, FortnightTotalsSplitOnDaySixteenAndLeaveOtherMonthsOut)
     EXPECT_EQ(totalesDetalle(ctx.appDb, tablaRetenciones(), feb).q2, money("3.00"));
     EXPECT_EQ(totalesDetalle(ctx.appDb, tablaRetenciones(), retMensual).q1, money("7.00"));
     EXPECT_EQ(totalesDetalle(ctx.appDb, tablaRetenciones(), key(2001, 6, 0, 0, kMensual, true)).total, Money());
+}
+
+TEST_F(Retentions, TotalsCountedBesideAReadMatchTheOnesCountedAlone)
+{
+    for (int i = 1; i <= 300; ++i) addDetail(retQ2, i, QDate(2001, 5, 1 + i % 31), Money::fromRaw(i));
+    const TotalesDetalle alone = totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2);
+    int firstRead = 0;
+    const auto readFirst = [&] {
+        firstRead = FormKit::MaxValue(ctx.appDb, "nroRet", "retenciones", 0, condicionDDJJ(retQ2)).toInt();
+    };
+    TotalesDetalle beside = totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2, readFirst);
+    EXPECT_EQ(firstRead, 300);
+    EXPECT_EQ(beside.filas, 300);
+    EXPECT_EQ(beside.total, alone.total);
+    EXPECT_EQ(beside.q1, alone.q1);
+    EXPECT_EQ(beside.q2, alone.q2);
+
+    // Inside a transaction another connection would miss the rows not yet
+    // committed: they are counted on the open one.
+    {
+        Transaction tx(ctx.appDb);
+        addDetail(retQ2, 301, QDate(2001, 5, 2), money("1.00"));
+        beside = totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2, readFirst);
+        EXPECT_EQ(beside.filas, 301);
+        EXPECT_EQ(beside.q1, alone.q1 + money("1.00"));
+        EXPECT_EQ(firstRead, 301);
+    }
+    // A failing read waits for the count and is reported as it is.
+    EXPECT_THROW(totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2, [] { throw DbError(3001, "leída"); }), DbError);
 }
 
 TEST_F(Retentions, RowsAreWalkedPageByPageInNumberOrder)

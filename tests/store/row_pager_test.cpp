@@ -193,6 +193,38 @@ TEST_F(Pager, ACountTheCallerKeepsIsTakenAndSurvivesAnotherOrder)
     EXPECT_EQ(pager.rowCount(), 19995);
 }
 
+TEST_F(Pager, TheFirstPageReadBeforeTheCountIsKeptWithIt)
+{
+    // Indexed and sorted orders, ascending and descending: the first page
+    // needs no count, and the count given after it leaves that page as read.
+    for (const auto& [sort, ascending] : {std::pair{QList<int>{NroRet}, false}, std::pair{QList<int>{Cuit}, true},
+                                          std::pair{QList<int>{Importe}, false}}) {
+        const auto expected = expectedOrder(sort, ascending);
+        RowPager pager(db, "retenciones", kFields, where, 64);
+        pager.setSort(sort, ascending);
+        pager.readFirstPage();
+        EXPECT_EQ(pager.rowsRead(), 64);
+        pager.setRowCount(20000);
+        for (int row : {0, 1, 63}) EXPECT_EQ(pager.rowId(row), expected[row]) << "row " << row;
+        EXPECT_EQ(pager.rowsRead(), 64);  // still the page read first
+        for (int row : {64, 19999}) EXPECT_EQ(pager.rowId(row), expected[row]) << "row " << row;
+    }
+    // Fewer rows than a page.
+    const Condition three = where && Condition{"nroRet <= 3", {}};
+    RowPager few(db, "retenciones", kFields, three, 64);
+    few.setSort({Cuit}, false);
+    few.readFirstPage();
+    few.setRowCount(3);
+    EXPECT_EQ(few.rowsRead(), 3);
+    Cursor c(db, "SELECT rowid FROM retenciones" + three.whereClause() + " ORDER BY cuitAgRet DESC, rowid DESC",
+             three.params);
+    for (int row = 0; row < 3; ++row) {
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(few.rowId(row), c.int64(0)) << "row " << row;
+    }
+    EXPECT_EQ(few.rowId(3), 0);  // past the end
+}
+
 TEST_F(Pager, OnlyColumnsOfTheTableAreAccepted)
 {
     EXPECT_THROW(RowPager(db, "retenciones", {"importe", "importe) FROM ddjj --"}, where), Error);

@@ -88,25 +88,30 @@ bool frmDetalle::prepare(const DetailFormArgs& args)
         sortState_ = 1;
         // Rows an interrupted import left behind go first.
         limpioImportando(ctx_.appDb, tabla_, ctx_.currentKey);
-        totales_ = totalesDetalle(ctx_.appDb, tabla_, ctx_.currentKey);
         modelo_ = std::make_unique<WindowedTableModel>(ctx_.appDb, tabla_.tabla, columns_, ctx_.currentWhere,
                                                        QStringList{tabla_.nro} + extra_);
         connect(modelo_.get(), &WindowedTableModel::failed, this, [this](const QString& d) { ctx_.notify().ShowError(d); });
-        modelo_->refresh(-1, totales_.filas);  // counted with the totals
+        modelo_->sort(columnaOrden(), sentidoOrden());
+        // Two passes over the declaration at once: the totals (which count
+        // the rows) on a connection of their own, the grid's first page here.
+        totales_ = totalesDetalle(ctx_.appDb, tabla_, ctx_.currentKey, [this] { modelo_->readFirstPage(); });
+        modelo_->setRowCount(totales_.filas);
         grdDatos_->setModel(modelo_.get());
         for (int i = 0; i < widths_.size(); ++i) grdDatos_->setColumnWidth(i, widths_.at(i) / 15 + 12);
         connect(grdDatos_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { muestroFila(); });
-        ordeno();
-        consulto(std::nullopt);
+        grdDatos_->horizontalHeader()->setSortIndicator(columnaOrden(), sentidoOrden());
+        ubico(-1);
         cargoTotales();
     });
 }
 
+int frmDetalle::columnaOrden() const { return std::abs(sortState_) - 1; }
+Qt::SortOrder frmDetalle::sentidoOrden() const { return sortState_ >= 0 ? Qt::AscendingOrder : Qt::DescendingOrder; }
+
 void frmDetalle::ordeno()
 {
-    const int column = std::abs(sortState_) - 1;
-    modelo_->sort(column, sortState_ >= 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
-    grdDatos_->horizontalHeader()->setSortIndicator(column, sortState_ >= 0 ? Qt::AscendingOrder : Qt::DescendingOrder);
+    modelo_->sort(columnaOrden(), sentidoOrden());
+    grdDatos_->horizontalHeader()->setSortIndicator(columnaOrden(), sentidoOrden());
 }
 
 void frmDetalle::consulto(std::optional<int> posicionarEn)

@@ -90,6 +90,8 @@ private:
     void imprimir();
     void headClick(int section);
     void ordeno();
+    int columnaOrden() const;  // the sort state's column and direction
+    Qt::SortOrder sentidoOrden() const;
 
     bool esMensual_ = false;
     int sortState_ = 1;

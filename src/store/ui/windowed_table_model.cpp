@@ -167,6 +167,20 @@ void WindowedTableModel::rowRemoved(qint64 rowId, qint64 knownCount)
     reset([&] { pager_->rowRemoved(rowId, knownCount); });
 }
 
+void WindowedTableModel::readFirstPage()
+{
+    try {
+        pager_->readFirstPage();
+    } catch (const Error& e) {
+        reportOnce(e.description());
+    }
+}
+
+void WindowedTableModel::setRowCount(qint64 count)
+{
+    reset([&] { pager_->setRowCount(count); });
+}
+
 void WindowedTableModel::reset(const std::function<void()>& change)
 {
     beginResetModel();
