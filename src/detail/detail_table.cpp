@@ -3,6 +3,7 @@
 #include "store/form_kit.h"
 
 #include <future>
+#include <system_error>
 
 namespace kivar {
 
@@ -86,16 +87,18 @@ TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const Decl
                               const std::function<void()>& mientras)
 {
     DataSession beside;
-    if (!beside.OpenReaderBeside(db)) {
-        const TotalesDetalle out = totalesDetalle(db, t, d);
-        mientras();
-        return out;
-    }
     // Declared after `beside`: a failure of `mientras` waits for the count
     // before the connection closes.
-    auto counted = std::async(std::launch::async, [&] { return totalesDetalle(beside, t, d); });
+    std::future<TotalesDetalle> counted;
+    if (beside.OpenReaderBeside(db)) {
+        try {
+            counted = std::async(std::launch::async, [&] { return totalesDetalle(beside, t, d); });
+        } catch (const std::system_error&) {
+            // No thread to spare: counted here, after the read.
+        }
+    }
     mientras();
-    return counted.get();
+    return counted.valid() ? counted.get() : totalesDetalle(db, t, d);
 }
 
 Money totalRetenciones(DataSession& db, const Condition& filtro)
