@@ -18,6 +18,7 @@
 #include "store/ui/entry_controls.h"
 #include "store/ui/windowed_table_model.h"
 
+#include "bench_declaration.h"
 #include "bench_stage.h"
 
 #include <QApplication>
@@ -64,12 +65,7 @@ void build()
     DataSession db;
     if (db.Open(path("kivar.db"), kPassword, true, false) != 0) std::abort();
     db.LinkTable(path("Sistema.db"), "Regimenes");
-    Record ddjj;
-    kKey.writeTo(ddjj);
-    ddjj.setValue("semana", 0);
-    ddjj.setValue("percibido", false);
-    ddjj.setValue("genero", false);
-    db.Insert("ddjj", ddjj);
+    addDeclarationRow(db, kKey);
 
     QElapsedTimer t;
     t.start();

@@ -17,6 +17,7 @@
 #include "store/data_session.h"
 #include "store/decimal.h"
 
+#include "bench_declaration.h"
 #include "bench_stage.h"
 
 #include <QCoreApplication>
@@ -185,12 +186,7 @@ int main(int argc, char** argv)
     const QString datos = QStringLiteral(KIVAR_SOURCE_DIR) + "/data/";
     for (const char* t : {"TipoRegistro", "importacion", "Tindices"})
         loadCsvIntoTable(systemDb, t, datos + t + ".csv");
-    Record ddjj;
-    kKey.writeTo(ddjj);
-    ddjj.setValue("percibido", false);
-    ddjj.setValue("genero", false);
-    ddjj.setValue("semana", 0);
-    appDb.Insert("ddjj", ddjj);
+    bench::addDeclarationRow(appDb, kKey);
 
     if (qEnvironmentVariableIsSet("KIVAR_BENCH_SOLO_PISO")) {
         double c = 0;

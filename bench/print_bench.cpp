@@ -10,6 +10,8 @@
 #include "store/decimal.h"
 #include "store/transaction.h"
 
+#include "bench_declaration.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -49,12 +51,7 @@ int main(int argc, char** argv)
     if (db.Open(path, "bench", true, false) != 0) return 1;
 
     const DeclarationKey key{"30500010912", 2001, 5, 0, 0, 1, true};
-    Record ddjj;
-    key.writeTo(ddjj);
-    ddjj.setValue("percibido", false);
-    ddjj.setValue("genero", false);
-    ddjj.setValue("semana", 0);
-    db.Insert("ddjj", ddjj);
+    bench::addDeclarationRow(db, key);
     {
         Transaction tx(db);
         Record r;

@@ -9,6 +9,8 @@
 #include "store/form_kit.h"
 #include "store/transaction.h"
 
+#include "bench_declaration.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -31,12 +33,7 @@ int main(int argc, char** argv)
     if (db.Open(path, "bench", true, false) != 0) return 1;
 
     const DeclarationKey key{"30500010912", 2001, 5, 0, 0, 1, true};
-    Record ddjj;
-    key.writeTo(ddjj);
-    ddjj.setValue("percibido", false);
-    ddjj.setValue("genero", false);
-    ddjj.setValue("semana", 0);
-    db.Insert("ddjj", ddjj);
+    bench::addDeclarationRow(db, key);
 
     QElapsedTimer t;
     t.start();
