@@ -63,7 +63,7 @@ TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const Decl
 // The same, counted on a second connection in another thread while
 // `mientras` reads on `db` (a form's first page): both passes over a large
 // declaration at once. On `db` itself, one after the other, when `db` is in
-// a transaction. `mientras` must not write.
+// a transaction or no thread can be started. `mientras` must not write.
 TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,
                               const std::function<void()>& mientras);
 

@@ -178,7 +178,10 @@ void WindowedTableModel::readFirstPage()
 
 void WindowedTableModel::setRowCount(qint64 count)
 {
-    reset([&] { pager_->setRowCount(count); });
+    // Reads nothing: a failure of the first page stays told once.
+    beginResetModel();
+    pager_->setRowCount(count);
+    endResetModel();
 }
 
 void WindowedTableModel::reset(const std::function<void()>& change)

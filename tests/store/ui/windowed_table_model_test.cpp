@@ -125,4 +125,17 @@ TEST_F(Grid, AFailedReadIsToldOnceAndShowsNoRows)
     EXPECT_EQ(model->rowCount(), 0);
     ASSERT_EQ(failures.size(), 1);
     EXPECT_FALSE(failures.first().isEmpty());
+
+    // Opened with its first page read before the count, as the detail forms
+    // open: the failure is told once, not again when the view reads.
+    WindowedTableModel opening(db, "retenciones", retentionColumns(), condicionDDJJ(test::kLargeKey));
+    QObject::connect(&opening, &WindowedTableModel::failed, [&](const QString& d) { failures << d; });
+    opening.readFirstPage();
+    opening.setRowCount(20000);
+    QTableView other;
+    other.setModel(&opening);
+    other.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(opening.index(0, 0).data().toString().isEmpty());
+    EXPECT_EQ(failures.size(), 2);
 }
