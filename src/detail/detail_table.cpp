@@ -1,9 +1,7 @@
 #include "detail/detail_table.h"
 
 #include "store/form_kit.h"
-
-#include <future>
-#include <system_error>
+#include "store/read_beside.h"
 
 namespace kivar {
 
@@ -86,19 +84,7 @@ TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const Decl
 TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,
                               const std::function<void()>& mientras)
 {
-    DataSession beside;
-    // Declared after `beside`: a failure of `mientras` waits for the count
-    // before the connection closes.
-    std::future<TotalesDetalle> counted;
-    if (beside.OpenReaderBeside(db)) {
-        try {
-            counted = std::async(std::launch::async, [&] { return totalesDetalle(beside, t, d); });
-        } catch (const std::system_error&) {
-            // No thread to spare: counted here, after the read.
-        }
-    }
-    mientras();
-    return counted.valid() ? counted.get() : totalesDetalle(db, t, d);
+    return readBeside<TotalesDetalle>(db, [&](DataSession& s) { return totalesDetalle(s, t, d); }, mientras);
 }
 
 Money totalRetenciones(DataSession& db, const Condition& filtro)

@@ -60,10 +60,8 @@ Condition segundaQuincena(const DeclarationKey& d, const QString& dateField);
 
 // All the totals the form shows, in one pass over the declaration's rows.
 TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
-// The same, counted on a second connection in another thread while
-// `mientras` reads on `db` (a form's first page): both passes over a large
-// declaration at once. On `db` itself, one after the other, when `db` is in
-// a transaction or no thread can be started. `mientras` must not write.
+// The same, counted beside `mientras` reading on `db` (a form's first page):
+// both passes over a large declaration at once (see readBeside).
 TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,
                               const std::function<void()>& mientras);
 
