@@ -119,6 +119,8 @@ std::optional<Fixed<Scale>> build(bool neg, const QString& whole, QString frac, 
     frac = frac.leftJustified(Scale, QLatin1Char('0'));
     if (Scale > 0) raw += frac.toLongLong();
     if (roundUp) raw += 1;
+    // Rounding up the largest value gains a digit: past the range, as typed.
+    if (raw >= 1000000000000000000LL) return std::nullopt;
     return Fixed<Scale>::fromRaw(neg ? -raw : raw);
 }
 

@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(Table, MoneyParseLocal, ::testing::Values(
     ParseCase{"1,234.5", std::nullopt},
     // 16 whole digits fit in cents, 17 would overflow int64
     ParseCase{"9999999999999999", 999999999999999900}, ParseCase{"99999999999999999", std::nullopt},
+    // rounding up the largest value would make it 17 whole digits
+    ParseCase{"9999999999999999,994", 999999999999999999}, ParseCase{"9999999999999999,995", std::nullopt},
+    ParseCase{"-9999999999999999,995", std::nullopt},
     ParseCase{"0000000000000000000001", 100}));
 
 TEST(Decimal, ParsePlainTakesAtMostScaleDecimals)
@@ -53,6 +56,9 @@ TEST(Decimal, ParsePlainTakesAtMostScaleDecimals)
     // a coefficient's 18 digits in all: 10 whole digits are one too many
     EXPECT_TRUE(Coefficient::parsePlain("9999999999"));
     EXPECT_FALSE(Coefficient::parsePlain("99999999999"));
+    // A coefficient rounded up past ten whole digits is refused, not kept unreadable.
+    EXPECT_EQ(Coefficient::parseLocal("9999999999,999999994")->raw(), 999999999999999999);
+    EXPECT_FALSE(Coefficient::parseLocal("9999999999,999999999"));
 }
 
 TEST(Decimal, PlainStringRoundTrips)
