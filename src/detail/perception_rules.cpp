@@ -114,8 +114,7 @@ std::optional<Refusal> controlesPercepcion(const Percepcion& p)
     if (auto x = fechaAdmitida(p.fechaPer, "Fecha de percepción", "txtFechaPer")) return x;
     if (auto x = enteroAdmitido(p.sucursal, 0, 9999, "Número de sucursal", "txtNroSuc")) return x;
     if (auto x = enteroAdmitido(p.emision, 1, 99999999, "Número de emisión", "txtNroEm")) return x;
-    const Money baseMax = Money::fromRaw(9999999999);
-    if (auto x = importeAdmitido(p.baseImp, -baseMax, baseMax, "Base imponible", "txtBase")) return x;
+    if (auto x = importeAdmitido(p.baseImp, -kBaseMaxima, kBaseMaxima, "Base imponible", "txtBase")) return x;
     return importeAdmitido(p.importe, -kTotalMaximo, kTotalMaximo, "Importe de percepción", "txtImporte");
 }
 

@@ -45,6 +45,9 @@ QString percepcionCorrecta(const ContextoDetalle& c, const Percepcion& p, const 
 // without regard to case; empty for a name it does not know.
 QString controlPercepcion(const QString& campoError);
 
+// The widest taxable base one perception may carry, either sign.
+inline constexpr Money kBaseMaxima = Money::fromRaw(9999999999);
+
 // What the entry controls admit: a valid CUIT, a date from 1992 on, branch
 // 0 to 9999, issue 1 to 99999999, base within ±99,999,999.99, amount within
 // ±9,999,999.99.

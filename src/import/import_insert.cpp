@@ -3,6 +3,7 @@
 // last row and flagged until the commit.
 
 #include "import/import_fields.h"
+#include "import/import_limits.h"
 #include "import/import_run.h"
 #include "import/import_store.h"
 #include "import/import_texts.h"
@@ -235,7 +236,10 @@ qint64 Corrida::inserto()
     const QDate ultimoDia = contexto.ultimoDia();  // the latest date the period accepts
     const int periodo = key.año * 100 + key.periodo;
     const Decimal& maximo = maximoDoble();
-    LectorLineas lector(caracteresGuardados(largo_));
+    // The declaration's total, with each row stored, must stay within what
+    // the detail forms allow.
+    Money total = totalSin(appDb_, tabla, key, std::nullopt);
+    LectorLineas lector(caracteresGuardados(largo_), codificacion_);
     abro(lector);
     qint64 n = 0;
     QString msg, campoError;
@@ -300,6 +304,11 @@ qint64 Corrida::inserto()
             log.agrego(prefijo() + ImportText::cuitInvalido(retencion));
             continue;
         }
+        if (const auto exceso = excesoDeFila(retencion ? fila.ret.importe : fila.per.importe,
+                                             retencion ? std::nullopt : std::optional<Money>(fila.per.baseImp))) {
+            log.agrego(prefijo() + ImportText::reglaDetalle(*exceso));
+            continue;
+        }
         if (retencion) {
             fila.ret.cuitAgRet = fila.cuit;
             fila.ret.fechaRet = fila.fecha;
@@ -322,12 +331,18 @@ qint64 Corrida::inserto()
             continue;
         }
         ++siguienteNro;
+        total = total + (retencion ? fila.ret.importe : fila.per.importe);
         if (retencion) comprobantes.agrego(parteA(fila.ret.sucursal, fila.ret.emision), 1);
         else comprobantes.agrego(parteA(fila.per.sucursal, fila.per.emision),
                                  parteB(QStringView(fila.per.tipoComprobante).left(1), fila.per.letraComprobante));
     }
 
     if (cancelar_.load()) throw Interrumpida{};
+    cierro(lector);
+    if (const auto exceso = excesoDeTotal(retencion, total)) {
+        log.agrego(*exceso);
+        throw Fracaso{};
+    }
     ins.commit();
     estado(ImportText::cerrando);
     punto(0, 100);

@@ -5,6 +5,7 @@
 #include "store/engine_error.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <cerrno>
 #include <unistd.h>
@@ -17,20 +18,39 @@ constexpr qsizetype kEnMemoria = 4 << 20;
 
 void LogImportacion::agrego(const QString& mensaje)
 {
+    if (detenido_) {
+        ++omitidos_;
+        return;
+    }
     const QByteArray b = mensaje.toUtf8();
     bytes_ += b.size();
     memoria_.append(b);
-    if (memoria_.size() > kEnMemoria && !sinArchivo_) vuelco();
+    if (memoria_.size() > kEnMemoria) vuelco();
+}
+
+void LogImportacion::detengo(const QString& donde, const QString& causa)
+{
+    const QByteArray b = ImportText::logSinLugar(QDir::toNativeSeparators(donde), causa).toUtf8();
+    bytes_ += b.size();
+    memoria_.append(b);
+    detenido_ = true;
 }
 
 void LogImportacion::vuelco()
 {
     if (!archivo_) {
-        archivo_ = std::make_unique<QTemporaryFile>();
-        // Without a temporary file the messages stay in memory.
+        // Qt gives an empty temporary folder when TMPDIR names none, and a
+        // file would then be made in the root folder: the log stays off disk.
+        const QString carpeta = QDir::tempPath();
+        if (carpeta.isEmpty() || !QFileInfo(carpeta).isDir()) {
+            detengo(qEnvironmentVariable("TMPDIR"), QStringLiteral("la carpeta temporal no existe"));
+            return;
+        }
+        archivo_ = std::make_unique<QTemporaryFile>(carpeta + QStringLiteral("/kivar-importacion-XXXXXX.log"));
+        errno = 0;
         if (!archivo_->open()) {
             archivo_.reset();
-            sinArchivo_ = true;
+            detengo(carpeta, writeFailureCause(errno));
             return;
         }
     }
@@ -40,15 +60,19 @@ void LogImportacion::vuelco()
     const int fd = archivo_->handle();
     const off_t antes = ::lseek(fd, 0, SEEK_END);
     if (antes < 0) {
-        sinArchivo_ = true;
+        detengo(archivo_->fileName(), writeFailureCause(errno));
         return;
     }
     const char* datos = memoria_.constData();
     qsizetype falta = memoria_.size();
+    int causa = 0;
     while (falta > 0) {
         const ssize_t n = ::write(fd, datos, size_t(falta));
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
+        if (n <= 0) {
+            causa = n < 0 ? errno : ENOSPC;
+            break;
+        }
         datos += n;
         falta -= n;
     }
@@ -56,7 +80,7 @@ void LogImportacion::vuelco()
         memoria_.clear();
         return;
     }
-    sinArchivo_ = true;
+    const QString nombre = archivo_->fileName();
     if (::ftruncate(fd, antes) != 0) {
         // The file cannot be cut back: what it held before returns to memory.
         QByteArray anterior(qsizetype(antes), Qt::Uninitialized);
@@ -65,6 +89,7 @@ void LogImportacion::vuelco()
             archivo_.reset();
         }
     }
+    detengo(nombre, writeFailureCause(causa));
 }
 
 bool LogImportacion::escribo(QIODevice& out) const
@@ -77,6 +102,7 @@ bool LogImportacion::escribo(QIODevice& out) const
         while (ok && !leido.atEnd()) ok = out.write(leido.read(1 << 20)) >= 0;
     }
     ok = ok && out.write(memoria_) >= 0;
+    if (omitidos_ > 0) ok = ok && out.write(ImportText::omitidos(omitidos_).toUtf8()) >= 0;
     return ok && out.write(ImportText::fin.toUtf8()) >= 0;
 }
 
@@ -89,7 +115,8 @@ QString LogImportacion::texto() const
         if (leido.open(QIODevice::ReadOnly)) todo = leido.readAll();
     }
     todo.append(memoria_);
-    return encabezado_ + QString::fromUtf8(todo) + ImportText::fin;
+    return encabezado_ + QString::fromUtf8(todo) + (omitidos_ > 0 ? ImportText::omitidos(omitidos_) : QString())
+           + ImportText::fin;
 }
 
 bool LogImportacion::guardo(const QString& path, QString& error) const

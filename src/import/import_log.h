@@ -1,7 +1,9 @@
 #pragma once
 // The log of an import run: its messages in the order they arise, then, at
 // the end, the result block above them and the closing line below. A long
-// log goes to a private temporary file instead of memory.
+// log goes to a private temporary file instead of memory; when that file
+// cannot take it, the log says so and keeps no further message, so that it
+// never grows without bound in memory.
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +22,8 @@ public:
 
     void agrego(const QString& mensaje);
     bool vacio() const { return bytes_ == 0; }
+    // Messages dropped because the log could not be kept on disk.
+    qint64 omitidos() const { return omitidos_; }
     // The result block goes above the messages.
     void encabezado(const QString& bloque) { encabezado_ = bloque; }
 
@@ -32,12 +36,16 @@ public:
 
 private:
     void vuelco();
+    // The temporary file failed (`donde` names it or its folder): says so
+    // and stops keeping messages.
+    void detengo(const QString& donde, const QString& causa);
 
     QString encabezado_;
     QByteArray memoria_;
     std::unique_ptr<QTemporaryFile> archivo_;
     qint64 bytes_ = 0;
-    bool sinArchivo_ = false;  // the temporary file failed: the rest stays in memory
+    bool detenido_ = false;  // the temporary file failed: no message is kept any more
+    qint64 omitidos_ = 0;
 };
 
 } // namespace kivar

@@ -4,6 +4,9 @@
 #include "import/import_texts.h"
 
 #include <QSet>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 #include <vector>
 
 namespace kivar {
@@ -35,19 +38,47 @@ void Corrida::punto(qint64 n, qint64 maximo)
     if (seguimiento_) seguimiento_->avance(n, maximo);
 }
 
+namespace {
+// What the system tells of the open file; nullopt when it cannot.
+std::optional<FirmaArchivo> firmaDe(int descriptor)
+{
+    struct stat st {};
+    if (descriptor < 0 || ::fstat(descriptor, &st) != 0) return std::nullopt;
+    return FirmaArchivo{quint64(st.st_dev), quint64(st.st_ino), qint64(st.st_size),
+                        qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+} // namespace
+
+void Corrida::cambio()
+{
+    log.agrego(ImportText::archivoCambiado(pedido_.archivo));
+    throw Fracaso{};
+}
+
 void Corrida::abro(LectorLineas& lector)
 {
     QString error;
     if (!lector.abro(pedido_.archivo, error))
         throw Error(DbErrorNumber::General, ImportText::archivoIlegible(pedido_.archivo, error).trimmed());
-    QFileInfo ahora(pedido_.archivo);
-    if (!modificado_.isValid()) {
-        modificado_ = ahora.lastModified();
-        tamaño_ = ahora.size();
-    } else if (ahora.lastModified() != modificado_ || ahora.size() != tamaño_) {
+    const auto ahora = firmaDe(lector.descriptor());
+    if (!ahora)
         throw Error(DbErrorNumber::General,
-                    ImportText::archivoIlegible(pedido_.archivo, QStringLiteral("el archivo cambió durante la importación"))
-                        .trimmed());
+                    ImportText::archivoIlegible(pedido_.archivo, QString::fromLocal8Bit(std::strerror(errno))).trimmed());
+    if (firma_.tamaño < 0) firma_ = *ahora;
+    else if (*ahora != firma_) cambio();
+}
+
+void Corrida::cierro(LectorLineas& lector)
+{
+    if (!lector.agoto())
+        throw Error(DbErrorNumber::General, ImportText::archivoIlegible(pedido_.archivo, lector.error()).trimmed());
+    const auto ahora = firmaDe(lector.descriptor());
+    if (!ahora || *ahora != firma_ || lector.leidos() != firma_.tamaño) cambio();
+    if (huella_.isEmpty()) {
+        huella_ = lector.huella();
+        codificacion_ = lector.codificacionDelArchivo();
+    } else if (lector.huella() != huella_) {
+        cambio();
     }
 }
 
@@ -61,7 +92,7 @@ bool Corrida::siguiente(LectorLineas& lector, qint64& n)
         return false;
     }
     ++n;
-    if (n % kCadaLineas == 0) punto(lineas > 0 ? n : lector.posicion(), lineas > 0 ? lineas : tamaño_);
+    if (n % kCadaLineas == 0) punto(lineas > 0 ? n : lector.posicion(), lineas > 0 ? lineas : firma_.tamaño);
     return true;
 }
 
@@ -74,6 +105,7 @@ bool Corrida::cuento()
     while (siguiente(lector, n)) {}
     lineas = n;
     if (cancelar_.load()) throw Interrumpida{};
+    cierro(lector);
 
     estado(ImportText::verificandoCarga);
     if (lineas == 0) return true;
@@ -92,7 +124,7 @@ bool Corrida::verificoFormato()
     estado(ImportText::verificandoFormato);
     const TipoRegistro& tipo = tipos_[size_t(t_)];
     bool ok = true;
-    LectorLineas lector(caracteresGuardados(largo_));
+    LectorLineas lector(caracteresGuardados(largo_), codificacion_);
     abro(lector);
     qint64 n = 0;
     while (siguiente(lector, n)) {
@@ -104,7 +136,7 @@ bool Corrida::verificoFormato()
         if (largo > largo_) log.agrego(ImportText::lineaLarga(n, largo_));
         if (tipo.existe) {
             if (largo < largo_) {
-                log.agrego(ImportText::lineaCorta(n));
+                log.agrego(ImportText::lineaCorta(n, largo, largo_));
                 ok = false;
             }
             if (lineas > 1 && !tipo.repetible) {
@@ -116,6 +148,7 @@ bool Corrida::verificoFormato()
             ok = false;
         }
     }
+    cierro(lector);
     estado(ImportText::verificandoIndices);
     for (int i = 1; i < int(tipos_.size()); ++i) {
         if (cancelar_.load()) throw Interrumpida{};
@@ -135,7 +168,7 @@ bool Corrida::verificoTipos()
     const QString nombre = tipos_[size_t(t_)].nombre;
     QSet<int> avisados;
     bool ok = true;
-    LectorLineas lector(caracteresGuardados(largo_));
+    LectorLineas lector(caracteresGuardados(largo_), codificacion_);
     abro(lector);
     qint64 n = 0;
     static const QList<ValorIndice> sinLista;
@@ -159,6 +192,7 @@ bool Corrida::verificoTipos()
                     ok = false;
             }
         }
+        cierro(lector);
     } catch (const Interrumpida&) {
         throw;
     } catch (const std::exception& e) {
@@ -202,6 +236,8 @@ ResultadoImportacion importo(DataSession& appDb, DataSession& systemDb, const Pe
         }
     } catch (const Interrumpida&) {
         r.fin = FinImportacion::Cancelada;
+    } catch (const Fracaso&) {
+        // The reason is in the log.
     } catch (const Error& e) {
         if (corrida) corrida->log.agrego(ImportText::errorInterno(e.description()));
         else r.log.agrego(ImportText::errorInterno(e.description()));

@@ -5,12 +5,22 @@
 #include "import/import_layout.h"
 #include "import/import_lines.h"
 
-#include <QFileInfo>
 
 namespace kivar {
 
-// Why a run stops before its end.
+// Why a run stops before its end: cancelled by the user, or failed with
+// its reason already in the log.
 struct Interrumpida {};
+struct Fracaso {};
+
+// What tells one version of a file from another: where it lies, its size
+// and modification time, and the hash of the bytes a pass read.
+struct FirmaArchivo {
+    quint64 dispositivo = 0, nodo = 0;
+    qint64 tamaño = -1;
+    qint64 modificadoNs = 0;
+    bool operator==(const FirmaArchivo&) const = default;
+};
 
 class Corrida {
 public:
@@ -29,9 +39,14 @@ private:
     bool cuento();
     bool verificoFormato();
     bool verificoTipos();
-    // Opens the file for another pass; throws Error when it cannot be read
-    // or changed since the first pass.
+    // Opens the file for a pass; throws Error when it cannot be read, and
+    // Fracaso when it is no longer the file the first pass read.
     void abro(LectorLineas& lector);
+    // Ends a pass: reads the rest of the file and proves that the pass read
+    // the very bytes the first pass read (the first pass takes them as the
+    // reference, and the character set of the whole file). Throws as abro.
+    void cierro(LectorLineas& lector);
+    [[noreturn]] void cambio();
     bool siguiente(LectorLineas& lector, qint64& n);
     void punto(qint64 n, qint64 maximo);
     void estado(const QString& texto);
@@ -48,9 +63,10 @@ private:
     QList<CampoImportacion> importados_;  // those read, checked and stored
     QHash<int, QList<ValorIndice>> listas_;
     int largo_ = 0;  // the expected length of a line
-    QFileInfo archivo_;
-    QDateTime modificado_;
-    qint64 tamaño_ = 0;
+    // The file as the first pass read it.
+    FirmaArchivo firma_;
+    QByteArray huella_;
+    Codificacion codificacion_ = Codificacion::Utf8;
 };
 
 // The data of a line of the run's type is read (and the line kept) up to

@@ -33,9 +33,14 @@ inline QString lineaLarga(qint64 n, int largo)
         .arg(n)
         .arg(largo);
 }
-inline QString lineaCorta(qint64 n)
+// After the program's message, the line's length and the length expected.
+inline QString lineaCorta(qint64 n, qint64 largo, int esperado)
 {
-    return QStringLiteral("Error en línea %1: los campos delimitados exceden el largo de la línea.\n").arg(n);
+    return QStringLiteral("Error en línea %1: los campos delimitados exceden el largo de la línea. La línea tiene "
+                          "%2 caracteres y se esperan %3.\n")
+        .arg(n)
+        .arg(largo)
+        .arg(esperado);
 }
 inline QString tipoUnico(qint64 n, const QString& nombre)
 {
@@ -126,6 +131,24 @@ inline QString archivoIlegible(const QString& archivo, const QString& causa)
 {
     return QStringLiteral("Error: no se pudo leer el archivo ") + archivo + QStringLiteral(": ") + causa
            + QStringLiteral("\n");
+}
+
+// A file that is no longer the one the first pass read
+inline QString archivoCambiado(const QString& archivo)
+{
+    return QStringLiteral("Error: el archivo ") + archivo
+           + QStringLiteral(" cambió durante la importación: su contenido ya no es el que se verificó.\n");
+}
+
+// A log that cannot be kept on disk while the run goes on
+inline QString logSinLugar(const QString& archivo, const QString& causa)
+{
+    return QStringLiteral("Error: no se pudo seguir guardando el registro de la importación en ") + archivo
+           + QStringLiteral(": ") + causa + QStringLiteral(". Los mensajes siguientes no se conservan.\n");
+}
+inline QString omitidos(qint64 mensajes)
+{
+    return QStringLiteral("(%1 mensaje(s) más no se conservaron.)\n").arg(mensajes);
 }
 
 // A log that could not be saved

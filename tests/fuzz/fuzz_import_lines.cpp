@@ -1,7 +1,7 @@
 // Text files handed to the import: whatever the bytes (any encoding, line
 // ends, lengths, a mark at the start), the reader returns each line at most
-// as long as it keeps, tells a cut line by its length, and consumes the file
-// exactly once.
+// as long as it keeps, tells a cut line by its length, ends a line at "\r",
+// "\n" or "\r\n", and consumes the file exactly once, in either character set.
 
 #include "import/import_lines.h"
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int fd = memfd_create("import", 0);
     if (fd < 0) return 0;
     if (::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()) std::abort();
-    LectorLineas lector(guardar);
+    LectorLineas lector(guardar, data[0] & 0x80 ? Codificacion::Windows1252 : Codificacion::Utf8);
     QString error;
     if (!lector.abro(QStringLiteral("/proc/self/fd/%1").arg(fd), error)) std::abort();
 
@@ -38,9 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!lector.error().isEmpty()) std::abort();
     // Every byte was read, and a line was returned for every line end and
     // for a last line without one.
+    if (lector.posicion() != bytes.size()) std::abort();
+    if (!lector.agoto() || lector.leidos() != bytes.size()) std::abort();
     const QByteArray texto = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
-    if (!texto.isEmpty() && anterior != bytes.size()) std::abort();
-    if (lineas != texto.count('\n') + (!texto.isEmpty() && !texto.endsWith('\n') ? 1 : 0)) std::abort();
+    const qint64 fines = texto.count('\n') + texto.count('\r') - texto.count("\r\n");
+    const bool ultimaSinFin = !texto.isEmpty() && !texto.endsWith('\n') && !texto.endsWith('\r');
+    if (lineas != fines + (ultimaSinFin ? 1 : 0)) std::abort();
     ::close(fd);
     return 0;
 }

@@ -88,6 +88,8 @@ TEST_F(ImportEngine, EachCheckOfTheInsertionDiscardsItsLineWithItsMessage)
         {ret("1", "10"), nro + ": Número de comprobante de retención (formado por números de sucursal y emisión) no puede "
                                "repetirse . La línea fue descartada.\n"},
         {ret("5", "99999999999.999"), "Error tabla(retenciones) campo(importe) = 99999999999,999\n"},
+        {ret("5", "10000000.00"), nro + ": El importe 10.000.000,00 supera el máximo permitido de 9.999.999,99. La línea "
+                                        "fue descartada.\n"},
     };
     for (const auto& c : casos) {
         const QStringList antes = filas(retMensual);
@@ -96,6 +98,62 @@ TEST_F(ImportEngine, EachCheckOfTheInsertionDiscardsItsLineWithItsMessage)
         ctx.appDb.Execute("DELETE FROM retenciones WHERE emision=7");
         EXPECT_EQ(filas(retMensual), antes);
     }
+}
+
+TEST_F(ImportEngine, TheEndsOfTheRangesAreAccepted)
+{
+    // The first and the last day of the period and the highest issue number,
+    // in a monthly and a second-fortnight declaration.
+    for (const auto& k : {retMensual, retQ2}) {
+        const auto r = importo(archivo({ret("1", "1.00", "01/05/2001"), ret("2", "1.00", "31/05/2001"),
+                                        ret("99999999", "1.00", "16/05/2001")}),
+                               k);
+        EXPECT_TEXT(r.log.texto(), exito(3, 3) + kFin);
+        const Recordset rs = ctx.appDb.OpenRecordset(
+            "SELECT fechaRet, emision FROM retenciones WHERE " + condicionDDJJ(k).sql + " ORDER BY nroRet",
+            condicionDDJJ(k).params);
+        ASSERT_EQ(rs.recordCount(), 3);
+        EXPECT_EQ(rs.value(0, "fechaRet").toDate(), QDate(2001, 5, 1));
+        EXPECT_EQ(rs.value(1, "fechaRet").toDate(), QDate(2001, 5, 31));
+        EXPECT_EQ(rs.value(2, "emision").toLongLong(), 99999999);
+    }
+    // Two perceptions that differ only in the voucher's letter.
+    const auto p = importo(archivo({lineaPer(kOtroCuit, "15/05/2001", "F", "A", "2", "30", "100.00", "3.00"),
+                                    lineaPer(kOtroCuit, "15/05/2001", "F", "B", "2", "30", "100.00", "3.00")}),
+                           perMensual);
+    EXPECT_TEXT(p.log.texto(), exito(2, 2) + kFin);
+    EXPECT_EQ(FormKit::Count(ctx.appDb, "percepciones", condicionDDJJ(perMensual) && Condition{"emision=30", {}}), 2);
+}
+
+TEST_F(ImportEngine, TheDeclarationsTotalStaysWithinTheMaximumOrNothingIsStored)
+{
+    addDetail(retMensual, 1, QDate(2001, 5, 2), money("9999989.99"));
+    // A row at the highest amount a row may hold passes the row's check, and
+    // takes the total past the maximum: nothing is stored.
+    const QStringList antes = filas(retMensual);
+    const auto excede = importo(archivo({ret("2", "9.99"), ret("3", "9999999.99")}), retMensual);
+    EXPECT_EQ(excede.fin, FinImportacion::Fracasada);
+    EXPECT_TEXT(excede.log.texto(), kFracaso + "Error: El total de retenciones de la declaración con las líneas "
+                                                 "importadas 19.999.999,97 supera el máximo permitido de 9.999.999,99.\n"
+                                        + kFin);
+    EXPECT_EQ(filas(retMensual), antes);
+    // Up to the maximum itself, the lines are stored.
+    const auto justo = importo(archivo({ret("2", "9.99"), ret("3", "0.01")}), retMensual);
+    EXPECT_TEXT(justo.log.texto(), exito(2, 2) + kFin);
+    EXPECT_EQ(totalRetenciones(ctx.appDb, condicionDDJJ(retMensual)), money("9999999.99"));
+
+    // Perceptions: the amount and the taxable base of a row have their own limits.
+    const auto per = importo(archivo({lineaPer(kOtroCuit, "15/05/2001", "F", "A", "2", "30", "99999999.99", "9999999.99"),
+                                      lineaPer(kOtroCuit, "15/05/2001", "F", "A", "2", "31", "100000000.00", "1.00"),
+                                      lineaPer(kOtroCuit, "15/05/2001", "F", "A", "2", "32", "1.00", "10000000.00")}),
+                             perMensual);
+    EXPECT_TEXT(per.log.texto(),
+                exito(1, 3)
+                    + "Error: Línea 2: La base imponible 100.000.000,00 supera el máximo permitido de 99.999.999,99. La "
+                      "línea fue descartada.\n"
+                      "Error: Línea 3: El importe 10.000.000,00 supera el máximo permitido de 9.999.999,99. La línea fue "
+                      "descartada.\n"
+                    + kFin);
 }
 
 TEST_F(ImportEngine, PerceptionsAreCheckedByThePerceptionRulesAndKeepTheSameCuitAsRetentions)
@@ -111,6 +169,10 @@ TEST_F(ImportEngine, PerceptionsAreCheckedByThePerceptionRulesAndKeepTheSameCuit
                                      lineaPer(kOtroCuit, "15/05/2001", "R", " ", "2", "31", "1000.00", "0")}),
                             perMensual);
     EXPECT_TEXT(r2.log.texto(), exito(1, 2) + "Error: Línea 2: Importe debe ser distinto de cero. La línea fue descartada.\n" + kFin);
+    const auto digito = importo(archivo({lineaPer("20123456787", "15/05/2001", "F", "A", "2", "40", "1.00", "1.00")}),
+                                perMensual);
+    EXPECT_TEXT(digito.log.texto(), exito(0, 1) + "Error: Línea 1: El CUIT del agente de percepción no verifica como "
+                                                  "CUIT válido. La línea fue descartada.\n" + kFin);
     const Recordset rs = ctx.appDb.OpenRecordset("SELECT * FROM percepciones");
     ASSERT_EQ(rs.recordCount(), 1);
     EXPECT_EQ(rs.value(0, "cuitAgPer").toString(), kOtroCuit);
@@ -131,11 +193,13 @@ TEST_F(ImportEngine, StructureErrorsFailTheRunBeforeAnythingIsStored)
     const auto vacia = importo(archivo({ret("2"), ""}), retMensual);
     EXPECT_EQ(vacia.fin, FinImportacion::Fracasada);
     EXPECT_TEXT(vacia.log.texto(), kFracaso + "Error en línea 2: la línea no contiene datos.\n"
-                                     "Error en línea 2: los campos delimitados exceden el largo de la línea.\n" + kFin);
+                                     "Error en línea 2: los campos delimitados exceden el largo de la línea. La línea "
+                                     "tiene 0 caracteres y se esperan 50.\n" + kFin);
 
     const auto corta = importo(archivo({ret("2").left(49), ret("3") + "xyz"}), retMensual);
     EXPECT_TEXT(corta.log.texto(),
-              kFracaso + "Error en línea 1: los campos delimitados exceden el largo de la línea.\n"
+              kFracaso + "Error en línea 1: los campos delimitados exceden el largo de la línea. La línea tiene 49 "
+                         "caracteres y se esperan 50.\n"
                          "Advertencia en línea 2: el largo de la línea supera el esperado. Se tomará en cuenta únicamente "
                          "la información contenida dentro de los 50 caracteres iniciales.\n" + kFin);
     EXPECT_EQ(filas(retMensual), antes);
@@ -269,6 +333,36 @@ TEST_F(ImportEngine, LeftoversOfAnInterruptedRunAreNotCommittedWithTheNextOne)
     const auto r = importo(archivo({ret("3")}), retMensual);
     EXPECT_EQ(r.importados, 1);
     EXPECT_EQ(count("retenciones", retMensual), 1);
+}
+
+TEST_F(ImportEngine, NumberingGoesOnFromTheDeclarationsRowsAfterAnInterruptedImport)
+{
+    addDetail(retMensual, 1, QDate(2001, 5, 2), money("1.00"));
+    addDetail(retMensual, 2, QDate(2001, 5, 2), money("1.00"));
+    // Rows a killed run left flagged, and a run cancelled while inserting.
+    addDetail(retMensual, 3, QDate(2001, 5, 2), money("1.00"));
+    ctx.appDb.Execute("UPDATE retenciones SET importando=1 WHERE nroRet=3");
+    QStringList muchas;
+    for (int i = 10; i < 9000; ++i) muchas << ret(QString::number(i));
+    struct CanceloInsertando : Seguimiento {
+        std::atomic_bool& cancelar;
+        QString actual;
+        explicit CanceloInsertando(std::atomic_bool& c) : cancelar(c) {}
+        void estado(const QString& texto) override { actual = texto; }
+        void avance(qint64, qint64) override
+        {
+            if (actual == ImportText::insertando) cancelar = true;
+        }
+    } seguimiento(cancelar);
+    EXPECT_EQ(importo(archivo(muchas), retMensual, &seguimiento).fin, FinImportacion::Cancelada);
+    cancelar = false;
+
+    EXPECT_EQ(importo(archivo({ret("20"), ret("21")}), retMensual).importados, 2);
+    const Recordset rs = ctx.appDb.OpenRecordset("SELECT nroRet, emision FROM retenciones ORDER BY nroRet");
+    ASSERT_EQ(rs.recordCount(), 4);
+    EXPECT_EQ(rs.value(2, "nroRet").toInt(), 3);
+    EXPECT_EQ(rs.value(2, "emision").toInt(), 20);
+    EXPECT_EQ(rs.value(3, "nroRet").toInt(), 4);
 }
 
 } // namespace

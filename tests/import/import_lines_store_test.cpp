@@ -21,10 +21,10 @@ struct Esperada {
     qsizetype largo = -1;  // -1: cut, only "above what is kept" is known
 };
 
-// Lines of every length up to past the kept bytes, ASCII, ending in "\r\n"
-// or "\n". At the first block boundary a "\r" is the last byte of the block
-// and its "\n" the first of the next; at the second a line end is the last
-// byte; past the third lines fall across the boundary as they come.
+// Lines of every length up to past the kept bytes, ASCII, ending in "\r\n",
+// "\n" or "\r". At the first block boundary a "\r" is the last byte of the
+// block and its "\n" the first of the next; at the second a line end is the
+// last byte; past the third lines fall across the boundary as they come.
 TEST(LectorLineas, LinesInsideABlockAndAcrossBlocksReadTheSame)
 {
     constexpr int kGuardar = 80;  // 320 bytes kept
@@ -32,6 +32,9 @@ TEST(LectorLineas, LinesInsideABlockAndAcrossBlocksReadTheSame)
     QByteArray archivo;
     QList<Esperada> esperadas;
     auto agrego = [&](const QByteArray& texto, const char* fin) {
+        // An empty line after a "\r" ends in "\r" too: a "\n" there would
+        // make one "\r\n" of the two line ends.
+        if (texto.isEmpty() && archivo.endsWith('\r') && fin[0] == '\n') fin = "\r";
         archivo += texto + fin;
         const bool cortada = texto.size() > kGuardar * 4;
         esperadas.append({QString::fromLatin1(texto.left(kGuardar)), cortada ? -1 : texto.size()});
@@ -41,15 +44,17 @@ TEST(LectorLineas, LinesInsideABlockAndAcrossBlocksReadTheSame)
         for (auto& c : texto) c = char('0' + azar() % 43);
         return texto;
     };
+    const char* const fines[] = {"\r\n", "\n", "\r"};
+    auto finAlAzar = [&] { return fines[azar() % 3]; };
     for (int limite = 1; limite <= 2; ++limite) {
         const qsizetype fin = limite * kBloque;
-        while (fin - archivo.size() > 1400) agrego(azarosa(), azar() % 2 ? "\r\n" : "\n");
+        while (fin - archivo.size() > 1400) agrego(azarosa(), finAlAzar());
         while (fin - archivo.size() > 120) agrego(QByteArray(100, 'c'), "\n");
         if (limite == 1) agrego(QByteArray(int(fin - archivo.size() - 1), 'r'), "\r\n");
         else agrego(QByteArray(int(fin - archivo.size() - 1), 'n'), "\n");
         EXPECT_EQ(archivo.size(), limite == 1 ? fin + 1 : fin);
     }
-    while (archivo.size() < 3 * kBloque + 5000) agrego(azarosa(), azar() % 2 ? "\r\n" : "\n");
+    while (archivo.size() < 3 * kBloque + 5000) agrego(azarosa(), finAlAzar());
     agrego("ultima sin fin de linea", "");
 
     QTemporaryDir dir;
@@ -75,27 +80,68 @@ TEST(LectorLineas, LinesInsideABlockAndAcrossBlocksReadTheSame)
     EXPECT_TRUE(lector.error().isEmpty());
 }
 
-// A line outside ASCII after an ASCII one reuses the same buffer: each is
-// decoded on its own (UTF-8, else Windows-1252), and an ASCII line after
-// them is plain again.
-TEST(LectorLineas, EachLineIsDecodedOnItsOwn)
+// The character set is decided once for the whole file: UTF-8 only when
+// every byte of it is valid UTF-8. A UTF-8 line in a file that also holds a
+// Windows-1252 one is read as Windows-1252, like the rest.
+TEST(LectorLineas, TheWholeFileIsReadInOneCharacterSet)
 {
+    struct Caso {
+        QByteArray bytes;
+        Codificacion codificacion;
+        QStringList lineas;
+    };
+    const QList<Caso> casos{
+        {"abc\r\n\xC3\xB1" "and\xC3\xBA\nxyz", Codificacion::Utf8, {"abc", "ñandú", "xyz"}},
+        {"abc\r\n\xC3\xB1" "and\xC3\xBA\n\xF1" "and\xFA\r\nxyz", Codificacion::Windows1252,
+         {"abc", "Ã±andÃº", "ñandú", "xyz"}},
+        {"\xD1\xBA\n\xF1", Codificacion::Windows1252, {"Ñº", "ñ"}},
+        {"\xD1\xBA", Codificacion::Utf8, {QString(QChar(0x047A))}},
+        {"\xF0\x9F\x98\x80", Codificacion::Utf8, {QString::fromUtf8("\xF0\x9F\x98\x80")}},
+        {"\xC0\x80", Codificacion::Windows1252, {QString::fromUtf8("\xC3\x80\xE2\x82\xAC")}},  // overlong: "À€"
+        {"\xED\xA0\x80", Codificacion::Windows1252,
+         {QString::fromUtf8("\xC3\xAD\xC2\xA0\xE2\x82\xAC")}},  // a surrogate: "í", no-break space, "€"
+        {"\xF4\x90\x80\x80\n\xF5\x80", Codificacion::Windows1252,
+         {QString::fromUtf8("\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"),
+          QString::fromUtf8("\xC3\xB5\xE2\x82\xAC")}},  // past U+10FFFF, and a byte never in UTF-8
+        {"ab\xC3", Codificacion::Windows1252, {"abÃ"}},                      // cut at the end
+    };
     QTemporaryDir dir;
     const QString path = dir.filePath("mezcla.txt");
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("abc\r\n\xC3\xB1" "and\xC3\xBA\n\xF1" "and\xFA\r\nxyz");
-    f.close();
-    LectorLineas lector(20);
-    QString error;
-    ASSERT_TRUE(lector.abro(path, error));
-    for (const QString& esperada : {QStringLiteral("abc"), QStringLiteral("ñandú"), QStringLiteral("ñandú"),
-                                    QStringLiteral("xyz")}) {
-        ASSERT_TRUE(lector.siguiente());
-        EXPECT_EQ(lector.linea(), esperada);
-        EXPECT_EQ(lector.largo(), esperada.size());
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.bytes.toHex().toStdString());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QString error;
+        LectorLineas primera(1);
+        ASSERT_TRUE(primera.abro(path, error));
+        ASSERT_TRUE(primera.agoto());
+        EXPECT_EQ(primera.codificacionDelArchivo(), c.codificacion);
+        LectorLineas lector(20, primera.codificacionDelArchivo());
+        ASSERT_TRUE(lector.abro(path, error));
+        for (const QString& esperada : c.lineas) {
+            ASSERT_TRUE(lector.siguiente());
+            EXPECT_EQ(lector.linea(), esperada);
+            EXPECT_EQ(lector.largo(), esperada.size());
+        }
+        EXPECT_FALSE(lector.siguiente());
     }
-    EXPECT_FALSE(lector.siguiente());
+}
+
+// A character split between two blocks of the file is judged as a whole.
+TEST(ValidadorUtf8, TheSameAnswerWhereverTheBytesAreSplit)
+{
+    for (const QByteArray& bytes : {QByteArray("a\xE2\x82\xAC\xF0\x9F\x98\x80z"), QByteArray("a\xE2\x82z\xAC")}) {
+        ValidadorUtf8 entero;
+        entero.agrego(bytes.constData(), bytes.size());
+        for (qsizetype corte = 0; corte <= bytes.size(); ++corte) {
+            ValidadorUtf8 partido;
+            partido.agrego(bytes.constData(), corte);
+            partido.agrego(bytes.constData() + corte, bytes.size() - corte);
+            EXPECT_EQ(partido.valido(), entero.valido()) << corte;
+        }
+    }
 }
 
 // Runs of consecutive issue numbers in a few branches (the usual file),

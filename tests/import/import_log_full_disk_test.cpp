@@ -1,7 +1,7 @@
 // The import log on a full disk, in a child process whose file size limit is
 // low (SIGXFSZ ignored, as the programs do): a long log whose temporary file
-// cannot grow keeps every message exactly once, and saving it leaves no file
-// behind and says which file and why.
+// cannot grow says so, naming the file and the cause, and stops growing in
+// memory; saving it leaves no file behind and says which file and why.
 
 #include "import/import_log.h"
 
@@ -41,18 +41,49 @@ QString messages(int from, int to)
     return m;
 }
 
-TEST(ImportLogFullDisk, ALongLogKeepsEveryMessageOnceWhenItsFileCannotGrow)
+TEST(ImportLogFullDisk, ALogThatCannotGoToDiskSaysSoAndStopsGrowing)
 {
-    // 150,000 messages (about 8 MB) go past what the log keeps in memory;
-    // its temporary file may hold only 1 MB of them.
-    const int code = inLimitedChild(1 << 20, [] {
-        LogImportacion log;
-        for (int i = 0; i < 150000; ++i) log.agrego(messages(i, i + 1));
-        log.encabezado(QStringLiteral("- RESULTADO\n"));
-        const QString texto = log.texto();
-        return texto.startsWith(QStringLiteral("- RESULTADO\n") + messages(0, 150000)) ? 0 : 1;
-    });
-    EXPECT_EQ(code, 0);
+    struct Caso {
+        const char* nombre;
+        rlim_t limite;          // the largest file the child may write
+        const char* tmpdir;     // nullptr: as it is
+        const char* donde;      // what the message names
+        const char* causa;
+    };
+    const Caso casos[] = {
+        {"its file cannot grow", 1 << 20, nullptr, nullptr, "el archivo alcanzó el tamaño máximo permitido"},
+        // Qt's own temporary folder is then empty, and a file would go to "/".
+        {"no temporary folder", RLIM_INFINITY, "/no-existe/tmp", "/no-existe/tmp", "la carpeta temporal no existe"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        // 150,000 messages (about 8 MB) go past what the log keeps in memory.
+        // The child checks the text itself: it may not write a file that large.
+        const int code = inLimitedChild(c.limite, [&] {
+            if (c.tmpdir) ::setenv("TMPDIR", c.tmpdir, 1);
+            LogImportacion log;
+            for (int i = 0; i < 150000; ++i) log.agrego(messages(i, i + 1));
+            log.encabezado(QStringLiteral("- RESULTADO\n"));
+            const QString texto = log.texto();
+            // The messages kept come first, in order; then why the rest are
+            // not, naming the file or folder and the cause, and how many they are.
+            const QString aviso = "Error: no se pudo seguir guardando el registro de la importación en "
+                                  + (c.donde ? QString::fromUtf8(c.donde) : QDir::tempPath());
+            const qsizetype enAviso = texto.indexOf(aviso);
+            if (enAviso < 0) return 10;
+            const QString guardados = texto.mid(12, enAviso - 12);
+            const int kept = int(guardados.count(QLatin1Char('\n')));
+            if (kept == 0 || !texto.startsWith("- RESULTADO\n") || guardados != messages(0, kept)) return 11;
+            if (texto.size() > (5 << 20)) return 12;
+            const QString resto = texto.mid(enAviso);
+            if (!resto.contains(QString::fromUtf8(c.causa) + ". Los mensajes siguientes no se conservan.\n")) return 13;
+            if (!resto.endsWith(QStringLiteral("(%1 mensaje(s) más no se conservaron.)\n").arg(150000 - kept)
+                                + "- - - - - - - - - - - - -   FIN   - - - - - - - - - - - - -"))
+                return 14;
+            return log.omitidos() == 150000 - kept ? 0 : 15;
+        });
+        EXPECT_EQ(code, 0);
+    }
 }
 
 TEST(ImportLogFullDisk, SavingNamesTheFileAndLeavesNothing)
