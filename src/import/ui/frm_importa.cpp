@@ -25,6 +25,18 @@ namespace {
 constexpr int twips(int t) { return t / 15; }
 enum Columna { Rubro, SubRubro, Concepto, TipoDeDato, Desde, Hasta };
 constexpr int kDigitos = 6;  // the longest position a cell takes
+
+bool esTeclaDeMovimiento(int key)
+{
+    switch (key) {
+    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Tab:
+    case Qt::Key_Backtab: case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 frmImporta::frmImporta(RunContext& ctx, QWidget* parent)
@@ -187,7 +199,10 @@ ImportForm::Result frmImporta::ejecutar(const Contract::Args& args)
 void frmImporta::llenoGrilla()
 {
     llenando_ = true;
-    campos_ = camposImportados(leoCampos(ctx_.systemDb, args_.tipoDecla / 10));
+    // Every field of the record, ignored ones too, so that the grid shows
+    // the whole length a line must have; the ignored ones are greyed and
+    // their positions are not edited here.
+    campos_ = leoCampos(ctx_.systemDb, args_.tipoDecla / 10);
     grdFormato_->setRowCount(int(campos_.size()));
     for (int r = 0; r < campos_.size(); ++r) {
         const CampoImportacion& c = campos_[r];
@@ -201,6 +216,10 @@ void frmImporta::llenoGrilla()
             auto* item = new QTableWidgetItem(textos[col]);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             if (col >= Desde) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            if (c.noSeImporta) {
+                item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+                item->setToolTip(QStringLiteral("No se importa"));
+            }
             grdFormato_->setItem(r, col, item);
         }
     }
@@ -213,6 +232,7 @@ bool frmImporta::teclaPosicion(QKeyEvent* e)
     if (llenando_ || grdFormato_->isHidden() || estado() != Estado::Configuracion) return false;
     QTableWidgetItem* item = grdFormato_->currentItem();
     if (!item || (item->column() != Desde && item->column() != Hasta)) return false;
+    if (campos_[item->row()].noSeImporta) return !esTeclaDeMovimiento(e->key());
     const QString texto = item->text().trimmed();
     if (e->key() == Qt::Key_Backspace) {
         item->setText(texto.left(texto.size() - 1));
@@ -224,14 +244,7 @@ bool frmImporta::teclaPosicion(QKeyEvent* e)
         return true;
     }
     // Moving between cells still works; anything else is ignored.
-    switch (e->key()) {
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down: case Qt::Key_Tab:
-    case Qt::Key_Backtab: case Qt::Key_Home: case Qt::Key_End: case Qt::Key_PageUp: case Qt::Key_PageDown:
-    case Qt::Key_Escape:
-        return false;
-    default:
-        return true;
-    }
+    return !esTeclaDeMovimiento(e->key());
 }
 
 void frmImporta::configurar()
@@ -252,13 +265,18 @@ void frmImporta::cancelar()
 
 void frmImporta::aceptar()
 {
+    // The fields that are read: their positions are checked and stored.
     QList<FilaPosicion> filas;
-    for (int r = 0; r < grdFormato_->rowCount(); ++r)
+    QList<int> filasGrilla;
+    for (int r = 0; r < grdFormato_->rowCount(); ++r) {
+        if (campos_[r].noSeImporta) continue;
         filas << FilaPosicion{grdFormato_->item(r, Concepto)->text(), grdFormato_->item(r, Desde)->text(),
                               grdFormato_->item(r, Hasta)->text()};
+        filasGrilla << r;
+    }
     if (const auto fallo = verificoPosiciones(filas)) {
         const int col = fallo->columna == ColumnaPosicion::Desde ? Desde : Hasta;
-        grdFormato_->setCurrentCell(fallo->fila, col);
+        grdFormato_->setCurrentCell(filasGrilla[fallo->fila], col);
         ctx_.notify().ShowWarning(fallo->mensaje, grdFormato_);
         return;
     }

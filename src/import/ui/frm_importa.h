@@ -43,6 +43,9 @@ public:
     // is a dialog the user cancelled.
     std::function<QString(QWidget*)> elegirOrigen;
     std::function<QString(QWidget*)> elegirDestino;
+    // Where the open dialog starts: the folder of the file imported last in
+    // this run of the program, or the user's home.
+    static QString carpetaInicial();
 
 protected:
     void reject() override;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -26,11 +27,18 @@ const QString kCancelando = QStringLiteral("Cancelando importación...");
 const QString kCancelada = QStringLiteral("Ultima importación cancelada");
 const QString kNoSeLocaliza = QStringLiteral("No se pudo localizar el archivo especificado.");
 
+// The folder of the file chosen last, for the next opening of the form.
+QString& ultimaCarpeta()
+{
+    static QString carpeta;
+    return carpeta;
+}
+
 QString dialogoOrigen(QWidget* parent)
 {
     // Every file, whatever its name: the agents' systems name them freely.
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), QStringLiteral("Todos los archivos (*)"), nullptr,
-                                        QFileDialog::ReadOnly);
+    return QFileDialog::getOpenFileName(parent, QString(), frmImporta::carpetaInicial(),
+                                        QStringLiteral("Todos los archivos (*)"), nullptr, QFileDialog::ReadOnly);
 }
 
 QString dialogoDestino(QWidget* parent)
@@ -113,6 +121,12 @@ frmImporta::~frmImporta()
 
 void frmImporta::panel(const QString& texto) { pnlInfo_->setText(texto); }
 
+QString frmImporta::carpetaInicial()
+{
+    const QString& ultima = ultimaCarpeta();
+    return !ultima.isEmpty() && QFileInfo(ultima).isDir() ? ultima : QDir::homePath();
+}
+
 void frmImporta::seleccionarArchivo()
 {
     if (estado() != Estado::Seleccion || corriendo()) return;
@@ -123,6 +137,7 @@ void frmImporta::seleccionarArchivo()
             ctx_.notify().ShowWarning(kNoSeLocaliza);
             return;
         }
+        ultimaCarpeta() = QFileInfo(archivo).absolutePath();
         inicioCorrida(archivo);
     });
 }

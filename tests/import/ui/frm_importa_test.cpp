@@ -79,12 +79,18 @@ TEST_F(ImportaForm, ShowsTheTypeOfTheCallingFormAndItsFieldsInOrder)
     open(retMensual);
     EXPECT_EQ(form->windowTitle(), "Importación  - (CUIT: " + kCuit + "  Año: 2001 Período: 5 Tipo: Original)");
     EXPECT_EQ(find<QLabel>("lblTipo")->text(), "Retenciones");
-    ASSERT_EQ(grid()->rowCount(), 5);  // the ignored field is not shown
+    // Every field, the ignored one too: the grid shows the whole length a line must have.
+    ASSERT_EQ(grid()->rowCount(), 6);
     EXPECT_EQ(cell(0, Concepto), "CUIT del sujeto retenido");
     EXPECT_EQ(cell(0, TipoDeDato), "CUIT");
     EXPECT_EQ(cell(4, Concepto), "Importe retenido");
     EXPECT_EQ(cell(4, Desde), "34");
     EXPECT_EQ(cell(4, Hasta), "48");
+    EXPECT_EQ(cell(5, Concepto), "Código de operación del agente");
+    EXPECT_EQ(cell(5, Desde), "49");
+    EXPECT_EQ(cell(5, Hasta), "50");
+    EXPECT_EQ(grid()->item(5, Concepto)->toolTip(), "No se importa");
+    EXPECT_NE(grid()->item(5, Concepto)->foreground().color(), grid()->item(4, Concepto)->foreground().color());
     EXPECT_TRUE(shown("fmeTipo"));
     EXPECT_TRUE(shown("cmdArchivo"));
     EXPECT_TRUE(shown("cmdSalir"));
@@ -126,10 +132,33 @@ TEST_F(ImportaForm, PositionCellsTakeUpToSixDigitsAndCancelShowsTheStoredOnes)
     key(grid(), Qt::Key_1, "1");
     EXPECT_EQ(cell(0, Concepto), "CUIT del sujeto retenido");
 
+    // The ignored field's positions are shown, not edited.
+    type(5, Desde, "7");
+    EXPECT_EQ(cell(5, Desde), "49");
+
     click("cmdCancelar");
     EXPECT_EQ(form->estado(), frmImporta::Estado::Seleccion);
     EXPECT_EQ(cell(0, Hasta), "11");
     EXPECT_EQ(storedPositions(), kPosicionesInstaladas);
+}
+
+TEST_F(ImportaForm, TheOpenDialogStartsInTheFolderUsedLastOrTheHome)
+{
+    QTemporaryDir otra;
+    const QString enOtra = otra.filePath("origen.txt");
+    {
+        QFile f(enOtra);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lineaRet(kOtroCuit, "10/05/2001", "1", "7", "1.00").toUtf8());
+    }
+    open(retMensual);
+    origen = enOtra;
+    click("cmdArchivo");
+    waitForRun();
+    EXPECT_EQ(frmImporta::carpetaInicial(), QFileInfo(otra.path()).absoluteFilePath());
+    // A folder that is gone leaves the home.
+    otra.remove();
+    EXPECT_EQ(frmImporta::carpetaInicial(), QDir::homePath());
 }
 
 TEST_F(ImportaForm, EachPositionCheckNamesItsFieldAndSelectsItsCell)
