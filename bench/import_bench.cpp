@@ -72,10 +72,11 @@ struct Fila {
 };
 
 // Four branches issuing in turn, numbers rising in each, dates through the
-// month, amounts with a decimal point.
+// month, amounts with a decimal point; 0,01 to 9,99, so that a million of
+// them stay within what a declaration's total may reach.
 Fila fila(int i)
 {
-    return {cuit(i * 7), 1 + (i * 31 / 1000000) % 31, 1 + i % 4, 1 + i / 4, 100 + (qint64(i) * 7919) % 10000000};
+    return {cuit(i * 7), 1 + (i * 31 / 1000000) % 31, 1 + i % 4, 1 + i / 4, 1 + (qint64(i) * 7919) % 999};
 }
 
 bool genero(const QString& path, int lineas)
