@@ -5,7 +5,10 @@
 // three only write to the log; the fourth inserts, in one transaction, the
 // lines that pass the declaration's checks, flagged `importando` until the
 // commit clears the flag. A failure, a cancellation or the end of the
-// process before the commit leaves the declaration as it was.
+// process before the commit leaves the declaration as it was. Every pass
+// must read the very bytes the first one read (size, modification time and
+// a hash of the whole file): a file that changes during the run fails it,
+// so what is committed is what was checked.
 
 #include "import/import_log.h"
 #include "store/declaration_key.h"
