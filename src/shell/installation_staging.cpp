@@ -174,12 +174,7 @@ void InstallationStaging::publish()
     QStringList names = QDir(inst).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     names.removeAll(QStringLiteral("kivar.db"));
     names.append(QStringLiteral("kivar.db"));
-    if (!wholeFolder_) {
-        QFile manifest(in(stage_, kManifest));
-        if (!manifest.open(QIODevice::WriteOnly) || manifest.write((names.join('\n') + '\n').toUtf8()) < 0 ||
-            !manifest.flush() || ::fsync(manifest.handle()) != 0)
-            throw failure(QStringLiteral("No se pudo escribir %1: %2.").arg(native(manifest.fileName()), writeFailureCause(errno)));
-    }
+    if (!wholeFolder_) writeWholeFile(in(stage_, kManifest), (names.join('\n') + '\n').toUtf8());
     syncFolder(inst);
     syncFolder(stage_);
     if (exists(hostPath())) {
