@@ -129,9 +129,14 @@ int CheckedFile::giveName()
     if (::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, dest_.constData(), RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return errno;
     // A file system without the no-replace rename: a new link never replaces.
-    if (::link(temp_.constData(), dest_.constData()) != 0) return errno;
-    ::unlink(temp_.constData());
-    return 0;
+    if (::link(temp_.constData(), dest_.constData()) == 0) {
+        ::unlink(temp_.constData());
+        return 0;
+    }
+    if (errno != EPERM && errno != ENOTSUP) return errno;
+    // Nor with links (FAT): the name is checked just before the rename.
+    if (pathTaken(path_)) return EEXIST;
+    return ::rename(temp_.constData(), dest_.constData()) == 0 ? 0 : errno;
 }
 
 void CheckedFile::commit()
