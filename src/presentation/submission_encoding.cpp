@@ -4,6 +4,7 @@
 #include "shell/installation.h"
 #include "store/checked_file.h"
 #include "store/db_error.h"
+#include "store/engine_error.h"
 #include "store/form_kit.h"
 
 #include <QDir>
@@ -110,8 +111,10 @@ void removeAbandonedWorkFolders()
 GenerationFiles::GenerationFiles(const QString& fileStem)
     : dir_((removeAbandonedWorkFolders(), QDir::tempPath() + QLatin1Char('/') + workFolderTemplate())), stem_(fileStem)
 {
+    const int error = errno;  // of the folder's creation, which Qt keeps only as text
     if (!dir_.isValid())
-        fail(QStringLiteral("No se pudo crear la carpeta de trabajo en %1: %2").arg(fileName(QDir::tempPath()), dir_.errorString()));
+        fail(QStringLiteral("No se pudo crear la carpeta de trabajo en %1: %2.")
+                 .arg(fileName(QDir::tempPath()), error != 0 ? writeFailureCause(error) : dir_.errorString()));
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 

@@ -209,7 +209,7 @@ TEST_F(CheckedOutputs, ADanglingLinkIsRefusedByEveryOutput)
     EXPECT_EQ(entries(out).size(), 4);
 }
 
-TEST_F(CheckedOutputs, AReadOnlyOutputFolderIsToldAsSuch)
+TEST_F(CheckedOutputs, AReadOnlyOutputOrWorkFolderIsToldAsSuch)
 {
     SmallDisk disk(256 * 1024);
     if (!disk.mounted()) GTEST_SKIP() << "no se puede montar un tmpfs";
@@ -218,6 +218,15 @@ TEST_F(CheckedOutputs, AReadOnlyOutputFolderIsToldAsSuch)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("La carpeta %1 es de solo lectura").arg(disk.path()))) << r.err.toStdString();
     EXPECT_FALSE(r.err.contains("Disquete")) << r.err.toStdString();
+    EXPECT_FALSE(generated());
+
+    // A read-only TMPDIR: the work folder cannot be made, and that is said.
+    QTemporaryDir out;
+    const ProgramRun t = batch(submission(out.path(), {}), disk.path());
+    EXPECT_EQ(t.exitCode, 1);
+    EXPECT_TRUE(t.err.contains(QStringLiteral("No se pudo crear la carpeta de trabajo en %1: el sistema de archivos es de "
+                                              "solo lectura.").arg(disk.path()))) << t.err.toStdString();
+    EXPECT_EQ(entries(out.path()), QStringList());
     EXPECT_FALSE(generated());
 }
 
