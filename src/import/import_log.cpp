@@ -2,11 +2,11 @@
 
 #include "import/import_texts.h"
 
+#include "store/checked_file.h"
 #include "store/engine_error.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cerrno>
 #include <unistd.h>
 
@@ -92,18 +92,25 @@ void LogImportacion::vuelco()
     detengo(nombre, writeFailureCause(causa));
 }
 
-bool LogImportacion::escribo(QIODevice& out) const
+bool LogImportacion::recorro(const std::function<bool(QByteArrayView)>& parte) const
 {
-    bool ok = out.write(encabezado_.toUtf8()) >= 0;
+    if (!parte(encabezado_.toUtf8())) return false;
     if (archivo_) {
         archivo_->flush();
         QFile leido(archivo_->fileName());
         if (!leido.open(QIODevice::ReadOnly)) return false;
-        while (ok && !leido.atEnd()) ok = out.write(leido.read(1 << 20)) >= 0;
+        while (!leido.atEnd())
+            if (!parte(leido.read(1 << 20))) return false;
+        if (leido.error() != QFileDevice::NoError) return false;
     }
-    ok = ok && out.write(memoria_) >= 0;
-    if (omitidos_ > 0) ok = ok && out.write(ImportText::omitidos(omitidos_).toUtf8()) >= 0;
-    return ok && out.write(ImportText::fin.toUtf8()) >= 0;
+    if (!parte(memoria_)) return false;
+    if (omitidos_ > 0 && !parte(ImportText::omitidos(omitidos_).toUtf8())) return false;
+    return parte(ImportText::fin.toUtf8());
+}
+
+bool LogImportacion::escribo(QIODevice& out) const
+{
+    return recorro([&](QByteArrayView b) { return out.write(b.data(), b.size()) == b.size(); });
 }
 
 QString LogImportacion::texto() const
@@ -121,18 +128,23 @@ QString LogImportacion::texto() const
 
 bool LogImportacion::guardo(const QString& path, QString& error) const
 {
-    QSaveFile f(path);
-    const auto falla = [&](int causa) {
-        error = ImportText::noSeGuardo(QDir::toNativeSeparators(path),
-                                       causa ? writeFailureCause(causa) : f.errorString()) + QLatin1Char('.');
-        f.cancelWriting();
+    // The user chose the file in a save dialog that asks before replacing one.
+    try {
+        CheckedFile f(path, Existing::Replace);
+        f.create();
+        // A write that fails throws with its cause; false is the log's own
+        // temporary file that could not be read back.
+        if (!recorro([&](QByteArrayView b) {
+                f.append(b);
+                return true;
+            }))
+            throw writeFailure(path, EIO);
+        f.commit();
+        return true;
+    } catch (const WriteFailure& e) {
+        error = e.description();
         return false;
-    };
-    errno = 0;
-    if (!f.open(QIODevice::WriteOnly)) return falla(errno);
-    if (!escribo(f) || !f.flush()) return falla(errno);
-    if (!f.commit()) return falla(errno);
-    return true;
+    }
 }
 
 } // namespace kivar

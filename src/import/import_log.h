@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryFile>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -36,6 +37,9 @@ public:
 
 private:
     void vuelco();
+    // Hands the whole log, piece by piece, to `parte`; false when a piece
+    // was refused or the temporary file could not be read back.
+    bool recorro(const std::function<bool(QByteArrayView)>& parte) const;
     // The temporary file failed (`donde` names it or its folder): says so
     // and stops keeping messages.
     void detengo(const QString& donde, const QString& causa);

@@ -151,10 +151,4 @@ inline QString omitidos(qint64 mensajes)
     return QStringLiteral("(%1 mensaje(s) más no se conservaron.)\n").arg(mensajes);
 }
 
-// A log that could not be saved
-inline QString noSeGuardo(const QString& archivo, const QString& causa)
-{
-    return QStringLiteral("No se pudo guardar el archivo ") + archivo + QStringLiteral(": ") + causa;
-}
-
 } // namespace kivar::ImportText
