@@ -339,6 +339,10 @@ qint64 Corrida::inserto()
     const qint64 importados = sumas.filas;
     agregoASumas(appDb_, detalleSumado(def->name), key, sumas);
     sinDisparadores.restablezco();
+    // The vouchers' memory goes back before the indexes are sorted (a
+    // million scattered vouchers hold 32 MB, the sort takes the cache's size
+    // again beside the cache).
+    comprobantes = ConjuntoComprobantes{};
     if (indicesAlFinal) createIndexes(appDb_, DatabaseKind::App, def->name);
     tx.commit();
     punto(100, 100);
