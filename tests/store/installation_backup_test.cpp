@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
+
 using namespace kivar;
 using namespace kivar::test;
 
@@ -171,6 +173,28 @@ TEST_F(InstallationBackup, ACopyRemovesTheWorkFoldersOfCopiesThatWereKilled)
     ASSERT_EQ(batch.run(inst.dir(), {"backup", parent + "/ultima"}), 0) << batch.err.toStdString();
     made.sort();
     EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), made);
+}
+
+// A return that runs out of room (here a limit on the size of the files it
+// may write) says which file and why, and the installation stays as it was.
+TEST_F(InstallationBackup, ARestoreThatRunsOutOfRoomChangesNothing)
+{
+    ASSERT_EQ(batch.run(inst.dir(), {"backup", backup}), 0) << batch.err.toStdString();
+    mark(inst.path("kivar.db"), QStringLiteral("después"));
+    const auto before = folderState(inst.dir());
+    const qint64 largest = std::max(QFileInfo(inst.path("kivar.db")).size(), QFileInfo(inst.path("Sistema.db")).size());
+    for (const rlim_t limit : {rlim_t(1), rlim_t(largest / 2), rlim_t(largest - 1)}) {
+        SCOPED_TRACE(limit);
+        const ProgramRun r = runProgram("kivar-batch", {"restore", backup}, installationEnvironment(inst.dir(), kPassword), 60000,
+                                        [limit] {
+                                            const struct rlimit l{limit, limit};
+                                            ::setrlimit(RLIMIT_FSIZE, &l);
+                                        });
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("No se pudo escribir el archivo " + QDir::toNativeSeparators(inst.dir()))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("tamaño máximo")) << r.err.toStdString();
+        EXPECT_EQ(folderState(inst.dir()), before);
+    }
 }
 
 } // namespace
