@@ -151,4 +151,18 @@ TEST_F(HostileBackup, RestoreBringsAWriteAheadLogCopyBackInTheProgramsJournal)
     }
 }
 
+// A copy taken by an earlier version of the program is brought up to the
+// current layout beside its place, then checked like any other.
+TEST_F(HostileBackup, RestoreBringsAnOlderLayoutUpToDate)
+{
+    QTemporaryDir root;
+    const QString dir = copyOfBackup(root);
+    alter(dir + "/kivar.db", "UPDATE kivarMeta SET valor = '1' WHERE clave = 'schemaVersion'; DROP INDEX retenciones_ix3");
+    ASSERT_EQ(batch.run(inst.dir(), {"restore", dir}), 0) << batch.err.toStdString();
+    DataSession db;
+    ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, false, true), 0) << db.OpenError().toStdString();
+    EXPECT_EQ(db.SchemaVersion(), currentSchemaVersion(DatabaseKind::App));
+    EXPECT_EQ(db.OpenRecordset("SELECT name FROM sqlite_master WHERE name = 'retenciones_ix3'").recordCount(), 1);
+}
+
 } // namespace
