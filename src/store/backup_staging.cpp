@@ -1,5 +1,6 @@
 #include "store/backup_staging.h"
 
+#include "store/checked_file.h"
 #include "store/data_session.h"
 #include "store/db_error.h"
 #include "store/engine_error.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -38,43 +40,37 @@ std::unique_ptr<RegularFile> companion(const QString& path)
     return std::make_unique<RegularFile>(path);
 }
 
-// Copies what `in` holds into the new owner-only file `to`, synced, and
-// checks that the disk holds every byte.
+// A failure told about the work file `work`, told about `shown` instead.
+DbError retold(const Error& e, const QString& work, const QString& shown)
+{
+    QString said = e.description();
+    said.replace(native(QFileInfo(work).absoluteFilePath()), native(shown)).replace(native(work), native(shown));
+    return DbError(e.number(), said);
+}
+
+// Copies what `in` holds into the new file `to`, which appears whole or not
+// at all; a failure to write names the file as `shownAs`.
 void copyInto(const RegularFile& in, const QString& from, const QString& to, const QString& shownAs)
 {
-    const auto writeFailed = [&](int err) {
-        return DbError(DbErrorNumber::General,
-                       QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(native(shownAs), writeFailureCause(err)));
-    };
-    const int out = ::open(QFile::encodeName(to).constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (out < 0) throw writeFailed(errno);
-    const auto fail = [&](const DbError& e) {
-        ::close(out);
-        throw e;
-    };
-    QByteArray buffer(1 << 20, Qt::Uninitialized);
-    qint64 total = 0;
-    for (;;) {
-        const ssize_t got = ::read(in.fd(), buffer.data(), size_t(buffer.size()));
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0)
-            fail(DbError(DbErrorNumber::General,
-                         QStringLiteral("No se pudo leer el archivo %1: %2.").arg(native(from), writeFailureCause(errno))));
-        if (got == 0) break;
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t n = ::write(out, buffer.constData() + done, size_t(got - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) fail(writeFailed(n < 0 ? errno : ENOSPC));
-            done += n;
+    try {
+        CheckedFile out(to);
+        out.create();
+        QByteArray buffer(1 << 20, Qt::Uninitialized);
+        for (;;) {
+            const ssize_t got = ::read(in.fd(), buffer.data(), size_t(buffer.size()));
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0)
+                throw DbError(DbErrorNumber::General,
+                              QStringLiteral("No se pudo leer el archivo %1: %2.").arg(native(from), writeFailureCause(errno)));
+            if (got == 0) break;
+            out.append(QByteArrayView(buffer.constData(), got));
         }
-        total += got;
+        if (out.written() != in.size())
+            throw DbError(DbErrorNumber::General, QStringLiteral("El archivo %1 cambió mientras se copiaba.").arg(native(from)));
+        out.commit();
+    } catch (const WriteFailure& e) {
+        throw retold(e, to, shownAs);
     }
-    if (total != in.size())
-        fail(DbError(DbErrorNumber::General, QStringLiteral("El archivo %1 cambió mientras se copiaba.").arg(native(from))));
-    struct stat st {};
-    if (::fsync(out) != 0) fail(writeFailed(errno));
-    if (::fstat(out, &st) != 0 || st.st_size != total) fail(writeFailed(0));  // not every byte reached the disk
-    if (::close(out) != 0) throw writeFailed(errno);
 }
 
 // A journal whose header was cleared holds nothing to undo; any other one
@@ -163,8 +159,7 @@ void stageBackedUpDatabase(const QString& source, const QString& work, const QSt
                               .arg(native(work), why));
         checkIntegrity(s, work);
     } catch (const DbError& e) {
-        QString said = e.description();
-        throw DbError(e.number(), said.replace(native(work), native(source)));
+        throw retold(e, work, source);
     }
 }
 

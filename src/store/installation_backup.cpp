@@ -1,6 +1,7 @@
 #include "store/installation_backup.h"
 
 #include "store/backup_staging.h"
+#include "store/checked_file.h"
 #include "store/db_error.h"
 #include "store/engine_error.h"
 #include "store/work_folders.h"
@@ -91,9 +92,7 @@ void checkWritten(const QString& path, qint64 size, const QString& shownAs)
     const int err = synced ? 0 : errno;  // 0: the size on disk is not the size written
     const bool whole = synced && ::fstat(fd, &st) == 0 && st.st_size == size;
     if (fd >= 0) ::close(fd);
-    if (!whole)
-        throw DbError(DbErrorNumber::General,
-                      QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(native(shownAs), writeFailureCause(err)));
+    if (!whole) throw writeFailure(shownAs, err);
 }
 
 [[noreturn]] void engineFail(sqlite3* db, int rc, const QString& path)
@@ -195,19 +194,7 @@ void finishReturn(const QString& installDir)
     syncPath(installDir);
 }
 
-void markReady(const QString& installDir)
-{
-    const QString mark = readyMark(installDir);
-    const int fd = ::open(QFile::encodeName(mark).constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int err = errno;
-        if (fd >= 0) ::close(fd);
-        throw DbError(DbErrorNumber::General,
-                      QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(native(mark), writeFailureCause(err)));
-    }
-    ::close(fd);
-    syncPath(installDir);
-}
+void markReady(const QString& installDir) { writeWholeFile(readyMark(installDir), {}); }
 
 } // namespace
 
