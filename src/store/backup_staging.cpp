@@ -6,10 +6,12 @@
 #include "store/engine_error.h"
 #include "store/layout_check.h"
 #include "store/regular_file.h"
+#include "store/work_folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -21,6 +23,8 @@
 namespace kivar {
 
 namespace {
+
+const QString kReferencePrefix = QStringLiteral(".referencia-");
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -123,6 +127,11 @@ void toRollbackJournal(const QString& work, const QString& source)
 
 } // namespace
 
+void removeAbandonedReferences(const QString& folder)
+{
+    removeAbandonedWorkFolders(folder, kReferencePrefix + QStringLiteral("*-*"));
+}
+
 const QStringList& companionSuffixes()
 {
     static const QStringList suffixes{QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
@@ -139,6 +148,23 @@ void checkDatabase(const QString& path, const QString& password, DatabaseKind ki
 void stageBackedUpDatabase(const QString& source, const QString& work, const QString& shownAs,
                            const QString& password, DatabaseKind kind)
 {
+    // The layout to compare with: a file of the kind as the program makes
+    // one now, beside the work file (its room is the work file's).
+    const QString folder = QFileInfo(work).absolutePath();
+    QTemporaryDir made(QDir(folder).filePath(workFolderTemplate(kReferencePrefix)));
+    if (!made.isValid())
+        throw DbError(DbErrorNumber::General,
+                      QStringLiteral("No se pudo crear la carpeta de trabajo en %1: %2.").arg(native(folder), made.errorString()));
+    const QString referencePath = made.filePath(QStringLiteral("referencia.db"));
+    DataSession reference;
+    try {
+        DataSession::Create(referencePath, password, kind);
+        if (const int rc = reference.Open(referencePath, password, false, true, kind); rc != 0)
+            throw DbError(rc, reference.OpenError());
+    } catch (const DbError& e) {
+        throw retold(e, referencePath, shownAs);
+    }
+
     // Anything beside the file must be a regular file too, though only the
     // journal and the log are read.
     for (const QString& suffix : companionSuffixes()) companion(source + suffix);
@@ -153,7 +179,7 @@ void stageBackedUpDatabase(const QString& source, const QString& work, const QSt
     try {
         DataSession s;
         if (const int rc = s.Open(work, password, false, false, kind); rc != 0) throw DbError(rc, s.OpenError());
-        if (const QString why = layoutDifference(s, kind); !why.isEmpty())
+        if (const QString why = layoutDifference(s, reference); !why.isEmpty())
             throw DbError(DbErrorNumber::BadFormat,
                           QStringLiteral("La copia %1 no es una base de datos como la que crea el programa: %2.")
                               .arg(native(work), why));

@@ -28,6 +28,10 @@ void checkDatabase(const QString& path, const QString& password, DatabaseKind ki
 void stageBackedUpDatabase(const QString& source, const QString& work, const QString& shownAs,
                            const QString& password, DatabaseKind kind);
 
+// The work folders where copies are compared, left in `folder` by returns
+// that were killed, removed.
+void removeAbandonedReferences(const QString& folder);
+
 // The files the engine may keep beside a database: its journal, its
 // write-ahead log and that log's index.
 const QStringList& companionSuffixes();

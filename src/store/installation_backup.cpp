@@ -200,6 +200,7 @@ void markReady(const QString& installDir) { writeWholeFile(readyMark(installDir)
 
 void completeInterruptedRestore(const QString& installDir)
 {
+    removeAbandonedReferences(installDir);
     const bool ready = QFileInfo::exists(readyMark(installDir));
     bool staged = false;
     for (const Kept& k : keptFiles()) staged = staged || QFileInfo::exists(workFile(installDir, k.name));

@@ -31,23 +31,24 @@ bool madeByTheEngine(const QString& type, const QString& name, const QString& sq
 
 } // namespace
 
-QString layoutDifference(DataSession& db, DatabaseKind kind)
+QString layoutDifference(DataSession& db, DataSession& reference)
 {
-    QList<SchemaObject> ours = schemaObjects(kind);
-    ours.append(DataSession::MetaTable());
+    const QString objects = QStringLiteral("SELECT type, name, sql FROM main.sqlite_master ORDER BY rowid");
+    QList<SchemaObject> ours;
     QHash<QString, SchemaObject> expected;  // by name: the engine's names ignore case
-    for (const SchemaObject& o : std::as_const(ours)) expected.insert(o.name.toLower(), o);
-
-    Cursor c(db, QStringLiteral("SELECT type, name, sql FROM main.sqlite_master ORDER BY rowid"));
-    while (c.next()) {
+    for (Cursor r(reference, objects); r.next();) {
+        if (madeByTheEngine(r.text(0), r.text(1), r.text(2), r.isNull(2))) continue;
+        ours.append({r.text(0), r.text(1), r.text(2)});
+        expected.insert(ours.last().name.toLower(), ours.last());
+    }
+    for (Cursor c(db, objects); c.next();) {
         const QString type = c.text(0), name = c.text(1), sql = c.text(2);
         if (madeByTheEngine(type, name, sql, c.isNull(2))) continue;
         const auto it = expected.constFind(name.toLower());
         if (it == expected.constEnd() || it->type != type)
             return QStringLiteral("contiene %1 «%2», que el programa no crea").arg(article(type), name);
         if (it->sql != sql)
-            return QStringLiteral("%1 «%2» no tiene la definición que le da el programa")
-                .arg(article(type), name);
+            return QStringLiteral("%1 «%2» no tiene la definición que le da el programa").arg(article(type), name);
         expected.erase(it);
     }
     // The first missing one, in the order the program creates them.

@@ -8,11 +8,10 @@
 namespace kivar {
 
 class DataSession;
-enum class DatabaseKind;
 
-// Why the open database `db` is not laid out as the program makes a file of
-// `kind`, in words ("contiene el disparador «borrar», que el programa no
-// crea"); empty when it is.
-QString layoutDifference(DataSession& db, DatabaseKind kind);
+// Why the open database `db` is not laid out as `reference` (a file the
+// program has just made of the same kind) is, in words ("contiene el
+// disparador «borrar», que el programa no crea"); empty when it is.
+QString layoutDifference(DataSession& db, DataSession& reference);
 
 } // namespace kivar

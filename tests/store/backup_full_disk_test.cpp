@@ -74,7 +74,8 @@ TEST_F(BackupFullDisk, ARestoreIsWholeOrChangesNothing)
         } else {
             ++refused;
             EXPECT_EQ(r.exitCode, 1);
-            EXPECT_TRUE(r.err.contains("No se pudo escribir el archivo " + QDir::toNativeSeparators(home))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains("No se pudo escribir") && r.err.contains(QDir::toNativeSeparators(home) + "/"))
+                << r.err.toStdString();
             EXPECT_TRUE(r.err.contains("el disco está lleno")) << r.err.toStdString();
             EXPECT_EQ(folderState(home), before);
         }

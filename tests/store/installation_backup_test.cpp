@@ -191,7 +191,8 @@ TEST_F(InstallationBackup, ARestoreThatRunsOutOfRoomChangesNothing)
                                             ::setrlimit(RLIMIT_FSIZE, &l);
                                         });
         EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains("No se pudo escribir el archivo " + QDir::toNativeSeparators(inst.dir()))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("No se pudo escribir") && r.err.contains(QDir::toNativeSeparators(inst.dir()) + "/"))
+            << r.err.toStdString();
         EXPECT_TRUE(r.err.contains("tamaño máximo")) << r.err.toStdString();
         EXPECT_EQ(folderState(inst.dir()), before);
     }
