@@ -198,19 +198,13 @@ void DataSession::Create(const QString& path, const QString& password, DatabaseK
     if (const int rc = sqlite3_open_v2(native.constData(), &s.db_, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK)
         s.fail(rc);
     Transaction tx(s);
-    s.Execute(MetaTable().sql);
+    s.Execute(QStringLiteral("CREATE TABLE %1 (clave TEXT PRIMARY KEY, valor TEXT)").arg(kMetaTable));
     const QByteArray salt = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
                             + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
     s.Execute(QStringLiteral("INSERT INTO %1 VALUES ('kind', ?), ('passwordSalt', ?), ('passwordHash', ?)").arg(kMetaTable),
               {kindName(kind), QString::fromLatin1(salt), hashPassword(salt, password)});
     createSchema(s, kind);
     tx.commit();
-}
-
-SchemaObject DataSession::MetaTable()
-{
-    return {QStringLiteral("table"), QString::fromLatin1(kMetaTable),
-            QStringLiteral("CREATE TABLE %1 (clave TEXT PRIMARY KEY, valor TEXT)").arg(kMetaTable)};
 }
 
 int DataSession::Open(const QString& path, const QString& password, bool exclusive, bool readOnly,

@@ -47,8 +47,6 @@ public:
     // Creates a new, empty database file (owner-only) protected by `password`
     // with the tables of `kind`. Fails if the file exists.
     static void Create(const QString& path, const QString& password, DatabaseKind kind);
-    // The table that records a file's kind, password and layout version, as Create makes it.
-    static SchemaObject MetaTable();
 
     // A second, read-only connection to `owner`'s file, for reading in another
     // thread while `owner` reads too. `owner` holds its file locked for

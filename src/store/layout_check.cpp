@@ -2,13 +2,18 @@
 
 #include "store/cursor.h"
 #include "store/data_session.h"
-#include "store/schema.h"
 
 #include <QHash>
 
 namespace kivar {
 
 namespace {
+
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString sql;
+};
 
 QString article(const QString& type)
 {

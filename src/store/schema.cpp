@@ -208,19 +208,16 @@ namespace {
 
 QString indexName(const TableDef& t, int n) { return t.name + QStringLiteral("_ix") + QString::number(n); }
 
-// Index `n` (1-based) of `t` as the table's definition has it.
-SchemaObject indexObject(const TableDef& t, int n)
+// Creates index `n` (1-based) of `t` as the table's definition has it.
+void createIndex(DataSession& session, const TableDef& t, int n)
 {
     const IndexDef& ix = t.indexes.at(n - 1);
     QStringList cols;
     for (const auto& c : ix.columns) cols << quoted(c);
     const QString partial = ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where;
-    return {QStringLiteral("index"), indexName(t, n),
-            QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
-                .arg(ix.unique ? "UNIQUE " : "", quoted(indexName(t, n)), quoted(t.name), cols.join(", "), partial)};
+    session.Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
+                        .arg(ix.unique ? "UNIQUE " : "", quoted(indexName(t, n)), quoted(t.name), cols.join(", "), partial));
 }
-
-void createIndex(DataSession& session, const TableDef& t, int n) { session.Execute(indexObject(t, n).sql); }
 
 // Drops index `n` of the named table and builds it again from its definition.
 void rebuildIndex(DataSession& session, DatabaseKind db, const QString& table, int n)
@@ -251,22 +248,15 @@ void createIndexes(DataSession& session, DatabaseKind db, const QString& table)
 
 QString newerSchemaText() { return QStringLiteral("la base de datos pertenece a una versión más nueva del programa"); }
 
-QList<SchemaObject> schemaObjects(DatabaseKind db)
-{
-    QList<SchemaObject> objects;
-    for (const auto& t : tablesOf(db)) {
-        QStringList cols;
-        for (const auto& c : t.columns) cols << quoted(c.name) + QLatin1Char(' ') + sqlType(c.kind);
-        objects.append({QStringLiteral("table"), t.name, QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), cols.join(", "))});
-        for (int n = 1; n <= t.indexes.size(); ++n) objects.append(indexObject(t, n));
-    }
-    return objects;
-}
-
 void createSchema(DataSession& session, DatabaseKind db)
 {
     Transaction tx(session);
-    for (const auto& o : schemaObjects(db)) session.Execute(o.sql);
+    for (const auto& t : tablesOf(db)) {
+        QStringList cols;
+        for (const auto& c : t.columns) cols << quoted(c.name) + QLatin1Char(' ') + sqlType(c.kind);
+        session.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), cols.join(", ")));
+        for (int n = 1; n <= t.indexes.size(); ++n) createIndex(session, t, n);
+    }
     session.SetSchemaVersion(currentSchemaVersion(db));
     tx.commit();
 }

@@ -57,16 +57,6 @@ int currentSchemaVersion(DatabaseKind db);
 // Why a file with a layout newer than this program knows is refused.
 QString newerSchemaText();
 
-// A table or index as the program creates it: its kind ("table" or
-// "index"), its name and the statement that creates it.
-struct SchemaObject {
-    QString type;
-    QString name;
-    QString sql;
-};
-// Every table of `db`, each followed by its indexes, as createSchema makes them.
-QList<SchemaObject> schemaObjects(DatabaseKind db);
-
 // Creates every table and index of `db` in an empty, open session.
 void createSchema(DataSession& session, DatabaseKind db);
 // Brings an older file up to the current version, each step in a transaction.
