@@ -1,8 +1,9 @@
 #pragma once
 // The databases of a backup folder brought into the installation as work
 // files, and the checks every copy passes. A file of the backup folder is
-// only read, byte by byte: nothing is written beside it and no journal or
-// log of its is played; the work file is what the engine opens.
+// only read, byte by byte, and nothing is written beside it: the engine
+// opens only the work file (where a write-ahead log kept with the copy is
+// taken in).
 
 #include "store/schema.h"
 
