@@ -350,9 +350,10 @@ bool viaInternet(OutputMedia& media, MediaPrompts& prompts, const OutputJob& job
         prompts.error(QStringLiteral("No se ha especificado correctamente el destino"));
         return false;
     }
-    if (media.CopyFile(job.origen, withSlash(folder) + job.fileDestino, job.cantReg) == 0) return false;
+    const QString destino = QDir::cleanPath(withSlash(folder) + job.fileDestino);
+    if (media.CopyFile(job.origen, destino, job.cantReg) == 0) return false;
     marcarGenerada(ctx);
-    prompts.message(kFinalizo);
+    prompts.message(kFinalizo + QStringLiteral("\nArchivo escrito: ") + QDir::toNativeSeparators(destino));
     return true;
 }
 

@@ -22,7 +22,7 @@ namespace {
 void click(QWidget* form, const QString& caption)
 {
     for (auto* b : form->findChildren<QPushButton*>())
-        if (b->text() == caption) return b->click();
+        if (QString(b->text()).remove(QLatin1Char('&')) == caption) return b->click();
     ADD_FAILURE() << caption.toStdString();
 }
 
