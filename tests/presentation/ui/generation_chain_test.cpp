@@ -55,10 +55,9 @@ TEST_F(GenerationChain, GenDisWritesEncodesAndCopiesADeclarationThatDecodesToIts
         click(g, "Aceptar");
     }, 20000);
     click(&options, "GenDis");
-    EXPECT_EQ(notifier.texts(), QStringList{"El proceso finalizó correctamente."});
-
     const QString name = QStringLiteral("%1F5013.dat").arg(ctx.verificationNumber, 6, 10, QLatin1Char('0'));
     const QString delivered = QDir(out.path()).filePath(name);
+    EXPECT_EQ(notifier.texts(), QStringList{"El proceso finalizó correctamente.\nArchivo escrito: " + delivered});
     ASSERT_TRUE(QFile::exists(delivered)) << QDir(out.path()).entryList().join(' ').toStdString();
     EXPECT_EQ(ctx.formNumber, 5013);
     EXPECT_TRUE(FormKit::Lookup(ctx.appDb, "ddjj", "genero", condicionDDJJ(decl), false).toBool());
