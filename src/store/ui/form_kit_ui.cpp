@@ -298,11 +298,17 @@ void ApplyState(QWidget* form, int s)
 {
     if (!form) return;
     form->setProperty(kStateProperty, s);
-    for (const auto& e : TagTable::of(form)->entries()) {
+    const auto& entries = TagTable::of(form)->entries();
+    // What the state hides goes first: a control shown while the ones it
+    // replaces are still there makes a shown window wider for good (Qt
+    // grows it to the layout's minimum at each show).
+    for (const auto& e : entries) {
         if (!e.widget) continue;
         if (e.rules.enabled) e.widget->setEnabled(e.rules.enabled->contains(s));
-        if (e.rules.visible) e.widget->setHidden(!e.rules.visible->contains(s));
+        if (e.rules.visible && !e.rules.visible->contains(s)) e.widget->setHidden(true);
     }
+    for (const auto& e : entries)
+        if (e.widget && e.rules.visible && e.rules.visible->contains(s)) e.widget->setHidden(false);
 }
 
 QSize SizeForAllStates(QWidget* form)

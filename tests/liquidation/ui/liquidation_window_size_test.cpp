@@ -1,5 +1,5 @@
 // The liquidation windows open at the size their widest state needs, whole on
-// the screen, and "Mod" cuts none of their controls.
+// the screen, and "Mod" neither widens them nor cuts a control.
 
 #include "liquidation/ui/frm_liq_int.h"
 #include "liquidation/ui/frm_liq_multa.h"
@@ -15,8 +15,8 @@ using namespace kivar::test;
 namespace {
 
 struct LiquidationWindowSize : ::testing::Test, LiquidationFixture {
-    // The window as it opens and after "M": on the screen, with the room its
-    // layout asks for (as much as the screen has).
+    // The window as it opens: on the screen, with the room its layout asks
+    // for (as much as the screen has); after "M" the same.
     template <class Form>
     void fitsInEveryState(Form& form)
     {
@@ -29,7 +29,7 @@ struct LiquidationWindowSize : ::testing::Test, LiquidationFixture {
         EXPECT_GE(form.height(), std::min(form.sizeHint().height(), free.height() - 32));  // and a title bar
         form.accion("M");
         QApplication::processEvents();
-        EXPECT_TRUE(free.contains(form.geometry())) << form.objectName().toStdString();
+        EXPECT_EQ(form.geometry(), opened) << form.objectName().toStdString();  // no wider for the buttons it swaps
         EXPECT_GE(form.width(), form.minimumSizeHint().width());
         EXPECT_GE(form.width(), std::min(form.sizeHint().width(), free.width() - 8));
         form.accion("C");
