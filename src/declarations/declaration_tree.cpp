@@ -91,11 +91,9 @@ TotalesLiquidacion totalesLiquidacion(DataSession& appDb, const DeclarationKey& 
     TotalesLiquidacion t;
     if (decl.quincena == 1) return t;  // the first fortnight liquidates without totals
     const Condition where = condicionDDJJ(decl);
-    const QString table = decl.retencion ? QStringLiteral("retenciones") : QStringLiteral("percepciones");
-    const QString dateField = decl.retencion ? QStringLiteral("fechaRet") : QStringLiteral("fechaPer");
-    const Condition detail = decl.quincena == 2 ? (where && segundaQuincena(decl, dateField)) : where;
+    const TotalesDetalle kept = totalesDetalle(appDb, tablaDe(decl.retencion), decl);
     t.pagos = FormKit::SumMoney(appDb, QStringLiteral("pagCuentas"), QStringLiteral("importe"), where);
-    t.detalle = FormKit::SumMoney(appDb, table, QStringLiteral("importe"), detail);
+    t.detalle = decl.quincena == 2 ? kept.q2 : kept.total;
     if (!decl.retencion) {
         const QVariant comp = FormKit::Lookup(appDb, QStringLiteral("totalesPer"), QStringLiteral("compensacion"), where,
                                               QVariant::fromValue(Money()));
