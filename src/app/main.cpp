@@ -7,6 +7,7 @@
 #include "shell/run_context.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/mdi.h"
+#include "shell/ui/qt_translations.h"
 #include "store/ui/qt_notifier.h"
 #include "store/notifier.h"
 
@@ -27,6 +28,7 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, qtArgv);
     QApplication::setApplicationName(QStringLiteral("kivar"));
     QApplication::setApplicationVersion(QStringLiteral(KIVAR_VERSION_STRING));
+    cargarTraduccionesQt(&app);
 
     // KIVAR_NOTIFIER=stderr writes every message on standard error instead of
     // showing it, for runs without a user.

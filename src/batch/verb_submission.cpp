@@ -82,10 +82,7 @@ int declarationRequest(RunContext& ctx, const Invocation& inv, int form)
 
         const LiquidationSummary summary = resumenLiquidacion(key, liquidacionDeclaracion(ctx));
         const PresentationOptions options = opcionesPresentacion(summary.saldo, key.año, summary.totalCero);
-        const int option = form - 5011;
-        if (!options.enabled[option])
-            return refuse(QStringLiteral("La declaración no admite el formulario %1 (\"%2\"): sólo \"%3\".")
-                              .arg(form).arg(nombreOpcion(option), nombreOpcion(options.selected)));
+        if (const QString no = formularioNoAdmitido(options, form); !no.isEmpty()) return refuse(no);
         prepararGeneracion(ctx, form, summary.depositar);
         return 0;
     } catch (const Error& e) {

@@ -288,14 +288,14 @@ bool viaInternet(OutputMedia& media, MediaPrompts& prompts, const OutputJob& job
         prompts.error(QStringLiteral("No se ha especificado correctamente el destino"));
         return false;
     }
-    const QString destino = withSlash(folder) + job.fileDestino;
+    const QString destino = QDir::cleanPath(withSlash(folder) + job.fileDestino);
     // A run stopped between delivering the file and marking the declaration
     // left exactly this copy: it is recognised and the marking completed.
     const bool delivered = isGenerationOfDeclaration(ctx.formNumber) && !yaGenerada(ctx) &&
                            media.holdsDeliveredCopy(job.origen, destino, job.cantReg);
     if (!delivered && media.CopyFile(job.origen, destino, job.cantReg) == 0) return false;
     marcarGenerada(ctx);
-    prompts.message(kFinalizo);
+    prompts.message(kFinalizo + QStringLiteral("\nArchivo escrito: ") + QDir::toNativeSeparators(destino));
     return true;
 }
 

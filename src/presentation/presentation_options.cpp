@@ -59,4 +59,14 @@ void prepararGeneracion(RunContext& ctx, int formNumber, Money depositar)
     ctx.fileStem = QStringLiteral("genTmpAR");
 }
 
+QString formularioNoAdmitido(const PresentationOptions& options, int formNumber)
+{
+    const int option = formNumber - 5011;
+    if (option >= 0 && option < 3 && options.enabled[size_t(option)]) return {};
+    const QString nombre = option >= 0 && option < 3 ? nombreOpcion(option) : QString();
+    return QStringLiteral("La declaración no admite el formulario %1 (\"%2\"): sólo \"%3\".")
+        .arg(formNumber)
+        .arg(nombre, nombreOpcion(options.selected));
+}
+
 } // namespace kivar

@@ -20,6 +20,8 @@ struct PresentationOptions {
 // leave only "sin depósito"; a declaration before 2000 only "Sólo depósito".
 PresentationOptions opcionesPresentacion(Money saldo, int año, bool totalCero);
 int formularioDeOpcion(int option);
+// Why `options` do not admit form `formNumber` (5011 to 5013); empty when they do.
+QString formularioNoAdmitido(const PresentationOptions& options, int formNumber);
 QString nombreOpcion(int option);
 
 // The liquidation figures the options window reads for a declaration: the

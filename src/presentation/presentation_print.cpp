@@ -2,7 +2,9 @@
 
 #include "liquidation/declaration_liquidation.h"
 #include "liquidation/regime_liquidation_print.h"
+#include "liquidation/stored_liquidation.h"
 #include "presentation/presentation_options.h"
+#include "presentation/submission_figures.h"
 #include "store/db_error.h"
 #include "store/form_kit.h"
 
@@ -254,6 +256,25 @@ PrintRequest solicitudFormulario(RunContext& ctx, int tipoDeDJ, int option)
     r.tipoArchivo = 0;
     r.titulo = QStringLiteral("Impresión");
     return r;
+}
+
+std::variant<Refusal, PrintRequest> solicitudFormularioDeclaracion(RunContext& ctx, int formNumber)
+{
+    const LiquidationSummary summary = resumenLiquidacion(ctx.currentKey, liquidacionDeclaracion(ctx));
+    const PresentationOptions options = opcionesPresentacion(summary.saldo, ctx.currentKey.año, summary.totalCero);
+    if (const QString no = formularioNoAdmitido(options, formNumber); !no.isEmpty())
+        return Refusal(MessageKind::Error, no);
+    const int tipoDeDJ = static_cast<int>(tipoLiquidacion(ctx.currentKey));
+    const int option = formNumber - 5011;
+    numerosFormulario(ctx, tipoDeDJ, option);
+    return solicitudFormulario(ctx, tipoDeDJ, option);
+}
+
+int formularioDeReporte(const QString& reporte, int tipoDeDJ, int conDeposito)
+{
+    if (reporte.compare(reporteFormulario(tipoDeDJ, 1), Qt::CaseInsensitive) == 0) return 5012;
+    if (reporte.compare(reporteFormulario(tipoDeDJ, 0), Qt::CaseInsensitive) == 0) return conDeposito == 5013 ? 5013 : 5011;
+    return 0;
 }
 
 } // namespace kivar

@@ -7,6 +7,9 @@
 #include "printing/print_request.h"
 #include "shell/run_context.h"
 #include "store/decimal.h"
+#include "store/refusal.h"
+
+#include <variant>
 
 namespace kivar {
 
@@ -25,5 +28,17 @@ void numerosFormulario(RunContext& ctx, int tipoDeDJ, int option);
 // The preview request of the form of the current declaration; `ctx` holds
 // the form and verification numbers (numerosFormulario).
 PrintRequest solicitudFormulario(RunContext& ctx, int tipoDeDJ, int option);
+
+// The official form `formNumber` (5011 to 5013) of the current declaration of
+// `ctx`, from its stored liquidation, as the presentation options print it:
+// the form and verification numbers set in `ctx`, the request built by
+// solicitudFormulario. A refusal when the liquidation does not admit that form.
+std::variant<Refusal, PrintRequest> solicitudFormularioDeclaracion(RunContext& ctx, int formNumber);
+
+// The form number (5011 to 5013) whose report `reporte` ("r1091" to
+// "r1099") is for a declaration liquidated as `tipoDeDJ`; 0 when that report
+// prints no form of such a declaration. "Sólo depósito" (5013) shares its
+// report with 5011: `conDeposito` chooses between them.
+int formularioDeReporte(const QString& reporte, int tipoDeDJ, int conDeposito = 5011);
 
 } // namespace kivar

@@ -39,8 +39,8 @@ const QHash<int, QString>& messages()
         {20524, QStringLiteral("Ha intentado iniciar una impresión mientras Crystal Reports está imprimiendo otro "
                                "trabajo.")},
         {20525, QStringLiteral("Error al intentar abrir el informe.")},
-        {20526, QStringLiteral("No ha especificado una impresora predeterminada. Especifique una a través del "
-                               "Panel de control de Windows.")},
+        {20526, QStringLiteral("No hay ninguna impresora instalada en este equipo. Agregue una en la configuración "
+                               "de impresoras del escritorio (CUPS), o guarde el informe como PDF.")},
         {20527, QStringLiteral("Ha ocurrido un problema al conectarse con el servidor SQL.")},
         {20529, QStringLiteral("Cuando se imprime a archivo o al ordenar, el programa requiere más espacio libre en "
                                "disco.")},

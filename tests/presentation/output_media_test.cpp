@@ -203,7 +203,7 @@ TEST_F(OutputMediaTest, TransferMarksTheDeclarationOnlyWhenTheCopyIsDone)
     ASSERT_TRUE(viaInternet(copier, prompts, job, folder, ctx));
     EXPECT_TRUE(generated());
     EXPECT_EQ(readFile(folder + "/004512F5011.dat"), "HEAD10 01 01 000009\n" + pattern(2500));
-    EXPECT_EQ(prompts.messages.last(), "El proceso finalizó correctamente.");
+    EXPECT_EQ(prompts.messages.last(), "El proceso finalizó correctamente.\nArchivo escrito: " + folder + "/004512F5011.dat");
     EXPECT_EQ(progress.mid(progress.size() - 2), (QList<int>{100, 0}));
 }
 

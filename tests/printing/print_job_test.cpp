@@ -112,8 +112,8 @@ TEST_F(PrintJobTest, AFileIsNeverReplacedAndNeedsItsFolder)
               "El nombre especificado para la impresión a archivo ya existe. Debe eliminar el archivo e imprimir "
               "otra vez o especificar otro diferente.");
     EXPECT_EQ(printErrorMessage(PrintErrorNumber::NoDefaultPrinter),
-              "No ha especificado una impresora predeterminada. Especifique una a través del Panel de control de "
-              "Windows.");
+              "No hay ninguna impresora instalada en este equipo. Agregue una en la configuración de impresoras del "
+              "escritorio (CUPS), o guarde el informe como PDF.");
     for (int silent : {20516, 20518, 20519, 20523, 20528, 0, 3022}) EXPECT_TRUE(printErrorMessage(silent).isEmpty());
 }
 

@@ -84,7 +84,7 @@ void frmDatosEmp::buildControls()
     fmeDatFir_->setProperty("tag", QStringLiteral(";TAB=1;ENABLED=1;"));
     pageLayout->addWidget(fmeDatFir_);
     pageLayout->addStretch(1);
-    ssDatos_->addTab(page, QStringLiteral("&Datos del &firmante"));
+    ssDatos_->addTab(page, QStringLiteral("Datos del &firmante"));
     connect(ssDatos_, &QTabWidget::currentChanged, this,
             [this](int index) { setProperty("helpContextId", kHelpContextFirstPage + index); });
 

@@ -82,7 +82,7 @@ QGroupBox* frmImporta::buildResultFrame()
     txtResultado_ = new QPlainTextEdit(fmeResultado);
     txtResultado_->setObjectName("txtResultado");
     txtResultado_->setReadOnly(true);
-    txtResultado_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtResultado_->setLineWrapMode(QPlainTextEdit::WidgetWidth);  // long lines of the log wrap
     lblEstado_ = new QLabel(QStringLiteral("Importando:"), fmeResultado);
     lblEstado_->setObjectName("lblEstado");
     lblEstado_->setProperty("tag", ";VISIBLE=%2%;");

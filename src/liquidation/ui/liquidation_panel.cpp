@@ -32,8 +32,9 @@ void botonRestaurar(QPushButton* button)
 
 void tamañoLiquidacion(QDialog* form, int anchoTwips, int altoTwips)
 {
-    // 15 twips to a pixel; never smaller than what the contents need with this screen's fonts.
-    form->setFixedSize(QSize(anchoTwips / 15, altoTwips / 15).expandedTo(form->sizeHint()));
+    // 15 twips to a pixel; never smaller than what the contents need with
+    // this screen's fonts, in whichever state needs the most.
+    form->setFixedSize(QSize(anchoTwips / 15, altoTwips / 15).expandedTo(FormKit::SizeForAllStates(form)));
 }
 
 QLabel* figuraLiquidacion(QWidget* parent, const QString& name, bool bold)

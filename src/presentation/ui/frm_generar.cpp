@@ -1,6 +1,7 @@
 #include "presentation/ui/frm_generar.h"
 
 #include "shell/ui/shell_widgets.h"
+#include "shell/user_settings.h"
 #include "store/ui/form_kit_ui.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProcess>
@@ -149,8 +151,12 @@ frmGenerar::frmGenerar(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
     });
     connect(cmdFormatear_, &QPushButton::clicked, this, &frmGenerar::formatear);
     connect(drvLista_, &QComboBox::activated, this, &frmGenerar::cambioUnidad);
-    connect(dirDirectorio_, &QTreeView::clicked, this,
-            [this](const QModelIndex& i) { cambioCarpeta(carpetas_->filePath(i)); });
+    // lblDest follows the current folder of the list however it became
+    // current: a click, the arrow keys, or a folder just created.
+    connect(dirDirectorio_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& i) {
+                if (i.isValid()) mostrarDestino(carpetas_->filePath(i));
+            });
     connect(cmdExaminar_, &QPushButton::clicked, this, &frmGenerar::examinar);
     connect(cmdCrearCarpeta_, &QPushButton::clicked, this, &frmGenerar::crearCarpeta);
 
@@ -175,7 +181,8 @@ bool frmGenerar::prepare(const Contract::Args& args)
         for (const QStorageInfo& s : QStorageInfo::mountedVolumes())
             if (s.isValid() && s.isReady() && drvLista_->findText(s.rootPath()) < 0) drvLista_->addItem(s.rootPath());
         carpetas_->setRootPath(QDir::rootPath());
-        cambioCarpeta(QDir::homePath());
+        const QString anterior = carpetaTransferencia();
+        cambioCarpeta(anterior.isEmpty() ? QDir::homePath() : anterior);
         tabDestino_->setCurrentIndex(1);
         adjustSize();
         centrarFormulario(this, 2, 5);
@@ -204,6 +211,11 @@ void frmGenerar::cambioCarpeta(const QString& folder)
         dirDirectorio_->setCurrentIndex(i);
         dirDirectorio_->scrollTo(i);
     }
+    mostrarDestino(folder);
+}
+
+void frmGenerar::mostrarDestino(const QString& folder)
+{
     lblDest_->setText(QDir::cleanPath(folder));
     habilitoCarpeta();
 }
@@ -255,6 +267,7 @@ void frmGenerar::aceptar()
             copied = viaInternet(media, prompts, job, lblDest_->text(), ctx_);
         }
         if (!copied) return;
+        if (!disco) recordarCarpetaTransferencia(lblDest_->text());
         result_.genero = true;
         accept();
     });

@@ -50,6 +50,7 @@ private:
     void crearCarpeta();
     void porcentaje(int percent, const QString& prefix);
     void habilitoCarpeta();
+    void mostrarDestino(const QString& folder);
 
     Contract::Args args_;
     Contract::Result result_;

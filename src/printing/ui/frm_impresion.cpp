@@ -4,6 +4,11 @@
 #include "printing/render/paged_report.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPrintDialog>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -41,14 +46,22 @@ frmImpresion::frmImpresion(RunContext& ctx, QWidget* parent) : FormBase(ctx, par
 
     cmdImprimir_ = new QPushButton(QStringLiteral("Im&primir"), this);
     cmdImprimir_->setObjectName(QStringLiteral("cmdImprimir"));
+    cmdImprimirDialogo_ = new QPushButton(QStringLiteral("&Imprimir…"), this);
+    cmdImprimirDialogo_->setObjectName(QStringLiteral("cmdImprimirDialogo"));
+    cmdGuardarPdf_ = new QPushButton(QStringLiteral("&Guardar como PDF…"), this);
+    cmdGuardarPdf_->setObjectName(QStringLiteral("cmdGuardarPdf"));
     cmdSalir_ = new QPushButton(QStringLiteral("&Salir"), this);
     cmdSalir_->setObjectName(QStringLiteral("cmdSalir"));
     connect(cmdImprimir_, &QPushButton::clicked, this, &frmImpresion::cmdImprimirClick);
+    connect(cmdImprimirDialogo_, &QPushButton::clicked, this, &frmImpresion::cmdImprimirDialogoClick);
+    connect(cmdGuardarPdf_, &QPushButton::clicked, this, &frmImpresion::cmdGuardarPdfClick);
     connect(cmdSalir_, &QPushButton::clicked, this, [this] { hide(); done(QDialog::Accepted); });
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(0);
     buttons->addWidget(cmdImprimir_, 1);
+    buttons->addWidget(cmdImprimirDialogo_, 1);
+    buttons->addWidget(cmdGuardarPdf_, 1);
     buttons->addWidget(cmdSalir_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -109,6 +122,12 @@ int frmImpresion::preparar()
     // Showing the preview produces it.
     previewRuns_ = 0;
     previewError_ = 0;
+    // A real size for when no window manager maximises it.
+    if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect free = screen->availableGeometry();
+        resize(free.width() * 4 / 5, free.height() * 4 / 5);
+        move(free.center() - rect().center());
+    }
     showMaximized();
     const int rc = previewRuns_ > 0 ? previewError_ : imprimir();
     preview_->setCurrentPage(1);
@@ -159,22 +178,64 @@ int frmImpresion::printToDefaultPrinter()
 {
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull()) {
-        errores(PrintErrorNumber::NoDefaultPrinter);
+        sinImpresora();
         return PrintErrorNumber::NoDefaultPrinter;
     }
+    QPrinter printer(info, QPrinter::HighResolution);
+    setReportPageLayout(printer);
+    return printOn(printer);
+}
+
+int frmImpresion::printOn(QPrinter& printer)
+{
     return run([&] {
         WaitPointer wait;
-        QPrinter printer(info, QPrinter::HighResolution);
-        setReportPageLayout(printer);
         printer.setDocName(request.titulo.isEmpty() ? job_->name : request.titulo);
         PagedReport(*job_, &ctx_.appDb).paint(printer, PrintErrorNumber::NoPrinterDriver);
     });
+}
+
+void frmImpresion::sinImpresora()
+{
+    const QString message = printErrorMessage(PrintErrorNumber::NoDefaultPrinter);
+    if (ctx_.notify().Confirm(message + QStringLiteral("\n\n¿Desea guardar el informe como PDF?"),
+                              QStringLiteral("ATENCION !!!")))
+        cmdGuardarPdfClick();
 }
 
 void frmImpresion::cmdImprimirClick()
 {
     if (!job_) return;
     if (printToDefaultPrinter() == 0) ctx_.notify().ShowMessage(kPrinted);
+}
+
+void frmImpresion::cmdImprimirDialogoClick()
+{
+    if (!job_) return;
+    if (QPrinterInfo::availablePrinters().isEmpty()) return sinImpresora();
+    QPrinter printer(QPrinter::HighResolution);
+    setReportPageLayout(printer);
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Imprimir"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    if (printOn(printer) == 0) ctx_.notify().ShowMessage(kPrinted);
+}
+
+void frmImpresion::cmdGuardarPdfClick()
+{
+    if (!job_) return;
+    const QString suggested = QDir(QDir::homePath()).filePath(job_->name + QStringLiteral(".pdf"));
+    const QString file = pedirArchivoPdf ? pedirArchivoPdf(suggested)
+                                         : QFileDialog::getSaveFileName(this, QStringLiteral("Guardar como PDF"), suggested,
+                                                                        QStringLiteral("Documentos PDF (*.pdf)"), nullptr,
+                                                                        QFileDialog::DontConfirmOverwrite);
+    if (file.isEmpty()) return;
+    const QString pdf = file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf");
+    const int rc = run([&] {
+        WaitPointer wait;
+        writeReportPdf(*job_, &ctx_.appDb, pdf);
+    });
+    if (rc == 0) ctx_.notify().ShowMessage(QStringLiteral("El informe se guardó en %1").arg(QDir::toNativeSeparators(pdf)));
 }
 
 void frmImpresion::resizeEvent(QResizeEvent* event)

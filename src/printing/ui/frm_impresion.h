@@ -1,14 +1,16 @@
 #pragma once
 // frmImpresion: every printout goes through here. The caller fills the
 // print request and calls inicializar: destination 0 previews the report in
-// this form (with "Im&primir" to the default printer), 1 prints it, 2 writes
-// it as a PDF file.
+// this form (with "Im&primir" to the default printer, "Imprimir…" through the
+// print dialog and "Guardar como PDF…"), 1 prints it, 2 writes it as a PDF
+// file.
 
 #include "printing/print_job.h"
 #include "printing/printing_forms.h"
 #include "shell/ui/form_base.h"
 
 #include <QTimer>
+#include <functional>
 #include <optional>
 
 class QPrinter;
@@ -45,6 +47,14 @@ public:
     QPrintPreviewWidget* preview() const { return preview_; }
     // "Im&primir": prints on the default printer.
     void cmdImprimirClick();
+    // "Imprimir…": the printer, pages and copies chosen in the print dialog.
+    void cmdImprimirDialogoClick();
+    // "Guardar como PDF…": the report as a PDF file the user names.
+    void cmdGuardarPdfClick();
+
+    // Asks for the PDF's name (the save dialog unless a test sets it); an
+    // empty answer saves nothing.
+    std::function<QString(const QString& suggested)> pedirArchivoPdf;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -52,12 +62,17 @@ protected:
 private:
     void paintPreview(QPrinter* printer);
     int printToDefaultPrinter();
+    int printOn(QPrinter& printer);
+    // No printer on this machine: says so and offers the PDF instead.
+    void sinImpresora();
     int run(const std::function<void()>& step);
 
     std::optional<PrintJob> job_;
     QPrinter* previewPrinter_ = nullptr;
     QPrintPreviewWidget* preview_ = nullptr;
     QPushButton* cmdImprimir_ = nullptr;
+    QPushButton* cmdImprimirDialogo_ = nullptr;
+    QPushButton* cmdGuardarPdf_ = nullptr;
     QPushButton* cmdSalir_ = nullptr;
     QTimer resizeTimer_;
     int previewError_ = 0;

@@ -1,6 +1,7 @@
 #include "shell/ui/form_base.h"
 
 #include "store/db_error.h"
+#include "shell/ui/form_keys.h"
 #include "store/ui/form_kit_ui.h"
 
 namespace kivar {
@@ -26,7 +27,11 @@ void tellRefusal(QWidget* form, Notifier& notifier, const Refusal& refusal, QWid
     if (focus) FormKit::SetFocus(focus);
 }
 
-void initFormTags(QWidget* form, int state) { FormKit::InitForm(form, state); }
+void initFormTags(QWidget* form, int state)
+{
+    FormKit::InitForm(form, state);
+    installFormKeys(form);
+}
 void applyFormState(QWidget* form, int state) { FormKit::ApplyState(form, state); }
 
 } // namespace kivar

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -39,12 +40,15 @@ frmAyuda::frmAyuda(const QString& installDir, QWidget* parent) : QWidget(parent,
 
     auto* back = new QPushButton(QStringLiteral("&Atrás"), this);
     auto* home = new QPushButton(QStringLiteral("&Contenido"), this);
-    auto* close = new QPushButton(QStringLiteral("&Cerrar"), this);
+    auto* close = new QPushButton(QStringLiteral("Ce&rrar"), this);
     back->setEnabled(false);
     connect(back, &QPushButton::clicked, browser_, &QTextBrowser::backward);
     connect(browser_, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
     connect(home, &QPushButton::clicked, browser_, &QTextBrowser::home);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
+    close->setObjectName(QStringLiteral("cmdCerrar"));
+    home->setObjectName(QStringLiteral("cmdContenido"));
+    back->setObjectName(QStringLiteral("cmdAtras"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(back);
@@ -56,6 +60,12 @@ frmAyuda::frmAyuda(const QString& installDir, QWidget* parent) : QWidget(parent,
     layout->addLayout(buttons);
 
     browser_->setSource(contentsUrl(installDir));
+}
+
+void frmAyuda::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) close();
+    else QWidget::keyPressEvent(event);
 }
 
 frmAyuda* abrirAyuda(const QString& installDir, QWidget* parent)

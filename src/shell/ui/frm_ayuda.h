@@ -15,6 +15,9 @@ public:
     static QUrl contentsUrl(const QString& installDir);
     QTextBrowser* browser() const { return browser_; }
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;  // Esc closes the help
+
 private:
     QTextBrowser* browser_;
 };

@@ -1,9 +1,15 @@
 #include "shell/ui/shell_widgets.h"
 
 #include "store/checked_file.h"
+#include "store/ui/form_kit_ui.h"
 
+#include <QAbstractItemView>
 #include <QBuffer>
 #include <QDir>
+#include <QHeaderView>
+#include <QStyle>
+#include <QTableView>
+#include <QTreeView>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImageWriter>
@@ -57,9 +63,44 @@ void centrarFormulario(QWidget* form, int dx, int dy)
     if (!form || dx == 0 || dy == 0) return;
     QScreen* screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
     if (!screen) return;
-    const QRect s = screen->geometry();
-    const QSize f = form->frameSize().isValid() ? form->frameSize() : form->size();
-    form->move(s.x() + (s.width() - f.width()) / dx, s.y() + (s.height() - f.height()) / dy);
+    const QRect s = screen->availableGeometry();
+    // What a window manager adds around the window before it is shown.
+    const QSize frame = form->isVisible() ? form->frameSize() - form->size() : QSize(8, 32);
+    const QSize room = s.size() - frame;
+    if (form->minimumSize() != form->maximumSize()) {
+        // At the size its layout needs in any of its states, within the screen.
+        QSize need = FormKit::SizeForAllStates(form);
+        if (form->testAttribute(Qt::WA_Resized)) need = need.expandedTo(form->size());
+        form->resize(need.boundedTo(room).expandedTo(form->minimumSize()));
+    }
+    const QSize f = form->isVisible() ? form->frameSize() : form->size();
+    // Centred as the divisors say, never past the screen's top or left edge.
+    const int x = s.x() + std::max(0, (s.width() - f.width()) / dx);
+    const int y = s.y() + std::max(0, (s.height() - f.height()) / dy);
+    form->move(x, y);
+}
+
+void encabezadosAlTexto(QWidget* form)
+{
+    for (QAbstractItemView* view : form->findChildren<QAbstractItemView*>()) {
+        QHeaderView* header = nullptr;
+        if (auto* table = qobject_cast<QTableView*>(view)) header = table->horizontalHeader();
+        else if (auto* tree = qobject_cast<QTreeView*>(view)) header = tree->header();
+        if (!header || header->isHidden() || !view->model()) continue;
+        const QFontMetrics fm(header->font());
+        // The header's own margins, and room for the sort arrow.
+        const int extra = 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header) + 16;
+        for (int i = 0; i < header->count(); ++i) {
+            if (header->isSectionHidden(i) || header->sectionResizeMode(i) == QHeaderView::Stretch
+                || header->sectionResizeMode(i) == QHeaderView::ResizeToContents)
+                continue;
+            const QString text = view->model()->headerData(i, Qt::Horizontal).toString();
+            int need = 0;
+            for (const QString& line : text.split(QLatin1Char('\n'))) need = std::max(need, fm.horizontalAdvance(line));
+            need += extra;
+            if (header->sectionSize(i) < need) header->resizeSection(i, need);
+        }
+    }
 }
 
 QString iconFilePath(const QString& dir) { return QDir(dir).filePath(applicationTitle() + QStringLiteral(".ico")); }

@@ -16,8 +16,12 @@ QColor mainBackgroundColor();
 // The program's icon.
 QIcon programIcon();
 
-// Places `form` at ((screen − form) / dx, (screen − form) / dy).
+// Gives `form` the size its layout needs in any of its states (a fixed-size
+// form keeps its size), within the screen's free area, and places it at
+// ((screen − form) / dx, (screen − form) / dy), never past the top or left.
 void centrarFormulario(QWidget* form, int dx = 2, int dy = 2);
+// Widens every grid column of `form` whose header text does not fit.
+void encabezadosAlTexto(QWidget* form);
 
 // Saves `icon` as "<application title>.ico" in `dir`, overwriting any earlier
 // file; returns false when it could not be written.

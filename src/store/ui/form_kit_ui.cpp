@@ -7,6 +7,7 @@
 #include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -23,6 +24,7 @@ namespace {
 const char* const kTagProperty = "tag";
 const char* const kDataFieldProperty = "dataField";
 const char* const kTableName = "kivar_formkit_tags";
+const char* const kStateProperty = "kivar_state";
 
 // The compiled tags of one form, kept as a child object of the form so that
 // it goes with it. A control whose tag text changed since it was compiled is
@@ -295,11 +297,61 @@ void InitForm(QWidget* form, int initialState)
 void ApplyState(QWidget* form, int s)
 {
     if (!form) return;
-    for (const auto& e : TagTable::of(form)->entries()) {
+    form->setProperty(kStateProperty, s);
+    const auto& entries = TagTable::of(form)->entries();
+    // What the state hides goes first: a control shown while the ones it
+    // replaces are still there makes a shown window wider for good (Qt
+    // grows it to the layout's minimum at each show).
+    for (const auto& e : entries) {
         if (!e.widget) continue;
         if (e.rules.enabled) e.widget->setEnabled(e.rules.enabled->contains(s));
-        if (e.rules.visible) e.widget->setHidden(!e.rules.visible->contains(s));
+        if (e.rules.visible && !e.rules.visible->contains(s)) e.widget->setHidden(true);
     }
+    for (const auto& e : entries)
+        if (e.widget && e.rules.visible && e.rules.visible->contains(s)) e.widget->setHidden(false);
+}
+
+QSize SizeForAllStates(QWidget* form)
+{
+    if (!form) return {};
+    const auto hint = [form] {
+        for (QLayout* l : form->findChildren<QLayout*>()) l->invalidate();
+        if (QLayout* top = form->layout()) {
+            top->invalidate();
+            top->activate();
+        }
+        return form->sizeHint();
+    };
+    QSize need = hint();
+    if (!form->property(kStateProperty).isValid()) return need;
+    // Each control as it is now, to be put back exactly: a form may have
+    // shown or hidden one of them on its own after its state was applied.
+    struct Kept {
+        QPointer<QWidget> w;
+        bool hidden;
+        bool disabled;
+    };
+    QList<Kept> kept;
+    bool statesMatter = false;
+    for (const auto& e : TagTable::of(form)->entries()) {
+        if (!e.widget) continue;
+        kept.append({e.widget, e.widget->isHidden(), e.widget->testAttribute(Qt::WA_ForceDisabled)});
+        statesMatter = statesMatter || e.rules.visible.has_value();
+    }
+    if (!statesMatter) return need;
+    const QVariant current = form->property(kStateProperty);
+    for (int s = 0; s < 10; ++s) {
+        ApplyState(form, s);
+        need = need.expandedTo(hint());
+    }
+    for (const Kept& k : std::as_const(kept)) {
+        if (!k.w) continue;
+        k.w->setHidden(k.hidden);
+        k.w->setEnabled(!k.disabled);
+    }
+    form->setProperty(kStateProperty, current);
+    hint();
+    return need;
 }
 
 bool CheckRequired(QWidget* form, int state, const QString& container, bool report, Notifier& notifier)

@@ -24,6 +24,10 @@ void InitForm(QWidget* form, int initialState);
 // `state`; controls without the key keep their setting. "Visible" is the
 // control's own flag (setHidden), whatever its parents show.
 void ApplyState(QWidget* form, int state);
+// The size the form's layout asks for in the state that needs the most
+// room (its tags name states 0-9), so that a window opened in one state
+// keeps its controls whole in the others; the controls are left as they were.
+QSize SizeForAllStates(QWidget* form);
 // False (after telling the user and focusing the entry) when an entry inside
 // `container` (found by objectName) that is enabled in `state`, visible and
 // not REQ=NO is empty, or when such an entry still holds a value its control

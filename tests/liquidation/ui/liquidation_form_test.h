@@ -20,7 +20,7 @@ struct LiquidationFormTest : ::testing::Test, LiquidationFixture {
     void click(const char* caption)
     {
         for (auto* b : form->template findChildren<QPushButton*>())
-            if (b->text() == QString::fromUtf8(caption)) return b->click();
+            if (QString(b->text()).remove(QLatin1Char('&')) == QString::fromUtf8(caption)) return b->click();
         FAIL() << caption;
     }
     // A label shows "&" as itself unless it has a buddy.

@@ -8,7 +8,12 @@
 #include "support/folder_volumes.h"
 #include "support/modal_driver.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFileSystemModel>
+#include <QKeyEvent>
+#include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
@@ -55,7 +60,7 @@ struct Generar : ::testing::Test, PresentationUiFixture {
     void aceptar()
     {
         for (auto* b : form->findChildren<QPushButton*>())
-            if (b->text() == "Aceptar") return b->click();
+            if (QString(b->text()).remove(QLatin1Char('&')) == "Aceptar") return b->click();
         FAIL();
     }
     // Answers the next questions in turn: true presses OK or Retry, false
@@ -97,11 +102,50 @@ TEST_F(Generar, OpensOnTheTransferTabAndCopiesIntoTheFolderWithItsHeader)
 
     aceptar();
     EXPECT_EQ(readFile(folder + "/004512F5011.dat"), "HEAD10 01 01 000012\n" + encoded);
-    EXPECT_EQ(notifier.last(), "El proceso finalizó correctamente.");
+    EXPECT_EQ(notifier.last(), "El proceso finalizó correctamente.\nArchivo escrito: " + folder + "/004512F5011.dat");
     EXPECT_TRUE(genero());
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(form->findChild<QLabel*>("lblPorc")->text(), "Porcentaje completado: 100%");
     EXPECT_EQ(form->progressBar()->value(), 0);  // reset after the copy
+}
+
+// The arrow keys move through the folders; "Destino" follows them, Enter
+// writes into the folder it names, and the next generation offers it again.
+TEST_F(Generar, TheKeyboardChoosesTheFolderAndTheNextGenerationOffersIt)
+{
+    const QString envio = media.filePath("envio");
+    for (const char* sub : {"a", "b"}) QDir().mkpath(envio + "/" + sub);
+    open();
+    form->show();
+    form->cambioCarpeta(envio);
+    auto* tree = form->findChild<QTreeView*>("dirDirectorio");
+    auto* model = static_cast<QFileSystemModel*>(tree->model());
+    const QModelIndex parent = model->index(envio);
+    QElapsedTimer clock;
+    clock.start();
+    while (model->rowCount(parent) < 2 && clock.elapsed() < 5000) {
+        model->fetchMore(parent);
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_EQ(model->rowCount(parent), 2);
+    tree->setFocus();
+    const auto key = [&](int k) {
+        QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+        QApplication::sendEvent(tree, &press);
+    };
+    key(Qt::Key_Right);  // opens "envio"
+    key(Qt::Key_Down);   // its first folder
+    const QString chosen = model->filePath(tree->currentIndex());
+    ASSERT_TRUE(chosen == envio + "/a" || chosen == envio + "/b") << chosen.toStdString();
+    EXPECT_EQ(form->destino(), chosen);
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(readFile(chosen + "/004512F5011.dat"), "HEAD10 01 01 000012\n" + encoded);
+    EXPECT_EQ(notifier.last(), "El proceso finalizó correctamente.\nArchivo escrito: " + chosen + "/004512F5011.dat");
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+
+    open();
+    EXPECT_EQ(form->destino(), chosen);
 }
 
 TEST_F(Generar, AFileAlreadyInTheFolderIsRefusedAndTheDeclarationStaysUnmarked)

@@ -27,7 +27,7 @@ struct OptionsForm : ::testing::Test, PresentationUiFixture {
     void click(const char* caption)
     {
         for (auto* b : form->findChildren<QPushButton*>())
-            if (b->text() == QString::fromUtf8(caption)) return b->click();
+            if (QString(b->text()).remove(QLatin1Char('&')) == QString::fromUtf8(caption)) return b->click();
         FAIL() << caption;
     }
     QString enabled() const

@@ -22,7 +22,7 @@ namespace {
 void click(QWidget* form, const QString& caption)
 {
     for (auto* b : form->findChildren<QPushButton*>())
-        if (b->text() == caption) return b->click();
+        if (QString(b->text()).remove(QLatin1Char('&')) == caption) return b->click();
     ADD_FAILURE() << caption.toStdString();
 }
 
@@ -55,10 +55,9 @@ TEST_F(GenerationChain, GenDisWritesEncodesAndCopiesADeclarationThatDecodesToIts
         click(g, "Aceptar");
     }, 20000);
     click(&options, "GenDis");
-    EXPECT_EQ(notifier.texts(), QStringList{"El proceso finalizó correctamente."});
-
     const QString name = QStringLiteral("%1F5013.dat").arg(ctx.verificationNumber, 6, 10, QLatin1Char('0'));
     const QString delivered = QDir(out.path()).filePath(name);
+    EXPECT_EQ(notifier.texts(), QStringList{"El proceso finalizó correctamente.\nArchivo escrito: " + delivered});
     ASSERT_TRUE(QFile::exists(delivered)) << QDir(out.path()).entryList().join(' ').toStdString();
     EXPECT_EQ(ctx.formNumber, 5013);
     EXPECT_TRUE(FormKit::Lookup(ctx.appDb, "ddjj", "genero", condicionDDJJ(decl), false).toBool());

@@ -6,7 +6,9 @@
 #include "printing/ui/frm_impresion.h"
 #include "support/pdf_text.h"
 
+#include <QFile>
 #include <QPrintPreviewWidget>
+#include <QScreen>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QEventLoop>
@@ -41,10 +43,14 @@ TEST_F(FrmImpresionTest, PreviewShowsTheReportAndPrintingWithoutAPrinterKeepsIt)
     EXPECT_EQ(form.windowTitle(), "Impresión");
     EXPECT_GE(form.preview()->pageCount(), 3);
 
+    // No printer: said in this system's terms, with the PDF offered (declined here).
+    notifier.answers = {false};
+    form.pedirArchivoPdf = [](const QString&) -> QString { ADD_FAILURE() << "the PDF was declined"; return {}; };
     form.findChild<QPushButton*>("cmdImprimir")->click();
     ASSERT_EQ(notifier.log.size(), 1);
-    EXPECT_EQ(notifier.log[0].kind, MessageKind::Error);
-    EXPECT_EQ(notifier.last(), printErrorMessage(PrintErrorNumber::NoDefaultPrinter));
+    EXPECT_EQ(notifier.log[0].kind, MessageKind::Confirm);
+    EXPECT_TRUE(notifier.last().startsWith(printErrorMessage(PrintErrorNumber::NoDefaultPrinter)));
+    EXPECT_FALSE(notifier.last().contains("Windows"));
     EXPECT_TRUE(form.isVisible());
     EXPECT_GE(form.preview()->pageCount(), 3);
 
@@ -90,4 +96,38 @@ TEST_F(FrmImpresionTest, ABadRequestIsToldAndNothingIsShown)
     form.errores(20533);
     EXPECT_EQ(notifier.texts(), QStringList{"Algo ha ido mal con la base de datos que ha especificado. Necesita "
                                             "verificarla con el comando Base de datos|Verificar."});
+}
+
+TEST_F(FrmImpresionTest, WithoutAPrinterThePdfOfferedIsWrittenAndAnExistingFileIsKept)
+{
+    if (!QPrinterInfo::defaultPrinter().isNull()) GTEST_SKIP() << "this machine has a default printer";
+    ASSERT_EQ(form.preparar(), 0) << notifier.last().toStdString();
+    const QString pdf = inst.path("detalle");
+    QString suggested;
+    form.pedirArchivoPdf = [&](const QString& s) { suggested = s; return pdf; };
+    notifier.answers = {true};
+    form.findChild<QPushButton*>("cmdImprimirDialogo")->click();  // no printer either: the PDF is offered
+    EXPECT_TRUE(suggested.endsWith("/rpfrmret.pdf")) << suggested.toStdString();
+    EXPECT_TRUE(pdfText(pdf + ".pdf").contains("7.333,00"));
+    EXPECT_EQ(notifier.last(), "El informe se guardó en " + pdf + ".pdf");
+
+    // "Guardar como PDF…" over a file that exists: refused, the file untouched.
+    QFile existing(pdf + ".pdf");
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    existing.write("kept");
+    existing.close();
+    form.findChild<QPushButton*>("cmdGuardarPdf")->click();
+    EXPECT_EQ(notifier.last(), printErrorMessage(PrintErrorNumber::FileExists));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(existing.readAll(), "kept");
+}
+
+TEST_F(FrmImpresionTest, PreviewOpensAtARealSizeWhenNotMaximised)
+{
+    ASSERT_EQ(form.preparar(), 0) << notifier.last().toStdString();
+    form.showNormal();
+    const QRect free = form.screen()->availableGeometry();
+    EXPECT_GE(form.width(), free.width() / 2);
+    EXPECT_GE(form.height(), free.height() / 2);
+    EXPECT_TRUE(free.contains(form.geometry()));
 }

@@ -1,0 +1,37 @@
+#pragma once
+// The keyboard of every dialog form, in one place:
+// - Enter accepts: while a form adds or edits (its "Acep" button, action O,
+//   is shown and enabled) Enter presses that button from any entry; on a
+//   focused button Enter presses that button.
+// - Esc cancels: while adding or editing Esc does what "Canc" (action C)
+//   does; an edit without a cancel button keeps what was typed; only in the
+//   viewing state does Esc leave, through "Salir" (action S) when the form
+//   has one.
+// - Tab leaves a grid, as in Qt's own item views.
+// - Every push button gets an access key unique in its window: the caption
+//   stays, an '&' goes before its first letter that no other control of the
+//   window takes.
+// When the form shows, its grid columns are also widened to their headers.
+
+#include <QChar>
+#include <QString>
+
+class QAbstractButton;
+class QWidget;
+
+namespace kivar {
+
+// Installs the keyboard rules on `form` (once; later calls do nothing).
+void installFormKeys(QWidget* form);
+
+// Gives every push button of `window` an access key of its own (see above);
+// labels, tabs, frames and check boxes keep theirs.
+void assignAccessKeys(QWidget* window);
+
+// The letter after the '&' of `text` (lower case), or a null character.
+QChar accessKeyOf(const QString& text);
+
+// The shown, enabled button of `form` whose action code is `code`, if any.
+QAbstractButton* actionButton(QWidget* form, const QString& code);
+
+} // namespace kivar

@@ -1,0 +1,210 @@
+// The keyboard of the forms: every push button has an access key of its own
+// in its window, Enter accepts while adding or editing, Esc cancels an add
+// or an edit and leaves only a form that is just showing, Tab leaves grids.
+
+#include "agent/ui/frm_datos_emp.h"
+#include "declarations/ui/frm_copiar_ddjj.h"
+#include "declarations/ui/frm_lista_ddjj.h"
+#include "detail/detail_fixture.h"
+#include "detail/ui/frm_p_cuentas.h"
+#include "detail/ui/frm_per.h"
+#include "detail/ui/frm_ret.h"
+#include "import/ui/frm_importa.h"
+#include "liquidation/ui/frm_liq_imp_q1.h"
+#include "liquidation/ui/frm_liq_imp_q2.h"
+#include "liquidation/ui/frm_liq_int.h"
+#include "liquidation/ui/frm_liq_multa.h"
+#include "presentation/ui/frm_generar.h"
+#include "presentation/ui/frm_opciones_presentacion.h"
+#include "presentation/ui/frm_regs.h"
+#include "printing/ui/frm_impresion.h"
+#include "shell/ui/form_keys.h"
+#include "shell/ui/frm_ayuda.h"
+#include "store/ui/entry_controls.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <functional>
+#include <memory>
+
+using namespace kivar;
+using namespace kivar::test;
+
+namespace {
+
+void key(QWidget* to, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, k, mods);
+    QApplication::sendEvent(to, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods);
+    QApplication::sendEvent(to, &release);
+}
+
+// Every text of the window that can carry an access key.
+QStringList captions(QWidget* window)
+{
+    QStringList texts;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window) continue;
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+        else if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
+        else if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
+        else if (auto* t = qobject_cast<QTabBar*>(w))
+            for (int i = 0; i < t->count(); ++i) texts << t->tabText(i);
+    }
+    return texts;
+}
+
+int markers(QString text)
+{
+    text.remove(QStringLiteral("&&"));
+    return int(text.count(QLatin1Char('&')));
+}
+
+// What is wrong with the window's keyboard: a push button without an access
+// key, a key taken twice, a text with two keys, a grid that keeps Tab.
+QStringList keyboardFaults(QWidget* window)
+{
+    QStringList faults;
+    QMultiMap<QChar, QString> keys;
+    for (const QString& text : captions(window)) {
+        if (markers(text) > 1) faults << "dos teclas: " + text;
+        const QChar k = accessKeyOf(text);
+        if (!k.isNull()) keys.insert(k, text);
+    }
+    for (const QChar k : keys.uniqueKeys())
+        if (keys.count(k) > 1) faults << QStringLiteral("Alt+%1: %2").arg(k).arg(QStringList(keys.values(k)).join(" | "));
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        QString plain = b->text();
+        plain.remove('&');
+        if (b->window() == window && plain.contains(QRegularExpression("[A-Za-z0-9]")) && accessKeyOf(b->text()).isNull())
+            faults << "sin tecla: " + b->objectName() + " " + b->text();
+    }
+    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
+        if (v->window() == window && v->tabKeyNavigation()) faults << "Tab queda en " + v->objectName();
+    return faults;
+}
+
+} // namespace
+
+TEST(FormKeys, EveryFormGivesEachButtonItsOwnAccessKeyAndTabLeavesItsGrids)
+{
+    DetailFixture f;
+    f.ctx.setCurrent(f.retMensual, false);
+    const QList<std::function<QDialog*()>> forms = {
+        [&] { return new frmDatosEmp(f.ctx); },     [&] { return new frmListaDDJJ(f.ctx); },
+        [&] { return new frmCopiarDDJJ(f.ctx); },   [&] { return new frmRet(f.ctx); },
+        [&] { return new frmPer(f.ctx); },          [&] { return new frmPCuentas(f.ctx); },
+        [&] { return new frmLiqImpQ1(f.ctx); },     [&] { return new frmLiqImpQ2(f.ctx); },
+        [&] { return new frmLiqInt(f.ctx); },       [&] { return new frmLiqMulta(f.ctx); },
+        [&] { return new frmOpcionesPresentacion(f.ctx); }, [&] { return new frmGenerar(f.ctx); },
+        [&] { return new frmRegs(f.ctx); },         [&] { return new frmImporta(f.ctx); },
+        [&] { return new frmImpresion(f.ctx); },
+    };
+    for (const auto& make : forms) {
+        std::unique_ptr<QDialog> form(make());
+        form->show();
+        EXPECT_EQ(keyboardFaults(form.get()).join(" ; ").toStdString(), "") << form->objectName().toStdString();
+        form->hide();
+    }
+}
+
+TEST(FormKeys, HelpHasOneKeyPerButtonAndEscClosesIt)
+{
+    auto* help = new frmAyuda(QString());
+    help->show();
+    EXPECT_EQ(keyboardFaults(help).join(" ; ").toStdString(), "");
+    QPointer<frmAyuda> alive(help);
+    key(help->findChild<QWidget*>("txtAyuda"), Qt::Key_Escape);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(alive.isNull() || !alive->isVisible());
+    delete alive.data();
+}
+
+TEST(FormKeys, ButtonsKeepTheirOwnKeyThenTakeTheirFirstFreeLetter)
+{
+    QDialog d;
+    new QLabel("&Cuenta", &d);
+    auto* liq = new QPushButton("&Liquidaciones", &d);
+    auto* agre = new QPushButton("Agre", &d);
+    auto* acep = new QPushButton("Acep", &d);
+    auto* canc = new QPushButton("Canc", &d);
+    auto* salir = new QPushButton("Salir", &d);
+    auto* otra = new QPushButton("&Liquidar", &d);
+    assignAccessKeys(&d);
+    EXPECT_EQ(liq->text(), "&Liquidaciones");
+    EXPECT_EQ(agre->text(), "&Agre");
+    EXPECT_EQ(acep->text(), "Ac&ep");   // A is Agre's, C the label's
+    EXPECT_EQ(canc->text(), "Ca&nc");   // C is the label's, a Agre's
+    EXPECT_EQ(salir->text(), "&Salir");
+    EXPECT_EQ(otra->text(), "L&iquidar");  // its own L was taken first
+    EXPECT_EQ(keyboardFaults(&d).join(" ; ").toStdString(), "");
+}
+
+TEST(FormKeys, AButtonWhoseLettersLabelsHoldTakesOneAndTheLabelMoves)
+{
+    QDialog d;
+    auto* imp = new QLabel("&Importe", &d);
+    auto* mes = new QLabel("&Mes", &d);
+    auto* per = new QLabel("&Periodo", &d);
+    auto* b = new QPushButton("Imp", &d);
+    assignAccessKeys(&d);
+    EXPECT_EQ(b->text(), "&Imp");
+    EXPECT_EQ(imp->text(), "Imp&orte");  // moved to its first free letter
+    EXPECT_EQ(mes->text(), "&Mes");
+    EXPECT_EQ(per->text(), "&Periodo");
+    EXPECT_EQ(keyboardFaults(&d).join(" ; ").toStdString(), "");
+}
+
+struct PaymentKeys : ::testing::Test {
+    DetailFixture f;
+    std::unique_ptr<frmPCuentas> form;
+    DateField* fecha = nullptr;
+    ValidatedField* importe = nullptr;
+    void SetUp() override
+    {
+        f.ctx.setCurrent(f.retMensual, false);
+        form = std::make_unique<frmPCuentas>(f.ctx);
+        ASSERT_TRUE(form->prepare({"Pagos a cuenta", false, true}));
+        form->show();
+        fecha = form->findChild<DateField*>("txtFechaPago");
+        importe = form->findChild<ValidatedField*>("txtTotalImp");
+    }
+    void agregar()
+    {
+        form->findChild<QPushButton*>("cmdMant(0)")->click();
+        ASSERT_EQ(form->estado(), frmPCuentas::Estado::Agregando);
+        fecha->setValue(QDate::currentDate());
+        importe->setValue(QVariant::fromValue(money("5.00")));
+    }
+};
+
+TEST_F(PaymentKeys, EscWhileAddingCancelsAndKeepsTheWindowOpen)
+{
+    agregar();
+    key(importe, Qt::Key_Escape);
+    EXPECT_EQ(form->estado(), frmPCuentas::Estado::SinDatos);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->findChild<QLabel*>("lblTotal")->text(), "0,00");
+}
+
+TEST_F(PaymentKeys, EnterFromAnEntryAcceptsAndEscThenLeaves)
+{
+    agregar();
+    key(importe, Qt::Key_Return);
+    EXPECT_EQ(form->estado(), frmPCuentas::Estado::ConDatos);
+    EXPECT_EQ(form->findChild<QLabel*>("lblTotal")->text(), "5,00");
+    EXPECT_TRUE(form->isVisible());
+
+    key(form->findChild<QAbstractItemView*>(), Qt::Key_Escape);  // viewing: Esc is "Salir"
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+}

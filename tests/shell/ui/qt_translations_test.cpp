@@ -1,0 +1,20 @@
+// Qt's own dialogs speak Spanish.
+
+#include "shell/ui/qt_translations.h"
+
+#include <QApplication>
+#include <QTranslator>
+#include <gtest/gtest.h>
+
+using namespace kivar;
+
+TEST(QtTranslations, TheFileDialogAndStandardButtonsAreInSpanish)
+{
+    QTranslator* t = cargarTraduccionesQt(qApp);
+    ASSERT_NE(t, nullptr) << "the platform's Qt translations (qt6-translations-l10n) are missing";
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), "Cancelar");
+    QCoreApplication::removeTranslator(t);
+    delete t;
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), "Look in:");
+}
