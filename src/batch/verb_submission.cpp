@@ -91,7 +91,7 @@ int declarationRequest(RunContext& ctx, const Invocation& inv, int form)
         ctx.setCurrent(key, FormKit::Lookup(ctx.appDb, "ddjj", "percibido", where, false).toBool());
         ctx.currentKind = kind;
 
-        const LiquidationSummary summary = resumenLiquidacion(key, liquidacionDeclaracion(ctx));
+        const LiquidationSummary summary = resumenLiquidacion(liquidacionAPresentar(ctx));
         const PresentationOptions options = opcionesPresentacion(summary.saldo, key.año, summary.totalCero);
         const int option = form - 5011;
         if (!options.enabled[option])

@@ -31,7 +31,7 @@ struct LiquidationSummary {
     Money depositar;
     bool totalCero = false;
 };
-LiquidationSummary resumenLiquidacion(const DeclarationKey& key, const TaxLiquidation& x);
+LiquidationSummary resumenLiquidacion(const LiquidacionDeclaracion& liq);
 
 // The verification number of a declaration's submission: of its CUIT, its
 // year and sequence, the amount to deposit and the form number.

@@ -116,7 +116,7 @@ void anterior2000(Formulas& f, RunContext& ctx, const Datos& d)
 {
     const Condition where = condicionDDJJ(d.k);
     const auto campo = [&](const char* name) {
-        return FormKit::Lookup(ctx.appDb, QStringLiteral("ddjj"), QString::fromLatin1(name), where, QVariant());
+        return FormKit::Lookup(ctx.appDb, QStringLiteral("ddjj"), QString::fromUtf8(name), where, QVariant());
     };
     f("txtFechas2", QStringLiteral("Nro de quincena:  %1      Nro de semana:  %2").arg(d.k.quincena).arg(campo("semana").toString()));
     f("txtDesHas", QStringLiteral("Desde:  ") + fecha(campo("desde")) + QStringLiteral("       Hasta: ") + fecha(campo("hasta")));

@@ -24,13 +24,17 @@ TEST_F(RegimeGeneration, SetsTheRequestOfEachForm)
     EXPECT_EQ(ctx.conceptCode, "5011");
     EXPECT_EQ(ctx.liqNroReg, kMensual);
     EXPECT_EQ(ctx.fileStem, "genTmpAR");
-    // The number the printed form 5014 carries: of the total 12,80.
-    EXPECT_EQ(ctx.verificationNumber, verificadorLiqInteres(kCuit, kMensual, *leerLiqInteres(ctx.appDb, kCuit, kMensual)));
+    // The number the printed form 5014 carries: the verification routine (CRC-16, polynomial 0x1021 from
+    // 0xFFFF) over "003050001091200" (the CUIT), "000000000001280" (10,5 + 2,3), "000000000501400" (the
+    // form) and "000004200103000" (month 04, year 2001, regime 03, fortnight 0).
+    EXPECT_EQ(ctx.verificationNumber, 21912);
 
     ASSERT_EQ(prepararGeneracionRegimen(ctx, 5015, kMensual), std::nullopt);
     EXPECT_EQ(ctx.formNumber, 5015);
     EXPECT_EQ(ctx.conceptCode, "5013");
-    EXPECT_EQ(ctx.verificationNumber, verificadorMulta(kCuit, kMensual, *leerMulta(ctx.appDb, kCuit, kMensual)));
+    // The same over the CUIT, "000000000123450", "000000000501500" and "032002032000100" (month 03, year
+    // 2002, regime 03, kind 2, fortnight 0001).
+    EXPECT_EQ(ctx.verificationNumber, 17192);
 }
 
 TEST_F(RegimeGeneration, RefusesWhatTheWindowsNeverGenerateAndLeavesTheRequest)
