@@ -60,12 +60,9 @@ TEST_F(LiqFormQ2, AFirstFortnightCreditShowsAsZeroAndOwesNothing)
     click("Mod");
     find<DateField>("txtDep")->setText("25/07/2000");
     emit find<DateField>("txtDep")->lostFocus();
-    EXPECT_EQ(text("lblDifQ1"), "0,00");
-    EXPECT_EQ(text("lblSubtotalSaldoQ1"), "0,00");
-    EXPECT_EQ(text("lblInteresQ1"), "0,00");
-    EXPECT_EQ(text("lblMontoRecQ1"), "0,00");
-    EXPECT_EQ(text("lblDepositarQ1"), "0,00");
-    EXPECT_EQ(text("lblDepQuin1"), "0,00");
+    for (const char* label : {"lblDifQ1", "lblSubtotalSaldoQ1", "lblInteresQ1", "lblMontoRecQ1", "lblDepositarQ1",
+                              "lblDepQuin1"})
+        EXPECT_EQ(text(label), "0,00") << label;
     EXPECT_EQ(text("lblTotalDepositar"), "2.665,50");  // the second fortnight's alone
 }
 
