@@ -8,12 +8,12 @@
 #include "presentation/presentation_options.h"
 #include "presentation/regime_generation.h"
 #include "presentation/submission_writer.h"
+#include "store/checked_file.h"
 #include "store/form_kit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace kivar::batch {
 
@@ -30,17 +30,6 @@ int refuse(const QString& text)
     return kRefused;
 }
 
-// Copies `from` to `to`, which appears whole or not at all.
-void copyWhole(const QString& from, const QString& to)
-{
-    QFile in(from);
-    QSaveFile out(to);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) != in.size() ||
-        !out.commit())
-        throw Error(DbErrorNumber::General, QStringLiteral("No se pudo escribir el archivo de registros %1: %2")
-                                                .arg(QDir::toNativeSeparators(to), out.errorString()));
-}
-
 // The generation request of `ctx` carried out: the records (and their copy
 // at `recordsCopy` when one is asked for), the encoder, and the file in
 // `folder` as the output window's transfer route delivers it.
@@ -51,7 +40,7 @@ int deliver(RunContext& ctx, const QString& folder, const QString& recordsCopy)
         GenerationFiles files(ctx.fileStem);
         const int count = escribirRegistros(ctx, files.records());
         if (!recordsCopy.isEmpty()) {
-            copyWhole(files.records(), recordsCopy);
+            copyWholeFile(files.records(), recordsCopy);
             recordsWritten = true;
         }
         codificarArchivo(files, count);
@@ -131,7 +120,7 @@ int runSubmission(const QStringList& args)
     if (!QFileInfo(folder).isDir())
         return refuse(QStringLiteral("La carpeta de destino %1 no existe.").arg(QDir::toNativeSeparators(folder)));
     const QString recordsCopy = inv->options.value("records");
-    if (!recordsCopy.isEmpty() && QFileInfo::exists(recordsCopy))
+    if (!recordsCopy.isEmpty() && pathTaken(recordsCopy))
         return refuse(QStringLiteral("El archivo de registros %1 ya existe.").arg(QDir::toNativeSeparators(recordsCopy)));
 
     RunContext ctx;
@@ -143,7 +132,7 @@ int runSubmission(const QStringList& args)
 int runDecode(const QStringList& args)
 {
     if (args.size() != 2) return usageError(kDecodeUsage);
-    if (QFileInfo::exists(args[1]))
+    if (pathTaken(args[1]))
         return refuse(QStringLiteral("El archivo %1 ya existe.").arg(QDir::toNativeSeparators(args[1])));
     try {
         decodificarArchivo(args[0], args[1]);

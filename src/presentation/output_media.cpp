@@ -1,8 +1,8 @@
 #include "presentation/output_media.h"
-#include "presentation/submission_field.h"
 
 #include "presentation/submission_encoding.h"
 #include "presentation/submission_field.h"
+#include "store/checked_file.h"
 #include "store/form_kit.h"
 
 #include <QDir>
@@ -11,10 +11,6 @@
 #include <QStorageInfo>
 
 #include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace kivar {
 
@@ -25,93 +21,6 @@ const QString kYaExiste =
     QStringLiteral("El archivo ya existe en la unidad destino. Por favor seleccione otro destino.");
 const QString kFinalizo = QStringLiteral("El proceso finalizó correctamente.");
 
-// A file written under a hidden temporary name beside its destination and
-// moved there, without replacing anything, once complete.
-class PendingFile {
-public:
-    explicit PendingFile(const QString& destination)
-        : dest_(QFile::encodeName(destination)),
-          temp_(QFile::encodeName(QFileInfo(destination).dir().filePath(
-              QLatin1Char('.') + QFileInfo(destination).fileName() + QStringLiteral(".part"))))
-    {
-    }
-    ~PendingFile()
-    {
-        if (fd_ >= 0) ::close(fd_);
-        if (!done_) ::unlink(temp_.constData());
-    }
-    int open()
-    {
-        ::unlink(temp_.constData());
-        // Where the file system allows it the file has no name at all until
-        // it is complete, so a process killed while writing leaves nothing.
-        fd_ = ::open(QFile::encodeName(QFileInfo(QFile::decodeName(dest_)).absolutePath()).constData(),
-                     O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
-        if (fd_ >= 0) {
-            unnamed_ = true;
-            return 0;
-        }
-        fd_ = ::open(temp_.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        return fd_ < 0 ? errno : 0;
-    }
-    int write(const char* data, qint64 size)
-    {
-        while (size > 0) {
-            const ssize_t n = ::write(fd_, data, size_t(size));
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                return errno;
-            }
-            data += n;
-            size -= n;
-        }
-        return 0;
-    }
-    // Makes the file appear under its name; EEXIST when one is there already.
-    int finish()
-    {
-        if (::fsync(fd_) != 0) return errno;
-        if (unnamed_) return giveName();
-        const int closed = ::close(fd_);
-        fd_ = -1;
-        if (closed != 0) return errno;
-        if (::renameat2(AT_FDCWD, temp_.constData(), AT_FDCWD, dest_.constData(), RENAME_NOREPLACE) != 0) {
-            if (errno != EINVAL && errno != ENOSYS) return errno;
-            // A file system without the no-replace rename.
-            if (::access(dest_.constData(), F_OK) == 0) return EEXIST;
-            if (::rename(temp_.constData(), dest_.constData()) != 0) return errno;
-        }
-        done_ = true;
-        return 0;
-    }
-
-private:
-    // Links the unnamed file under its name, which must be free.
-    int giveName()
-    {
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
-        int linked = ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, dest_.constData(), AT_SYMLINK_FOLLOW);
-        if (linked != 0 && errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
-            linked = ::linkat(fd_, "", AT_FDCWD, dest_.constData(), AT_EMPTY_PATH);
-        if (linked != 0) return errno;
-        done_ = true;
-        const int closed = ::close(fd_);
-        fd_ = -1;
-        if (closed != 0) {
-            const int error = errno;
-            ::unlink(dest_.constData());
-            done_ = false;
-            return error;
-        }
-        return 0;
-    }
-
-    QByteArray dest_, temp_;
-    int fd_ = -1;
-    bool unnamed_ = false;
-    bool done_ = false;
-};
-
 // Reads `count` bytes of `source` from `offset`; 0 or the errno.
 int readAt(QFile& source, qint64 offset, char* buffer, qint64 count)
 {
@@ -119,15 +28,56 @@ int readAt(QFile& source, qint64 offset, char* buffer, qint64 count)
     return 0;
 }
 
-bool exists(const QString& path, int& error)
+// The system error behind a failed checked write; a size on disk that
+// differs from the bytes written counts as a write error of the medium.
+int causeOf(const WriteFailure& e) { return e.systemError() != 0 ? e.systemError() : EIO; }
+
+bool readOnlyFolder(int systemError) { return systemError == EROFS || systemError == EACCES || systemError == EPERM; }
+
+// Writes the header and `count` bytes of `source` from `offset` into `out`,
+// then commits it. 0 or the errno.
+int writeVolume(CheckedFile& out, const QByteArray& header, QFile& source, qint64 offset, qint64 count,
+                const std::function<void(qint64 done)>& progress)
 {
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0) return true;
-    error = errno == ENOENT ? 0 : errno;
-    return false;
+    QByteArray buffer(kChunk, '\0');
+    try {
+        out.create();
+        out.append(header);
+        for (qint64 done = 0; done < count;) {
+            const qint64 chunk = std::min(kChunk, count - done);
+            if (const int err = readAt(source, offset + done, buffer.data(), chunk)) return err;
+            out.append(QByteArrayView(buffer.constData(), chunk));
+            done += chunk;
+            progress(done);
+        }
+        out.commit();
+    } catch (const WriteFailure& e) {
+        return causeOf(e);
+    }
+    return 0;
+}
+
+// Whether `path` is a regular file holding exactly `header` followed by the
+// bytes of `source`: the copy a run delivered before it was stopped.
+bool holdsCopy(const QString& path, const QByteArray& header, QFile& source)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isFile() || info.size() != header.size() + source.size()) return false;
+    QFile copy(path);
+    if (!copy.open(QIODevice::ReadOnly) || copy.read(header.size()) != header || !source.seek(0)) return false;
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(1 << 16);
+        if (chunk.isEmpty() || copy.read(chunk.size()) != chunk) return false;
+    }
+    return copy.atEnd();
 }
 
 bool isGenerationOfDeclaration(int formNumber) { return formNumber != 5014 && formNumber != 5015; }
+
+bool yaGenerada(RunContext& ctx)
+{
+    return FormKit::Lookup(ctx.appDb, QStringLiteral("ddjj"), QStringLiteral("genero"), ctx.currentWhere, false).toBool();
+}
 
 void marcarGenerada(RunContext& ctx)
 {
@@ -222,8 +172,7 @@ bool OutputMedia::fDiscoListo(const Volume& drive, const QString& destino, qint6
     if (!prompts_.okCancel(QStringLiteral("Por favor inserte el disquete %1 de %2 en la unidad %3")
                                .arg(ndisk).arg(nCantDkt).arg(drive.name)))
         return false;
-    int error = 0;
-    if (exists(destino, error)) {
+    if (pathTaken(destino)) {
         prompts_.message(kYaExiste);
         return false;
     }
@@ -254,23 +203,14 @@ int OutputMedia::MVolCopy(const QString& origen, const QString& destino, const V
 
     qint64 sent = 0;  // bytes of the source already on earlier volumes
     qint64 remaining = t;
-    QByteArray buffer(kChunk, '\0');
     for (int n = 1; n <= cantDiscos; ++n) {
         const qint64 part = std::min(slice, l - sent);
         const qint64 needed = std::min(remaining, nDriveDim);
         if (!fDiscoListo(drive, path, needed, n, cantDiscos)) return -1;
         for (;;) {  // one attempt at the volume; Retry starts it again
-            PendingFile out(path);
-            int err = out.open();
-            if (!err) err = out.write((cabecera(cantDiscos, n, cantReg) + QLatin1Char('\n')).toLatin1(), h);
-            for (qint64 done = 0; !err && done < part;) {
-                const qint64 chunk = std::min(kChunk, part - done);
-                err = readAt(source, sent + done, buffer.data(), chunk);
-                if (!err) err = out.write(buffer.constData(), chunk);
-                done += chunk;
-                report(remaining - h - done, remaining);
-            }
-            if (!err) err = out.finish();
+            CheckedFile out(path);
+            const int err = writeVolume(out, (cabecera(cantDiscos, n, cantReg) + QLatin1Char('\n')).toLatin1(), source,
+                                        sent, part, [&](qint64 done) { report(remaining - h - done, remaining); });
             if (!err) break;
             if (err == EEXIST) {
                 prompts_.message(kYaExiste);
@@ -286,13 +226,8 @@ int OutputMedia::MVolCopy(const QString& origen, const QString& destino, const V
 
 qint64 OutputMedia::CopyFile(const QString& origen, const QString& destino, int cantReg)
 {
-    int error = 0;
-    if (exists(destino, error)) {
+    if (pathTaken(destino)) {
         prompts_.message(kYaExiste);
-        return 0;
-    }
-    if (error) {
-        prompts_.error(mensajeError(numeroErrorArchivo(error)));
         return 0;
     }
     QFile source(origen);
@@ -302,28 +237,31 @@ qint64 OutputMedia::CopyFile(const QString& origen, const QString& destino, int 
     }
     const QByteArray header = (cabecera(1, 1, cantReg) + QLatin1Char('\n')).toLatin1();
     const qint64 t = header.size() + source.size();
-    PendingFile out(destino);
-    int err = out.open();
-    if (!err) err = out.write(header.constData(), header.size());
-    QByteArray buffer(kChunk, '\0');
-    for (qint64 done = header.size(); !err && done < t;) {
-        const qint64 chunk = std::min(kChunk, t - done);
-        err = readAt(source, done - header.size(), buffer.data(), chunk);
-        if (!err) err = out.write(buffer.constData(), chunk);
-        done += chunk;
-        report(t - done, t);
-    }
-    if (!err) err = out.finish();
+    CheckedFile out(destino);
+    const int err = writeVolume(out, header, source, 0, source.size(),
+                                [&](qint64 done) { report(t - header.size() - done, t); });
     if (err == EEXIST) {
         prompts_.message(kYaExiste);
         return 0;
     }
+    if (err && readOnlyFolder(err)) {
+        prompts_.error(QStringLiteral("La carpeta %1 es de solo lectura: no se pudo escribir el archivo %2.")
+                           .arg(QDir::toNativeSeparators(QFileInfo(destino).absolutePath()), QFileInfo(destino).fileName()));
+        return 0;
+    }
     if (err) {
-        prompts_.error(mensajeError(numeroErrorArchivo(err)));
+        prompts_.error(mensajeError(numeroErrorArchivo(err)) + QLatin1Char(' ') + writeFailure(destino, err).description());
         return 0;
     }
     if (progress_) progress_(0);
     return t;
+}
+
+bool OutputMedia::holdsDeliveredCopy(const QString& origen, const QString& destino, int cantReg)
+{
+    QFile source(origen);
+    return source.open(QIODevice::ReadOnly) &&
+           holdsCopy(destino, (cabecera(1, 1, cantReg) + QLatin1Char('\n')).toLatin1(), source);
 }
 
 QString nombreArchivoDestino(int verificationNumber, int formNumber)
@@ -350,7 +288,12 @@ bool viaInternet(OutputMedia& media, MediaPrompts& prompts, const OutputJob& job
         prompts.error(QStringLiteral("No se ha especificado correctamente el destino"));
         return false;
     }
-    if (media.CopyFile(job.origen, withSlash(folder) + job.fileDestino, job.cantReg) == 0) return false;
+    const QString destino = withSlash(folder) + job.fileDestino;
+    // A run stopped between delivering the file and marking the declaration
+    // left exactly this copy: it is recognised and the marking completed.
+    const bool delivered = isGenerationOfDeclaration(ctx.formNumber) && !yaGenerada(ctx) &&
+                           media.holdsDeliveredCopy(job.origen, destino, job.cantReg);
+    if (!delivered && media.CopyFile(job.origen, destino, job.cantReg) == 0) return false;
     marcarGenerada(ctx);
     prompts.message(kFinalizo);
     return true;

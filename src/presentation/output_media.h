@@ -1,8 +1,8 @@
 #pragma once
 // Writing an encoded submission to its medium: split over removable volumes
 // of a set capacity, each starting with its volume header, or as one file in
-// a folder. Every file appears whole or not at all, and an existing file is
-// never replaced.
+// a folder. Every file appears whole or not at all (CheckedFile), and an
+// existing file is never replaced.
 
 #include "shell/run_context.h"
 
@@ -88,6 +88,8 @@ public:
     // Writes the header of volume 1 of 1 and `origen` to `destino`; the bytes
     // written, or 0 after telling why.
     qint64 CopyFile(const QString& origen, const QString& destino, int cantReg);
+    // Whether `destino` already holds exactly what CopyFile would write.
+    bool holdsDeliveredCopy(const QString& origen, const QString& destino, int cantReg);
 
 private:
     bool volumeReachable(const Volume& drive);

@@ -1,9 +1,5 @@
 #include "presentation/record_line.h"
 
-#include "store/engine_error.h"
-
-#include <cerrno>
-
 #include "presentation/submission_field.h"
 #include "presentation/windows1252.h"
 #include "store/db_error.h"
@@ -232,15 +228,10 @@ void Line::end() { file_.ended(type_, buffer_.size() - start_); }
 
 // ---- RecordsFile
 
-// Why the last access failed, in words (the system's reason when known).
-QString RecordsFile::cause() const { return errno ? writeFailureCause(errno) : file_.errorString(); }
-
 RecordsFile::RecordsFile(const QString& path, std::function<void()> keepAlive)
-    : file_(path), keepAlive_(std::move(keepAlive))
+    : file_(path, Existing::Replace), keepAlive_(std::move(keepAlive))
 {
-    errno = 0;
-    if (!file_.open(QIODevice::WriteOnly))
-        stopGeneration(QStringLiteral("No se pudo crear el archivo de registros %1: %2").arg(path, cause()));
+    file_.create();
     buffer_.reserve(kFlush + 4096);
 }
 
@@ -258,9 +249,7 @@ void RecordsFile::ended(int type, qsizetype length)
 
 void RecordsFile::flush()
 {
-    errno = 0;
-    if (file_.write(buffer_) != buffer_.size())
-        stopGeneration(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), cause()));
+    file_.append(buffer_);
     buffer_.resize(0);  // keeps its capacity for the next block
     if (keepAlive_) keepAlive_();
 }
@@ -268,9 +257,7 @@ void RecordsFile::flush()
 int RecordsFile::finish()
 {
     flush();
-    errno = 0;
-    if (!file_.commit())
-        stopGeneration(QStringLiteral("No se pudo escribir el archivo de registros %1: %2").arg(file_.fileName(), cause()));
+    file_.commit();
     return count_;
 }
 

@@ -5,12 +5,12 @@
 // intermediate text per field, and large buffered writes. The rules are
 // those of FormatField, which stays for values of no fixed type.
 
+#include "store/checked_file.h"
 #include "store/decimal.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
-#include <QSaveFile>
 #include <QStringView>
 #include <QVariant>
 #include <array>
@@ -86,7 +86,8 @@ private:
     int type_;
 };
 
-// The records file: written whole or not at all, in large writes.
+// The records file: written whole or not at all, in large writes, every
+// write checked (CheckedFile).
 // `keepAlive`, when given, runs after each write (about every ten thousand
 // records), so that a window waiting for the file goes on painting.
 class RecordsFile {
@@ -100,10 +101,9 @@ private:
     friend class Line;
     void ended(int type, qsizetype length);
     void flush();
-    QString cause() const;
 
     static constexpr qsizetype kFlush = 1 << 20;
-    QSaveFile file_;
+    CheckedFile file_;
     QByteArray buffer_;
     std::array<qsizetype, 100> lengths_{};
     int count_ = 0;

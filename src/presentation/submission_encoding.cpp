@@ -1,18 +1,18 @@
 #include "presentation/submission_encoding.h"
-#include "presentation/submission_field.h"
 
+#include "presentation/submission_field.h"
 #include "shell/installation.h"
-#include "presentation/submission_field.h"
+#include "store/checked_file.h"
 #include "store/db_error.h"
-#include "presentation/submission_field.h"
+#include "store/engine_error.h"
 #include "store/form_kit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <unistd.h>
@@ -49,10 +49,9 @@ void writeWithHeader(const GenerationFiles& files, const QString& header)
     if (!records.open(QIODevice::ReadOnly))
         fail(QStringLiteral("No se pudo leer el archivo de registros %1: %2")
                  .arg(fileName(files.records()), records.errorString()));
-    QSaveFile out(files.withHeader());
-    if (!out.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("No se pudo crear el archivo %1: %2").arg(fileName(files.withHeader()), out.errorString()));
-    out.write(header.toLatin1() + '\n');
+    CheckedFile out(files.withHeader(), Existing::Replace);
+    out.create();
+    out.append(header.toLatin1() + '\n');
     char buffer[64 * 1024];
     for (;;) {
         const qint64 got = records.read(buffer, sizeof buffer);
@@ -60,10 +59,9 @@ void writeWithHeader(const GenerationFiles& files, const QString& header)
             fail(QStringLiteral("No se pudo leer el archivo de registros %1: %2")
                      .arg(fileName(files.records()), records.errorString()));
         if (got == 0) break;
-        if (out.write(buffer, got) != got) break;
+        out.append(QByteArrayView(buffer, got));
     }
-    if (!out.commit())
-        fail(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(fileName(files.withHeader()), out.errorString()));
+    out.commit();
 }
 
 void runEncoder(const QString& encoder, const QStringList& args, const KeepAlive& keepAlive)
@@ -113,8 +111,10 @@ void removeAbandonedWorkFolders()
 GenerationFiles::GenerationFiles(const QString& fileStem)
     : dir_((removeAbandonedWorkFolders(), QDir::tempPath() + QLatin1Char('/') + workFolderTemplate())), stem_(fileStem)
 {
+    const int error = errno;  // of the folder's creation, which Qt keeps only as text
     if (!dir_.isValid())
-        fail(QStringLiteral("No se pudo crear la carpeta de trabajo en %1: %2").arg(fileName(QDir::tempPath()), dir_.errorString()));
+        fail(QStringLiteral("No se pudo crear la carpeta de trabajo en %1: %2.")
+                 .arg(fileName(QDir::tempPath()), error != 0 ? writeFailureCause(error) : dir_.errorString()));
     QFile::setPermissions(dir_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
@@ -148,22 +148,40 @@ void codificarArchivo(const GenerationFiles& files, int cantReg, const QString& 
 
 void decodificarArchivo(const QString& encoded, const QString& out, const QString& encoder)
 {
-    if (!QFileInfo(encoded).isFile())
+    QFile input(encoded);
+    if (!QFileInfo(encoded).isFile() || !input.open(QIODevice::ReadOnly))
         fail(QStringLiteral("No se encontró el archivo %1.").arg(fileName(encoded)));
+    // A delivered volume starts with its header line; the bare encoded file
+    // (the block alone) has none.
+    const bool withHeader = input.peek(4) != "BRX1";
+    input.close();
     GenerationFiles work;
     try {
         runEncoder(encoder, {QStringLiteral("/D"), encoded, work.records()}, {});
     } catch (const Error& e) {
         fail(QStringLiteral("No se pudo decodificar el archivo %1. %2").arg(fileName(encoded), e.description()));
     }
-    // A delivered volume keeps its header line; the records follow it.
     QFile decoded(work.records());
     if (!decoded.open(QIODevice::ReadOnly))
         fail(QStringLiteral("No se pudo leer el archivo %1: %2").arg(fileName(work.records()), decoded.errorString()));
-    if (decoded.peek(7) == "HEAD10 ") decoded.readLine();
-    QSaveFile target(out);
-    if (!target.open(QIODevice::WriteOnly) || target.write(decoded.readAll()) < 0 || !target.commit())
-        fail(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(fileName(out), target.errorString()));
+    const QByteArray header = withHeader ? decoded.readLine() : QByteArray();
+    CheckedFile target(out);
+    target.create();
+    qint64 records = 0;
+    char buffer[64 * 1024];
+    for (qint64 got; (got = decoded.read(buffer, sizeof buffer)) != 0;) {
+        if (got < 0)
+            fail(QStringLiteral("No se pudo leer el archivo %1: %2").arg(fileName(work.records()), decoded.errorString()));
+        records += std::count(buffer, buffer + got, '\n');
+        target.append(QByteArrayView(buffer, got));
+    }
+    // The header travels outside the encoder's check: it must be the one of
+    // a whole file of exactly the records that came back.
+    if (withHeader && (records > kMaxRecords || header != cabeceraArchivo(int(records)).toLatin1() + '\n'))
+        fail(QStringLiteral("No se pudo decodificar el archivo %1: su línea de cabecera está dañada o no corresponde a "
+                            "un archivo completo de %2 registros.")
+                 .arg(fileName(encoded)).arg(records));
+    target.commit();
 }
 
 void copiarSinCabecera(const QString& aux, const QString& dat, const QString& header)
@@ -178,9 +196,8 @@ void copiarSinCabecera(const QString& aux, const QString& dat, const QString& he
                  .arg(fileName(aux))
                  .arg(in.size()));
     QFile::remove(dat);
-    QSaveFile out(dat);
-    if (!out.open(QIODevice::WriteOnly))
-        fail(QStringLiteral("No se pudo crear el archivo %1: %2").arg(fileName(dat), out.errorString()));
+    CheckedFile out(dat);
+    out.create();
     in.seek(n);
     char buffer[kChunk];
     qint64 written = 0;
@@ -189,11 +206,10 @@ void copiarSinCabecera(const QString& aux, const QString& dat, const QString& he
         const qint64 got = in.read(buffer, want);
         if (got != want)
             fail(QStringLiteral("No se pudo leer el archivo %1: %2").arg(fileName(aux), in.errorString()));
-        if (out.write(buffer, got) != got) break;
+        out.append(QByteArrayView(buffer, got));
         written += got;
     }
-    if (!out.commit())
-        fail(QStringLiteral("No se pudo escribir el archivo %1: %2").arg(fileName(dat), out.errorString()));
+    out.commit();
     in.close();
     QFile::remove(aux);
 }

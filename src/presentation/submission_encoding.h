@@ -53,8 +53,9 @@ void codificarArchivo(const GenerationFiles& files, int cantReg, const QString& 
 
 // Decodes an encoded file (a delivered volume with its header line, or the
 // bare encoded file) back into the records, written to `out` whole or not at
-// all. Throws Error when the
-// encoder refuses it (a damaged file) or cannot run.
+// all. Throws Error when the encoder refuses it (a damaged block) or cannot
+// run, or when the header line of a volume is not that of a whole file of
+// exactly the records decoded.
 void decodificarArchivo(const QString& encoded, const QString& out, const QString& encoder = encoderPath());
 
 // Copies `aux` from byte `header.size() + 1` on (the header line and its line

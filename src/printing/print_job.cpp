@@ -2,6 +2,7 @@
 
 #include "printing/print_errors.h"
 #include "printing/selection.h"
+#include "store/checked_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,7 +34,7 @@ void checkOutputFile(const QString& path)
     if (path.trimmed().isEmpty())
         throw PrintError(PrintErrorNumber::BadFile, QStringLiteral("Falta el nombre del archivo de salida."));
     const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
+    if (pathTaken(path))
         throw PrintError(PrintErrorNumber::FileExists, QStringLiteral("Archivo: %1").arg(QDir::toNativeSeparators(path)));
     if (!info.absoluteDir().exists())
         throw PrintError(PrintErrorNumber::BadFile,

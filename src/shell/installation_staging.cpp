@@ -1,6 +1,7 @@
 #include "shell/installation_staging.h"
 
 #include "shell/installation.h"
+#include "store/checked_file.h"
 #include "store/db_error.h"
 #include "store/engine_error.h"
 
@@ -66,28 +67,11 @@ void moveNew(const QString& from, const QString& to)
 
 void copyFile(const QString& from, const QString& to, const QString& shownAs)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw failure(QStringLiteral("No se pudo leer %1: %2.").arg(native(from), source.errorString()));
-    const int fd = ::open(fs(to).constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, kFileMode);
-    if (fd < 0) throw failure(QStringLiteral("No se pudo crear %1: %2.").arg(native(shownAs), writeFailureCause(errno)));
-    const auto fail = [&](int error) {
-        ::close(fd);
-        return failure(QStringLiteral("No se pudo escribir %1: %2.").arg(native(shownAs), writeFailureCause(error)));
-    };
-    while (!source.atEnd()) {
-        const QByteArray chunk = source.read(1 << 16);
-        if (chunk.isEmpty() && source.error() != QFileDevice::NoError)
-            throw fail(EIO);
-        for (qsizetype done = 0; done < chunk.size();) {
-            const ssize_t n = ::write(fd, chunk.constData() + done, size_t(chunk.size() - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) throw fail(n < 0 ? errno : ENOSPC);
-            done += n;
-        }
+    try {
+        copyWholeFile(from, to);
+    } catch (const WriteFailure& e) {
+        throw failure(QString(e.description()).replace(native(to), native(shownAs)));
     }
-    if (::fsync(fd) != 0) throw fail(errno);
-    ::close(fd);
 }
 
 // Takes back what the run staged in `stage` did, unless it reached the point
@@ -190,12 +174,7 @@ void InstallationStaging::publish()
     QStringList names = QDir(inst).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     names.removeAll(QStringLiteral("kivar.db"));
     names.append(QStringLiteral("kivar.db"));
-    if (!wholeFolder_) {
-        QFile manifest(in(stage_, kManifest));
-        if (!manifest.open(QIODevice::WriteOnly) || manifest.write((names.join('\n') + '\n').toUtf8()) < 0 ||
-            !manifest.flush() || ::fsync(manifest.handle()) != 0)
-            throw failure(QStringLiteral("No se pudo escribir %1: %2.").arg(native(manifest.fileName()), writeFailureCause(errno)));
-    }
+    if (!wholeFolder_) writeWholeFile(in(stage_, kManifest), (names.join('\n') + '\n').toUtf8());
     syncFolder(inst);
     syncFolder(stage_);
     if (exists(hostPath())) {

@@ -20,6 +20,10 @@ QString writeFailureCause(int systemErrno)
     case EACCES:
     case EPERM: return QStringLiteral("no hay permiso para escribir el archivo o su carpeta");
     case EIO: return QStringLiteral("falló la lectura o escritura del disco");
+    case ENOENT: return QStringLiteral("la carpeta no existe");
+    case ENOTDIR: return QStringLiteral("una parte de la ruta no es una carpeta");
+    case EISDIR: return QStringLiteral("es una carpeta");
+    case ELOOP: return QStringLiteral("la ruta es un enlace simbólico");
     case 0: return QStringLiteral("falló la lectura o escritura del disco");
     default: break;
     }

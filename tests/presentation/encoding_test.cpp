@@ -7,7 +7,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace kivar;
+using kivar::test::ProgramRun;
 
 namespace {
 
@@ -90,6 +94,38 @@ TEST_F(Brenx, RefusesDamagedInputAndLeavesTheOutputAlone)
     EXPECT_EQ(brenx({"/X", path("in"), path("x")}), 1);
     EXPECT_EQ(brenx({"/E", path("in")}), 1);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter("brenx").size(), 0);  // no temporaries left
+}
+
+TEST_F(Brenx, ReadsAndReplacesOnlyRegularFiles)
+{
+    writeFile(path("in"), "HEAD10 01 01 000040\n" + sampleRecords());
+    ASSERT_EQ(brenx({"/E", path("in"), path("enc")}), 0);
+    // Not a file of its kind: refused at once, whatever its length.
+    EXPECT_EQ(brenx({"/D", "/dev/zero", path("out")}), 2);
+    EXPECT_EQ(brenx({"/E", "/dev/zero", path("out")}), 2);
+    EXPECT_FALSE(QFile::exists(path("out")));
+
+    writeFile(path("target"), "kept");
+    const QByteArray link = QFile::encodeName(path("link")), dangling = QFile::encodeName(path("dangling"));
+    ASSERT_EQ(::symlink(QFile::encodeName(path("target")).constData(), link.constData()), 0);
+    ASSERT_EQ(::symlink(QFile::encodeName(path("nowhere")).constData(), dangling.constData()), 0);
+    ASSERT_EQ(::symlink("/dev/null", QFile::encodeName(path("null")).constData()), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(path("folder")));
+    for (const char* out : {"link", "dangling", "null", "fifo", "folder"}) {
+        const ProgramRun r = test::runProgram("brenx", {"/D", path("enc"), path(out)}, {});
+        EXPECT_EQ(r.exitCode, 3) << out;
+        EXPECT_TRUE(r.err.contains("no es un archivo regular")) << r.err.toStdString();
+    }
+    EXPECT_EQ(readFile(path("target")), "kept");
+    EXPECT_TRUE(QFileInfo(path("link")).isSymLink());
+    EXPECT_FALSE(QFile::exists(path("nowhere")));
+    EXPECT_TRUE(QFileInfo(path("null")).isSymLink());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter("brenx").size(), 0);
+    // A regular file is replaced as before.
+    writeFile(path("out"), "previous");
+    EXPECT_EQ(brenx({"/D", path("enc"), path("out")}), 0);
+    EXPECT_EQ(readFile(path("out")), "HEAD10 01 01 000040\n" + sampleRecords());
 }
 
 TEST(EncodingHeader, IsTheVolumeHeaderOfOneVolume)
@@ -193,6 +229,43 @@ TEST_F(Encoding, HeaderRemovalDropsExactlyTheHeaderBytes)
         EXPECT_EQ(readFile(files.encoded()), rest);
         EXPECT_FALSE(QFile::exists(files.encoderOutput()));
     }
+}
+
+TEST_F(Encoding, DecodeRefusesEveryFlippedByteHeaderIncluded)
+{
+    const QByteArray records = "01 primero\n02 segundo\n13 tercero\n";
+    writeFile(files.records(), records);
+    codificarArchivo(files, 3);
+    // The file as the transfer route delivers it: its volume header, then the block.
+    const QByteArray good = cabeceraArchivo(3).toLatin1() + '\n' + readFile(files.encoded());
+    QTemporaryDir work;
+    const QString dat = work.filePath("envio.dat"), out = work.filePath("registros.txt");
+    writeFile(dat, good);
+    decodificarArchivo(dat, out);
+    ASSERT_EQ(readFile(out), records);
+    QFile::remove(out);
+
+    const auto refused = [&](const QByteArray& bytes) {
+        writeFile(dat, bytes);
+        try {
+            decodificarArchivo(dat, out);
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.description().contains(QDir::toNativeSeparators(dat))) << e.description().toStdString();
+            return !QFile::exists(out);
+        }
+        return false;
+    };
+    int passed = 0;
+    for (qsizetype i = 0; i < good.size(); ++i)
+        for (const char mask : {char(0x01), char(0x80)}) {
+            QByteArray bad = good;
+            bad[i] = char(bad[i] ^ mask);
+            if (!refused(bad)) ++passed, ADD_FAILURE() << "byte " << i << " ^ " << int(uchar(mask));
+        }
+    EXPECT_EQ(passed, 0);
+    for (const char* header : {"HEAD10 01 01 000099\n", "HEAD10 02 03 000003\n", "HEAD10 01 01 000002\n",
+                               "HEAD10 01 01 3\n", "x\n"})
+        EXPECT_TRUE(refused(header + good.mid(20))) << header;
 }
 
 TEST(GenerationFolder, IsPrivateAndGoesAway)

@@ -1,12 +1,15 @@
 #include "agent/agent_fixture.h"
 #include "presentation/output_media.h"
 #include "support/folder_volumes.h"
+#include "support/small_disk.h"
 #include "store/declaration_key.h"
 #include "store/form_kit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 using namespace kivar;
 using namespace kivar::test;
@@ -219,6 +222,44 @@ TEST_F(OutputMediaTest, InterestAndFineSubmissionsNeverMarkADeclaration)
     ctx.formNumber = 5013;
     ASSERT_TRUE(viaDisquete(copier, prompts, OutputJob{source, "h.dat", 3}, stick, ctx));
     EXPECT_TRUE(generated());
+}
+
+TEST_F(OutputMediaTest, AVolumeThatFailsWhileWrittenIsToldAndHoldsNothingUntilRetried)
+{
+    makeSource(20000);
+    struct Case {
+        const char* what;
+        int error;  // the runtime error number told
+    };
+    for (const Case& c : {Case{"lleno", 61}, Case{"protegido", 70}}) {
+        SCOPED_TRACE(c.what);
+        SmallDisk disk(64 * 1024);
+        if (!disk.mounted()) GTEST_SKIP() << "no se puede montar un tmpfs";
+        const bool full = c.error == 61;
+        if (full) disk.leaveFree(0);
+        else ASSERT_TRUE(disk.setReadOnly(true));
+        const Volume v{"USB", disk.path()};
+        // The first answer to the error cancels; the second time the user
+        // makes room (or unlocks the volume) and retries.
+        prompts = Prompts{};
+        prompts.answers = {true, false};
+        EXPECT_EQ(copier.MVolCopy(source, "x.dat", v, kBytesPorDisquete, 1), -1);
+        EXPECT_EQ(prompts.asked.last(), mensajeError(c.error));
+        EXPECT_EQ(disk.entries(), QStringList());
+
+        prompts = Prompts{};
+        prompts.onQuestion = [&](const QString& m) {
+            if (m != mensajeError(c.error)) return;
+            if (full) QFile::remove(disk.path() + "/.relleno");
+            else disk.setReadOnly(false);
+        };
+        const mode_t old = ::umask(022);
+        EXPECT_EQ(copier.MVolCopy(source, "x.dat", v, kBytesPorDisquete, 1), 0);
+        ::umask(old);
+        EXPECT_EQ(readFile(v.root + "/x.dat"), "HEAD10 01 01 000001\n" + pattern(20000));
+        EXPECT_EQ(QFile::permissions(v.root + "/x.dat"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        EXPECT_EQ(disk.entries(), QStringList{"x.dat"});
+    }
 }
 
 TEST_F(OutputMediaTest, TheNoDriveRouteSaysSo)

@@ -4,7 +4,9 @@
 // form's clean-up of an interrupted import included), passes the integrity
 // check and holds every table as before the verb or as after it; the output
 // folder holds the whole submission file or nothing, and the next generation
-// leaves no work file of the killed ones behind. KIVAR_KILLS and
+// leaves no work file of the killed ones behind; a generation run again
+// after a kill completes the filing (the delivered file, the declaration
+// marked). KIVAR_KILLS and
 // KIVAR_KILL_SEED as for the other kill harness.
 
 #include "detail/detail_table.h"
@@ -110,6 +112,14 @@ TEST(KillHarness, ImportLiquidationAndGenerationLeaveBeforeOrAfter)
                 ++o.broken;
                 ADD_FAILURE() << "muerte a los " << wait << " µs: " << (state.isEmpty() ? problem : state).toStdString()
                               << " en la carpeta: " << left.keys().join(", ").toStdString();
+            }
+            if (op.delivers && !(state == after && left == file)) {
+                // The next run finishes the filing, whatever the killed one left:
+                // a file it delivered is recognised and the declaration marked.
+                const ProgramRun again = runProgram("kivar-batch", args, e, 600000);
+                EXPECT_EQ(again.exitCode, 0) << "muerte a los " << wait << " µs: " << again.err.toStdString();
+                EXPECT_EQ(reopened(run.path() + "/kivar", base.decl, problem), after);
+                EXPECT_EQ(delivered(run.filePath("out")), file);
             }
         }
         printTally(op.name, o, micros / 1000);

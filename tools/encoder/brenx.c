@@ -7,7 +7,8 @@
  *
  * The format and the exit codes are described in README.md beside this file.
  * The output appears whole or not at all: it is written under a temporary
- * name in the destination folder and renamed when complete.
+ * name in the destination folder and renamed when complete. Only regular
+ * files are read or replaced.
  */
 #define _POSIX_C_SOURCE 200809L
 
@@ -16,6 +17,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 enum {
@@ -28,7 +30,7 @@ enum {
 
 static const unsigned char kMagic[4] = {'B', 'R', 'X', '1'};
 #define BLOCK_HEADER 16u /* magic, length (8 bytes), CRC-32 (4 bytes) */
-#define CHUNK 65536u
+#define HEADER_MAX 256u /* the longest header line looked for before the block */
 
 static uint32_t crcTable[256];
 
@@ -92,27 +94,33 @@ typedef struct {
     size_t size;
 } Buffer;
 
-static int readAll(const char* path, Buffer* out)
+/* Opens `path` for reading when it is a regular file (a device, a FIFO or a
+ * folder is refused: it could be endless or block), with its size. */
+static FILE* openRegular(const char* path, size_t* size)
 {
     FILE* f = fopen(path, "rb");
-    if (!f) return -1;
-    size_t cap = CHUNK, size = 0;
-    unsigned char* data = malloc(cap);
-    if (!data) { fclose(f); return -1; }
-    for (;;) {
-        if (size == cap) {
-            unsigned char* grown = realloc(data, cap * 2);
-            if (!grown) { free(data); fclose(f); return -1; }
-            data = grown;
-            cap *= 2;
-        }
-        size_t got = fread(data + size, 1, cap - size, f);
-        size += got;
-        if (got == 0) break;
+    if (!f) return NULL;
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode) || (uint64_t)st.st_size > (uint64_t)SIZE_MAX - 1) {
+        fclose(f);
+        errno = EINVAL;
+        return NULL;
     }
-    int failed = ferror(f);
+    *size = (size_t)st.st_size;
+    return f;
+}
+
+static int readAll(const char* path, Buffer* out)
+{
+    size_t expected = 0;
+    FILE* f = openRegular(path, &expected);
+    if (!f) return -1;
+    unsigned char* data = malloc(expected + 1);
+    if (!data) { fclose(f); return -1; }
+    size_t size = fread(data, 1, expected + 1, f);
+    int failed = ferror(f) || size != expected; /* a file that changed while read */
     fclose(f);
-    if (failed) { free(data); return -1; }
+    if (failed) { free(data); errno = EIO; return -1; }
     out->data = data;
     out->size = size;
     return 0;
@@ -128,36 +136,103 @@ static size_t headerLength(const Buffer* in)
 typedef struct {
     FILE* f;
     char* tempPath;
+    uint64_t written;
 } Output;
+
+/* The system's error of the first write that failed. */
+static int writeError = 0;
+
+static int failedWrite(void)
+{
+    if (writeError == 0) writeError = errno ? errno : EIO;
+    return -1;
+}
+
+static const char* writeCause(int e)
+{
+    switch (e) {
+    case ENOSPC: return "el disco está lleno";
+    case EDQUOT: return "se agotó la cuota de disco del usuario";
+    case EFBIG: return "el archivo alcanzó el tamaño máximo permitido";
+    case EROFS: return "el sistema de archivos es de solo lectura";
+    case EACCES: case EPERM: return "no hay permiso para escribir el archivo o su carpeta";
+    case EEXIST: return "ya existe y no es un archivo regular";
+    default: return strerror(e);
+    }
+}
+
+/* The output may replace a regular file, never anything else: a link (not
+ * even to a regular file), a device, a FIFO or a folder. */
+static int outputAllowed(const char* path)
+{
+    struct stat st;
+    if (lstat(path, &st) != 0) return errno == ENOENT;
+    return S_ISREG(st.st_mode);
+}
 
 static int openOutput(const char* path, Output* o)
 {
+    if (!outputAllowed(path)) {
+        errno = EEXIST;
+        return failedWrite();
+    }
     size_t n = strlen(path);
+    o->written = 0;
     o->tempPath = malloc(n + 16);
-    if (!o->tempPath) return -1;
+    if (!o->tempPath) return failedWrite();
     memcpy(o->tempPath, path, n);
     memcpy(o->tempPath + n, ".brenxXXXXXX", 13);
+    /* A new file of its own (O_EXCL): never opened through a link. */
     int fd = mkstemp(o->tempPath);
-    if (fd < 0) { free(o->tempPath); return -1; }
+    if (fd < 0) { failedWrite(); free(o->tempPath); return -1; }
     o->f = fdopen(fd, "wb");
-    if (!o->f) { close(fd); unlink(o->tempPath); free(o->tempPath); return -1; }
+    if (!o->f) { failedWrite(); close(fd); unlink(o->tempPath); free(o->tempPath); return -1; }
     return 0;
 }
 
 static int writeOutput(Output* o, const void* p, size_t n)
 {
-    return n == 0 || fwrite(p, 1, n, o->f) == n ? 0 : -1;
+    if (n == 0) return 0;
+    if (fwrite(p, 1, n, o->f) != n) return failedWrite();
+    o->written += n;
+    return 0;
 }
 
 static int finishOutput(Output* o, const char* path, int ok)
 {
     int failed = !ok;
-    if (fflush(o->f) != 0 || fsync(fileno(o->f)) != 0) failed = 1;
-    if (fclose(o->f) != 0) failed = 1;
-    if (!failed && rename(o->tempPath, path) != 0) failed = 1;
+    struct stat st;
+    if (fflush(o->f) != 0 || fsync(fileno(o->f)) != 0) failed = failedWrite();
+    /* What is on the disk must be what was written. */
+    if (!failed && (fstat(fileno(o->f), &st) != 0 || (uint64_t)st.st_size != o->written)) failed = failedWrite();
+    if (fclose(o->f) != 0 && !failed) failed = failedWrite();
+    if (!failed && !outputAllowed(path)) {
+        errno = EEXIST;
+        failed = failedWrite();
+    }
+    if (!failed && rename(o->tempPath, path) != 0) failed = failedWrite();
     if (failed) unlink(o->tempPath);
     free(o->tempPath);
     return failed ? -1 : 0;
+}
+
+/* Whether the first bytes of `path` are those of an encoded file: the block's
+ * magic, or a header line (of at most HEADER_MAX bytes) followed by it. Looks
+ * at nothing more, so a file of another kind is refused before it is read.
+ * errno tells a file that cannot be read from one that is not encoded. */
+static int looksEncoded(const char* path)
+{
+    size_t size = 0;
+    errno = 0;
+    FILE* f = openRegular(path, &size);
+    if (!f) return 0;
+    unsigned char head[HEADER_MAX + 4];
+    Buffer peek = {head, fread(head, 1, sizeof head, f)};
+    fclose(f);
+    errno = 0;
+    size_t h = peek.size >= 4 && memcmp(head, kMagic, 4) == 0 ? 0 : headerLength(&peek);
+    if (h > HEADER_MAX) return 0;
+    return peek.size >= h + 4 && memcmp(head + h, kMagic, 4) == 0;
 }
 
 static int encode(const Buffer* in, const char* outPath)
@@ -223,6 +298,12 @@ static int decode(const Buffer* in, const char* outPath)
     return finishOutput(&o, outPath, ok) == 0 ? EXIT_OK : EXIT_WRITE;
 }
 
+static int readFailure(const char* path)
+{
+    fprintf(stderr, "brenx: no se pudo leer %s: %s\n", path, errno == EINVAL ? "no es un archivo regular" : strerror(errno));
+    return EXIT_READ;
+}
+
 int main(int argc, char** argv)
 {
     if (argc != 4 || (strcmp(argv[1], "/E") != 0 && strcmp(argv[1], "/D") != 0)) {
@@ -230,13 +311,15 @@ int main(int argc, char** argv)
         return EXIT_USAGE;
     }
     crcInit();
-    Buffer in;
-    if (readAll(argv[2], &in) != 0) {
-        fprintf(stderr, "brenx: no se pudo leer %s: %s\n", argv[2], strerror(errno));
-        return EXIT_READ;
+    if (argv[1][1] == 'D' && !looksEncoded(argv[2])) {
+        if (errno) return readFailure(argv[2]);
+        fprintf(stderr, "brenx: el archivo no es un archivo codificado por brenx\n");
+        return EXIT_DAMAGED;
     }
+    Buffer in;
+    if (readAll(argv[2], &in) != 0) return readFailure(argv[2]);
     int rc = argv[1][1] == 'E' ? encode(&in, argv[3]) : decode(&in, argv[3]);
-    if (rc == EXIT_WRITE) fprintf(stderr, "brenx: no se pudo escribir %s\n", argv[3]);
+    if (rc == EXIT_WRITE) fprintf(stderr, "brenx: no se pudo escribir %s: %s\n", argv[3], writeCause(writeError ? writeError : EIO));
     free(in.data);
     return rc;
 }

@@ -2,8 +2,8 @@
 
 #include "printing/detail_rows.h"
 #include "printing/print_errors.h"
+#include "store/checked_file.h"
 #include "store/data_session.h"
-#include "store/engine_error.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>
@@ -12,12 +12,10 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QTemporaryFile>
 #include <QTextDocument>
 
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -193,53 +191,28 @@ void setReportPageLayout(QPagedPaintDevice& device)
                                      QPageLayout::Millimeter));
 }
 
-namespace {
-
-// The system's error behind a failed write of `file`: the device keeps only
-// its text, which is the system's own text for that error.
-int writeErrno(const QFileDevice& file)
-{
-    const QString text = file.errorString();
-    for (int e : {ENOSPC, EFBIG, EDQUOT, EROFS, EIO, EACCES})
-        if (text == QString::fromLocal8Bit(std::strerror(e))) return e;
-    return 0;
-}
-
-} // namespace
-
 void writeReportPdf(const PrintJob& job, DataSession* db, const QString& path)
 {
     checkOutputFile(path);
-    const QFileInfo target(path);
-    QTemporaryFile part(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
-    if (!part.open())
-        throw PrintError(PrintErrorNumber::FileWriteFailed,
-                         QStringLiteral("No se pudo escribir en %1: %2")
-                             .arg(QDir::toNativeSeparators(target.absolutePath()), part.errorString()));
-    {
-        QPdfWriter writer(&part);
-        writer.setResolution(300);
-        writer.setTitle(job.titulo.isEmpty() ? job.name : job.titulo);
-        writer.setCreator(QStringLiteral("kivar"));
-        setReportPageLayout(writer);
-        PagedReport(job, db).paint(writer);
+    CheckedFile part(path);
+    try {
+        part.create();
+        {
+            QPdfWriter writer(&part);
+            writer.setResolution(300);
+            writer.setTitle(job.titulo.isEmpty() ? job.name : job.titulo);
+            writer.setCreator(QStringLiteral("kivar"));
+            setReportPageLayout(writer);
+            PagedReport(job, db).paint(writer);
+        }
+        part.commit();
+    } catch (const WriteFailure& e) {
+        if (e.alreadyExists())
+            throw PrintError(PrintErrorNumber::FileExists, QStringLiteral("Archivo: %1").arg(QDir::toNativeSeparators(path)));
+        const int err = e.systemError();
+        const bool full = err == ENOSPC || err == EFBIG || err == EDQUOT;
+        throw PrintError(full ? PrintErrorNumber::DiskFull : PrintErrorNumber::FileWriteFailed, e.description());
     }
-    const bool written = part.flush() && part.error() == QFileDevice::NoError;
-    if (!written) {
-        const int err = writeErrno(part);
-        const bool full = part.error() == QFileDevice::ResourceError || err == ENOSPC || err == EFBIG || err == EDQUOT;
-        throw PrintError(full ? PrintErrorNumber::DiskFull : PrintErrorNumber::FileWriteFailed,
-                         QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path),
-                                                      err ? writeFailureCause(err) : part.errorString()));
-    }
-    part.close();
-    part.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                        QFileDevice::ReadOther);
-    checkOutputFile(path);
-    if (!part.rename(path))
-        throw PrintError(PrintErrorNumber::FileWriteFailed,
-                         QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), part.errorString()));
-    part.setAutoRemove(false);
 }
 
 } // namespace kivar

@@ -33,9 +33,9 @@ private:
     QList<int> plan_;
 };
 
-// Writes the job as a PDF file at `path`: in a temporary file beside it,
-// renamed to `path` only when complete. Refuses an existing `path` (20514);
-// 20529 when the disk is full, 20530 on any other write failure.
+// Writes the job as the PDF file `path` (owner-only), which appears only
+// when complete (CheckedFile). Refuses an existing `path` (20514); 20529
+// when the disk is full, 20530 on any other write failure.
 void writeReportPdf(const PrintJob& job, DataSession* db, const QString& path);
 
 // Pages of `device` in A4 with the margins every report uses.

@@ -1,5 +1,8 @@
 #include "shell/ui/shell_widgets.h"
 
+#include "store/checked_file.h"
+
+#include <QBuffer>
 #include <QDir>
 #include <QFont>
 #include <QGuiApplication>
@@ -7,7 +10,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
@@ -68,15 +70,16 @@ bool graboIcono(const QIcon& icon, const QString& dir)
     if (image.isNull()) return false;
     // A real icon file where the ico writer is present, else PNG content.
     const QByteArray format = QImageWriter::supportedImageFormats().contains("ico") ? "ico" : "png";
-    QSaveFile file(iconFilePath(dir));
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QImageWriter writer(&file, format);
-    if (!writer.write(image)) {
-        file.cancelWriting();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&buffer, format).write(image)) return false;
+    try {
+        writeWholeFile(iconFilePath(dir), bytes, Existing::Replace);
+    } catch (const WriteFailure&) {
         return false;
     }
-    return file.commit();
+    return true;
 }
 
 } // namespace kivar
