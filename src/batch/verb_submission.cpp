@@ -86,7 +86,7 @@ int declarationRequest(RunContext& ctx, const Invocation& inv, int form)
         if (!options.enabled[option])
             return refuse(QStringLiteral("La declaración no admite el formulario %1 (\"%2\"): sólo \"%3\".")
                               .arg(form).arg(nombreOpcion(option), nombreOpcion(options.selected)));
-        prepararGeneracion(ctx, form, summary.depositar);
+        ponerSolicitud(ctx, solicitudDeclaracion(ctx.agentCuit, key, form, summary.depositar));
         return 0;
     } catch (const Error& e) {
         return refuse(e.description());
@@ -101,8 +101,9 @@ int regimeRequest(RunContext& ctx, const Invocation& inv, int form)
     if (!wholeNumbers(inv, {{"reg", Whole::Int16}})) return kUsage;
     if (!open(ctx, inv.cuit)) return kRefused;
     try {
-        if (const auto r = prepararGeneracionRegimen(ctx, form, *number(inv.options.value("reg"))))
-            return batch::refuse(*r);
+        const auto s = solicitudRegimen(ctx.appDb, ctx.systemDb, ctx.agentCuit, form, *number(inv.options.value("reg")));
+        if (const auto* r = std::get_if<Refusal>(&s)) return batch::refuse(*r);
+        ponerSolicitud(ctx, std::get<SolicitudGeneracion>(s));
         return 0;
     } catch (const Error& e) {
         return refuse(e.description());

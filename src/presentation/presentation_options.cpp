@@ -50,13 +50,14 @@ int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depos
                              depositar, Money::fromInt(formNumber));
 }
 
-void prepararGeneracion(RunContext& ctx, int formNumber, Money depositar)
+SolicitudGeneracion solicitudDeclaracion(const QString& cuit, const DeclarationKey& key, int formNumber,
+                                         Money depositar)
 {
-    ctx.formNumber = formNumber;
-    ctx.conceptCode = QStringLiteral("5010");
-    ctx.verificationNumber =
-        numeroVerificacion(ctx.agentCuit, ctx.currentKey.año, ctx.currentKey.secuencia, depositar, formNumber);
-    ctx.fileStem = QStringLiteral("genTmpAR");
+    SolicitudGeneracion s;
+    s.formNumber = formNumber;
+    s.conceptCode = QStringLiteral("5010");
+    s.verificationNumber = numeroVerificacion(cuit, key.año, key.secuencia, depositar, formNumber);
+    return s;
 }
 
 } // namespace kivar

@@ -2,6 +2,7 @@
 // How a liquidated declaration can be presented, which fixes the form
 // number, and the generation request that the submission writer reads.
 
+#include "presentation/generation_request.h"
 #include "presentation/submission_figures.h"
 #include "shell/run_context.h"
 
@@ -37,7 +38,9 @@ LiquidationSummary resumenLiquidacion(const LiquidacionDeclaracion& liq);
 // year and sequence, the amount to deposit and the form number.
 int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, int formNumber);
 
-// Sets the generation request of `ctx` for the current declaration.
-void prepararGeneracion(RunContext& ctx, int formNumber, Money depositar);
+// The generation request of form `formNumber` for the declaration `key` of
+// the agent `cuit`, whose amount to deposit is `depositar`.
+SolicitudGeneracion solicitudDeclaracion(const QString& cuit, const DeclarationKey& key, int formNumber,
+                                         Money depositar);
 
 } // namespace kivar

@@ -230,7 +230,8 @@ Money montoADepositar(RunContext& ctx, int tipoDeDJ)
 
 void numerosFormulario(RunContext& ctx, int tipoDeDJ, int option)
 {
-    prepararGeneracion(ctx, formularioDeOpcion(option), montoADepositar(ctx, tipoDeDJ));
+    ponerSolicitud(ctx, solicitudDeclaracion(ctx.agentCuit, ctx.currentKey, formularioDeOpcion(option),
+                                             montoADepositar(ctx, tipoDeDJ)));
 }
 
 PrintRequest solicitudFormulario(RunContext& ctx, int tipoDeDJ, int option)
