@@ -66,6 +66,9 @@ void build()
     if (db.Open(path("kivar.db"), kPassword, true, false) != 0) std::abort();
     db.LinkTable(path("Sistema.db"), "Regimenes");
     addDeclarationRow(db, kKey);
+    DeclarationKey empty = kKey;
+    empty.periodo = 6;
+    addDeclarationRow(db, empty);
 
     QElapsedTimer t;
     t.start();
@@ -97,7 +100,10 @@ void build()
     report("write: BulkInserter", seconds(t), QStringLiteral("%1 rows").arg(gRows));
 }
 
-void window()
+// The window on `key`: the declaration of N rows, or (the floor, in the
+// same run) an empty one of the same installation, which costs the window
+// and its reference data alone.
+void window(const DeclarationKey& key, bool floorOnly)
 {
     int argc = 1;
     char arg0[] = "bench";
@@ -117,7 +123,7 @@ void window()
     if (ctx.systemDb.Open(path("Sistema.db"), kPassword, false, false) != 0) std::abort();
     if (ctx.appDb.Open(path("kivar.db"), kPassword, true, false) != 0) std::abort();
     traceSlowStatements(ctx.appDb.Handle());
-    ctx.setCurrent(kKey, false);
+    ctx.setCurrent(key, false);
 
     QElapsedTimer t;
     t.start();
@@ -133,12 +139,13 @@ void window()
     auto* grid = form.findChild<QTableView*>("grdDatos");
     const char* totalLabel = gPer ? "lblPerSop" : "lblTotal";
     const QString total = form.findChild<QLabel*>(totalLabel)->text();
-    report("first screen", seconds(t),
+    report(floorOnly ? "floor: first screen, empty declaration" : "first screen", seconds(t),
            QStringLiteral("cpu %1 s; %2 rows, total %3 (Qt alone %4 MB)")
                .arg(cpuSeconds() - cpu0, 0, 'f', 3).arg(form.modelo()->rowCount()).arg(total).arg(baseline, 0, 'f', 1));
     // KIVAR_BENCH_SHOT=file.png keeps a picture of the first screen.
     if (const QString shot = qEnvironmentVariable("KIVAR_BENCH_SHOT"); !shot.isEmpty()) form.grab().save(shot);
 
+    if (floorOnly) return;
     const auto timed = [&](const char* stage, const std::function<QString()>& step) {
         QElapsedTimer s;
         s.start();
@@ -153,6 +160,11 @@ void window()
         const int last = grid->rowAt(grid->viewport()->height() - 2);
         return QStringLiteral("row %1 on screen: nº %2").arg(last + 1).arg(
             form.modelo()->record(last < 0 ? form.modelo()->rowCount() - 1 : last).value(tabla().nro).toInt());
+    });
+    timed("scroll back to the first row", [&] {
+        grid->scrollToTop();
+        QApplication::processEvents();
+        return QStringLiteral("first row on screen: nº %1").arg(form.modelo()->record(grid->rowAt(0)).value(tabla().nro).toInt());
     });
     const auto button = [&](int i) { return form.findChild<QPushButton*>(QStringLiteral("cmdMant(%1)").arg(i)); };
     const auto accept = [&](qint64 emision) {
@@ -232,7 +244,12 @@ int main(int argc, char** argv)
     kKey.retencion = !gPer;
     std::printf("%s on a monthly declaration of %d rows, in %s\n", gPer ? "frmPer" : "frmRet", gRows, qPrintable(gDir));
     runStage(build);
-    runStage(window);
+    runStage([] { window(kKey, false); });
+    runStage([] {
+        DeclarationKey empty = kKey;
+        empty.periodo = 6;
+        window(empty, true);
+    });
     runStage(parts);
     return 0;
 }

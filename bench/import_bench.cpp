@@ -7,6 +7,8 @@
 // indexes, which shows what the indexes alone cost. Prints the times (elapsed
 // and processor), the ratios and the import's peak memory.
 // Run by hand: build/kivar_bench_import [lines] [folder for the files].
+// KIVAR_BENCH_ARCHIVO=path keeps the file written there (bench/import_user_path.sh
+// imports it with kivar-batch, as a user does, and prints this floor beside it).
 // To weigh an index design: KIVAR_BENCH_SOLO_PISO=1 runs only the floor loop,
 // after the statements in KIVAR_BENCH_INDICES (";"-separated, e.g.
 // "CREATE INDEX a ON piso (periodo, nroRet)"); KIVAR_BENCH_SIN_PISO=1 runs
@@ -71,11 +73,20 @@ struct Fila {
     qint64 centavos;
 };
 
-// Four branches issuing in turn, numbers rising in each, dates through the
-// month, amounts with a decimal point.
+// KIVAR_BENCH_VARIADO=1: a file as an agent's system writes it over a month
+// of business: contributors, dates and vouchers in no order (every voucher
+// still a different one). Otherwise an ordered file: four branches issuing
+// in turn, numbers rising in each, dates rising through the file.
+const bool gVariado = qEnvironmentVariableIsSet("KIVAR_BENCH_VARIADO");
+
+// Amounts with a decimal point either way.
 Fila fila(int i)
 {
-    return {cuit(i * 7), 1 + (i * 31 / 1000000) % 31, 1 + i % 4, 1 + i / 4, 100 + (qint64(i) * 7919) % 10000000};
+    const qint64 centavos = 100 + (qint64(i) * 7919) % 10000000;
+    if (!gVariado) return {cuit(i * 7), 1 + (i * 31 / 1000000) % 31, 1 + i % 4, 1 + i / 4, centavos};
+    // i -> i * m mod p is one to one below the prime p: no voucher repeats.
+    const qint64 mezcla = qint64(i + 1) * 2654435761LL % 99999989LL;
+    return {cuit(int(mezcla % 5000000)), 1 + int(mezcla / 7 % 31), 1 + int(mezcla % 9999), 1 + int(mezcla), centavos};
 }
 
 bool genero(const QString& path, int lineas)
@@ -174,8 +185,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int lineas = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir tmp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + "/kivar-bench-XXXXXX" : QString());
-    const QString archivo = tmp.filePath("retenciones.txt");
+    const QString archivo =
+        qEnvironmentVariableIsSet("KIVAR_BENCH_ARCHIVO") ? qEnvironmentVariable("KIVAR_BENCH_ARCHIVO") : tmp.filePath("retenciones.txt");
     if (!genero(archivo, lineas)) return 1;
+    std::printf("%s file of %d lines: %s\n", gVariado ? "varied" : "ordered", lineas, qPrintable(archivo));
 
     const QString appPath = tmp.filePath("kivar.db"), sysPath = tmp.filePath("Sistema.db");
     DataSession::Create(appPath, "bench", DatabaseKind::App);

@@ -7,9 +7,12 @@
 #include "detail/detail_leaving.h"
 #include "detail/perception_rules.h"
 #include "detail/retention_rules.h"
+#include "store/cursor.h"
 #include "store/transaction.h"
 
+#include <cstdio>
 #include <functional>
+#include <string>
 
 namespace kivar::batch {
 
@@ -178,7 +181,73 @@ int runDelete(const QStringList& args, bool ret, const QString& usageText)
     });
 }
 
-// The rows, one a line, read a page at a time; then the totals the form shows.
+// What a listing line shows, written straight from the stored values into
+// one buffer: the text formatMask gives ("#,###,###,###,##0.00" for amounts,
+// "0000" and "00000000" for the voucher), with no string per value.
+void agregoEntero(std::string& b, qint64 v, int ancho)
+{
+    char digitos[24];
+    const bool neg = v < 0;
+    unsigned long long m = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    int n = 0;
+    do {
+        digitos[n++] = char('0' + m % 10);
+        m /= 10;
+    } while (m);
+    if (neg) b += '-';
+    for (int i = n; i < ancho; ++i) b += '0';
+    while (n) b += digitos[--n];
+}
+
+void agregoImporte(std::string& b, qint64 centavos)
+{
+    const bool neg = centavos < 0;
+    const unsigned long long m = neg ? 0ULL - static_cast<unsigned long long>(centavos) : static_cast<unsigned long long>(centavos);
+    char digitos[24];
+    int n = 0;
+    unsigned long long entero = m / 100;
+    do {
+        digitos[n++] = char('0' + entero % 10);
+        entero /= 10;
+    } while (entero);
+    if (neg && m != 0) b += '-';
+    for (int i = n; i > 0; --i) {
+        b += digitos[i - 1];
+        if (i > 1 && (i - 1) % 3 == 0) b += '.';
+    }
+    b += ',';
+    b += char('0' + m % 100 / 10);
+    b += char('0' + m % 10);
+}
+
+void agregoTexto(std::string& b, const Cursor& c, int col)
+{
+    const QByteArrayView v = c.utf8(col);
+    b.append(v.data(), size_t(v.size()));
+}
+
+// A stored date "yyyy-MM-dd" as "dd/MM/yyyy"; no date (NULL, or text that
+// is none) as nothing, as the form shows it.
+void agregoFecha(std::string& b, const Cursor& c, int col)
+{
+    const QByteArrayView v = c.utf8(col);
+    const auto numero = [&](int desde, int largo) {
+        int n = 0;
+        for (int i = desde; i < desde + largo; ++i) {
+            if (v[i] < '0' || v[i] > '9') return -1;
+            n = n * 10 + (v[i] - '0');
+        }
+        return n;
+    };
+    if (v.size() != 10 || v[4] != '-' || v[7] != '-' || !QDate::isValid(numero(0, 4), numero(5, 2), numero(8, 2))) return;
+    b.append(v.data() + 8, 2);
+    b += '/';
+    b.append(v.data() + 5, 2);
+    b += '/';
+    b.append(v.data(), 4);
+}
+
+// The rows, one a line, through a forward cursor; then the totals the form shows.
 int runList(const QStringList& args, bool ret, const QString& usageText)
 {
     const auto inv = parseDetalle(args, ret, {}, {});
@@ -191,14 +260,36 @@ int runList(const QStringList& args, bool ret, const QString& usageText)
     try {
         out(ret ? QStringLiteral("nroRet\tCUIT\tFecha\tSucursal\tEmisión\tImporte")
                 : QStringLiteral("nroPer\tCUIT\tFecha\tTipo\tLetra\tSucursal\tEmisión\tBase imponible\tImporte"));
-        recorroFilas(ctx.appDb, t, key, [&](const Record& r) {
-            QStringList cells{r.value(t.nro).toString(), r.value(t.cuit).toString(), fechaTexto(r.value(t.fecha).toDate())};
-            if (!ret) cells << r.value("tipoComprobante").toString() << r.value("letraComprobante").toString();
-            cells << formatMask(r.value("sucursal").toLongLong(), "0000")
-                  << formatMask(r.value("emision").toLongLong(), "00000000");
-            if (!ret) cells << importeTexto(r.value("baseImp").value<Money>());
-            cells << importeTexto(r.value("importe").value<Money>());
-            out(cells.join('\t'));
+        const QStringList columnas = ret ? QStringList{t.nro, t.cuit, t.fecha, "sucursal", "emision", "importe"}
+                                         : QStringList{t.nro, t.cuit, t.fecha, "tipoComprobante", "letraComprobante",
+                                                       "sucursal", "emision", "baseImp", "importe"};
+        std::string linea;
+        recorroFilas(ctx.appDb, t, key, columnas, [&](const Cursor& c) {
+            linea.clear();
+            int col = 0;
+            if (!c.isNull(col)) agregoEntero(linea, c.int64(col), 0);
+            linea += '\t';
+            agregoTexto(linea, c, ++col);
+            linea += '\t';
+            agregoFecha(linea, c, ++col);
+            if (!ret) {
+                linea += '\t';
+                agregoTexto(linea, c, ++col);
+                linea += '\t';
+                agregoTexto(linea, c, ++col);
+            }
+            linea += '\t';
+            agregoEntero(linea, c.int64(++col), 4);
+            linea += '\t';
+            agregoEntero(linea, c.int64(++col), 8);
+            if (!ret) {
+                linea += '\t';
+                agregoImporte(linea, c.money(++col).raw());
+            }
+            linea += '\t';
+            agregoImporte(linea, c.money(++col).raw());
+            linea += '\n';
+            std::fwrite(linea.data(), 1, linea.size(), stdout);
         });
         const TotalesDetalle tot = totalesDetalle(ctx.appDb, t, key);
         if (ret && mensual) {

@@ -3,9 +3,13 @@
 
 #include "declarations/declaration_entry.h"
 #include "declarations/declaration_store.h"
+#include "store/detail_sums.h"
 #include "store/form_kit.h"
 #include "store/schema.h"
 #include "store/transaction.h"
+
+#include <memory>
+#include <vector>
 
 namespace kivar {
 
@@ -41,6 +45,8 @@ QStringList tablasExcluidas(bool incluirDetalle)
 {
     QStringList out{"liqImpuesto", "liqImpuestoQ2"};
     if (!incluirDetalle) out << "percepciones" << "retenciones" << "totalesPer" << "totalesRet" << "pagCuentas";
+    if (!incluirDetalle)
+        for (const auto& d : detallesSumados()) out << d.sumas;
     return out;
 }
 
@@ -86,6 +92,11 @@ CopyResult copioDDJJ(DataSession& appDb, const DeclarationKey& origen, const QSt
                                out.destino.quincena, out.destino.nroReg, out.destino.retencion};
 
         Transaction tx(appDb);
+        // The copied rows bring their kept totals with them: the copy of the
+        // totals row stands for a count per copied row.
+        std::vector<std::unique_ptr<SumasSuspendidas>> sinDisparadores;
+        if (incluirDetalle)
+            for (const auto& d : detallesSumados()) sinDisparadores.push_back(std::make_unique<SumasSuspendidas>(appDb, d));
         for (const auto& table : declarationTables(appDb)) {
             if (excluded.contains(table.name, Qt::CaseInsensitive)) continue;
             // The columns one by one: a name may hold any character, a comma too.
@@ -101,6 +112,7 @@ CopyResult copioDDJJ(DataSession& appDb, const DeclarationKey& origen, const QSt
         Record genero;
         genero.setValue("genero", false);
         appDb.Update(QStringLiteral("ddjj"), genero, condicionDDJJ(out.destino));
+        for (auto& s : sinDisparadores) s->restablezco();
         tx.commit();
         out.sentenciaPos = criterioDe(out.destino);
     } catch (const DbError& e) {

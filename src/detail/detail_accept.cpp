@@ -31,7 +31,7 @@ Aceptacion guardoFila(DataSession& db, const ContextoDetalle& c, const ReglasFil
             return out;
         }
         const Money importeAntes = antes ? antes->value(QStringLiteral("importe")).value<Money>() : Money();
-        const Money otras = c.totales ? c.totales->total - importeAntes : totalSin(db, reglas.tabla, c.key, nro);
+        const Money otras = totalesDetalle(db, reglas.tabla, c.key).total - importeAntes;
         if (otras + importe > kTotalMaximo) {
             out.refusal = Refusal{MessageKind::Message, reglas.totalMaximo, reglas.controlImporte};
             return out;
@@ -49,10 +49,7 @@ Aceptacion guardoFila(DataSession& db, const ContextoDetalle& c, const ReglasFil
             row.setValue(QStringLiteral("importando"), false);
             db.Insert(reglas.tabla.tabla, row);
         }
-        if (c.totales) {
-            if (antes) c.totales->cuento(c.key, antes->value(reglas.tabla.fecha).toDate(), importeAntes, -1);
-            c.totales->cuento(c.key, fecha, importe, 1);
-        }
+        if (c.totales) *c.totales = totalesDetalle(db, reglas.tabla, c.key);
     } catch (const Error& e) {
         out.refusal = Refusal{MessageKind::Error, e.description(), {}};
         out.nro = 0;

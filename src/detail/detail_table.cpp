@@ -1,7 +1,8 @@
 #include "detail/detail_table.h"
 
+#include "store/cursor.h"
 #include "store/form_kit.h"
-#include "store/read_beside.h"
+#include "store/sql_name.h"
 
 namespace kivar {
 
@@ -9,8 +10,6 @@ namespace {
 
 const QString kImporte = QStringLiteral("importe");
 constexpr int kPagina = 500;  // rows read per query when walking a declaration
-
-Money moneyOf(const QVariant& cents) { return Money::fromRaw(cents.isNull() ? 0 : cents.toLongLong()); }
 
 Condition monthPart(const DeclarationKey& d, const QString& dateField, int fromDay, int toDay)
 {
@@ -50,41 +49,12 @@ bool ContextoDetalle::posteriorAlPeriodo(const QDate& fecha) const
     return año * 100 + mes > key.año * 100 + key.periodo;
 }
 
-void TotalesDetalle::cuento(const DeclarationKey& d, const QDate& fecha, Money importe, int sign)
-{
-    const Money m = sign < 0 ? -importe : importe;
-    filas += sign < 0 ? -1 : 1;
-    total += m;
-    if (!fecha.isValid() || fecha.year() != d.año || fecha.month() != d.periodo) return;
-    (fecha.day() < 16 ? q1 : q2) += m;
-}
-
 Condition primeraQuincena(const DeclarationKey& d, const QString& dateField) { return monthPart(d, dateField, 1, 15); }
 Condition segundaQuincena(const DeclarationKey& d, const QString& dateField) { return monthPart(d, dateField, 16, 31); }
 
 TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d)
 {
-    const Condition where = condicionDDJJ(d);
-    const Condition q1 = primeraQuincena(d, t.fecha);
-    const Condition q2 = segundaQuincena(d, t.fecha);
-    // Amounts are kept as whole cents: the sums are exact integers.
-    const Recordset r = db.OpenRecordset(
-        QStringLiteral("SELECT count(*) AS n, sum(importe) AS total, sum(importe) FILTER (WHERE %1) AS q1, "
-                       "sum(importe) FILTER (WHERE %2) AS q2 FROM %3 WHERE %4")
-            .arg(q1.sql, q2.sql, t.tabla, where.sql),
-        q1.params + q2.params + where.params);
-    TotalesDetalle out;
-    out.filas = r.value(0, "n").toInt();
-    out.total = moneyOf(r.value(0, "total"));
-    out.q1 = moneyOf(r.value(0, "q1"));
-    out.q2 = moneyOf(r.value(0, "q2"));
-    return out;
-}
-
-TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,
-                              const std::function<void()>& mientras)
-{
-    return readBeside<TotalesDetalle>(db, [&](DataSession& s) { return totalesDetalle(s, t, d); }, mientras);
+    return sumasGuardadas(db, detalleSumado(t.tabla), d);
 }
 
 Money totalRetenciones(DataSession& db, const Condition& filtro)
@@ -109,13 +79,6 @@ QString cuitSugerido(DataSession& db, const TablaDetalle& t, const DeclarationKe
         QStringLiteral("SELECT %1 AS c FROM %2 WHERE %3 ORDER BY %4 DESC LIMIT 1").arg(t.cuit, t.tabla, where.sql, t.nro),
         where.params);
     return r.isEmpty() ? QString() : r.value(0, "c").toString();
-}
-
-Money totalSin(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, std::optional<int> sinNro)
-{
-    Condition where = condicionDDJJ(d);
-    if (sinNro) where = where && Condition{t.nro + QStringLiteral("<>?"), {*sinNro}};
-    return FormKit::SumMoney(db, t.tabla, kImporte, where);
 }
 
 int limpioImportando(DataSession& db, const TablaDetalle& t, const DeclarationKey& d)
@@ -144,12 +107,10 @@ std::optional<Record> filaDe(DataSession& db, const TablaDetalle& t, const Decla
 
 bool eliminoFila(DataSession& db, const TablaDetalle& t, const ContextoDetalle& c, int nro)
 {
-    const auto row = filaDe(db, t, c.key, nro);
-    if (!row) return false;
     const Condition where = condicionDDJJ(c.key) && Condition{t.nro + QStringLiteral("=?"), {nro}};
     db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.tabla, where.sql), where.params);
     const bool deleted = db.Changes() > 0;
-    if (deleted && c.totales) c.totales->cuento(c.key, row->value(t.fecha).toDate(), row->value(kImporte).value<Money>(), -1);
+    if (deleted && c.totales) *c.totales = totalesDetalle(db, t, c.key);
     return deleted;
 }
 
@@ -176,6 +137,18 @@ void recorroFilas(DataSession& db, const TablaDetalle& t, const DeclarationKey& 
         }
         if (page.recordCount() < kPagina) break;
     }
+}
+
+void recorroFilas(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, const QStringList& columnas,
+                  const std::function<void(const Cursor&)>& fila)
+{
+    const Condition where = condicionDDJJ(d);
+    QStringList cols;
+    for (const auto& c : columnas) cols << quoted(c);
+    // The (key, number) index delivers the order: one pass, no sort.
+    Cursor c(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %4, rowid").arg(cols.join(','), t.tabla, where.sql, t.nro),
+             where.params);
+    while (c.next()) fila(c);
 }
 
 } // namespace kivar

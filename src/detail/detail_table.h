@@ -7,6 +7,7 @@
 #include "store/declaration_key.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
+#include "store/detail_sums.h"
 
 #include <QDate>
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <optional>
 
 namespace kivar {
+
+class Cursor;
 
 // The names that differ between the two kinds of detail row.
 struct TablaDetalle {
@@ -28,19 +31,10 @@ const TablaDetalle& tablaRetenciones();
 const TablaDetalle& tablaPercepciones();
 const TablaDetalle& tablaDe(bool retencion);
 
-struct TotalesDetalle {
-    int filas = 0;
-    Money total;   // every row of the declaration
-    Money q1, q2;  // rows of the declared month, by fortnight; others count in neither
-    // Moves the totals by one row of `importe` dated `fecha` (`sign` -1 takes it out).
-    void cuento(const DeclarationKey& d, const QDate& fecha, Money importe, int sign);
-};
-
 // What accepting a row needs of the declaration, read once and passed to
 // every check: the agent and the declaration's key. A form that shows the
-// totals hands them in `totales`: the total limit is then checked against
-// them instead of a sum over every row, and each stored or deleted row moves
-// them, so that a row costs the same on a declaration of any size.
+// totals hands them in `totales`, and each stored or deleted row reads them
+// again from the kept ones.
 struct ContextoDetalle {
     QString agentCuit;
     DeclarationKey key;
@@ -58,12 +52,8 @@ struct ContextoDetalle {
 Condition primeraQuincena(const DeclarationKey& d, const QString& dateField);
 Condition segundaQuincena(const DeclarationKey& d, const QString& dateField);
 
-// All the totals the form shows, in one pass over the declaration's rows.
+// All the totals the form shows, as kept while the rows changed (one lookup).
 TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
-// The same, counted beside `mientras` reading on `db` (a form's first page):
-// both passes over a large declaration at once (see readBeside).
-TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,
-                              const std::function<void()>& mientras);
 
 // The sum of importe over the rows matching `filtro`; 0 when none.
 Money totalRetenciones(DataSession& db, const Condition& filtro);
@@ -73,8 +63,6 @@ Money totalPercepciones(DataSession& db, const Condition& filtro);
 int siguienteNumero(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
 // The CUIT of the declaration's highest-numbered row; empty when it has none.
 QString cuitSugerido(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
-// The sum of importe of the declaration's rows, leaving out number `sinNro` when given.
-Money totalSin(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, std::optional<int> sinNro);
 // Deletes the rows an interrupted import left (importando set); returns how many.
 int limpioImportando(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
 // The rowid of the row with number `nro`; -1 when the declaration has none.
@@ -84,6 +72,11 @@ std::optional<Record> filaDe(DataSession& db, const TablaDetalle& t, const Decla
 // Deletes the row with number `nro`; false when the declaration has none.
 // The context's totals, when it holds them, lose the row.
 bool eliminoFila(DataSession& db, const TablaDetalle& t, const ContextoDetalle& c, int nro);
+// Calls `fila` for every row of the declaration in number order, on a
+// forward cursor whose columns are `columnas` in their order: nothing of a
+// row is kept or converted but what the caller reads.
+void recorroFilas(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, const QStringList& columnas,
+                  const std::function<void(const Cursor&)>& fila);
 // Calls `fila` for every row of the declaration in number order, reading a
 // page of rows at a time (never the whole table).
 void recorroFilas(DataSession& db, const TablaDetalle& t, const DeclarationKey& d,

@@ -1,6 +1,8 @@
 // The insertion pass: each line becomes a row of the current declaration,
-// checked as the detail forms check a row, numbered after the declaration's
-// last row and flagged until the commit.
+// checked as the detail forms check a row and numbered after the
+// declaration's last row. The run is one transaction: a run that is cut
+// stores nothing, so its rows are stored final (not flagged as importing),
+// and the declaration's kept totals take what the run counted, once.
 
 #include "import/import_fields.h"
 #include "import/import_run.h"
@@ -12,6 +14,7 @@
 #include "store/cuit.h"
 #include "store/bulk_inserter.h"
 #include "store/cursor.h"
+#include "store/detail_sums.h"
 #include "store/form_kit.h"
 #include "store/transaction.h"
 #include "store/working_memory.h"
@@ -191,9 +194,7 @@ qint64 Corrida::inserto()
     Transaction tx(appDb_);
     limpioImportando(appDb_, tabla, key);
     qint64 siguienteNro = siguienteNumero(appDb_, tabla, key);
-    // The run's rows take rowids above every row already stored (the store
-    // appends, and nobody else writes during the transaction): the commit
-    // walks just that stretch of the table.
+    // The highest rowid bounds the number of rows the table holds.
     qint64 ultimaFila = 0;
     {
         Cursor c(appDb_, QStringLiteral("SELECT max(rowid) FROM ") + def->name);
@@ -217,11 +218,14 @@ qint64 Corrida::inserto()
             comprobantes.agrego(parteA(c.int64(0), c.int64(1)), retencion ? 1 : parteB(c.text(2), c.text(3)));
     }
     if (indicesAlFinal) dropIndexes(appDb_, DatabaseKind::App, def->name);
+    // The run counts its rows itself instead of a trigger per row.
+    SumasSuspendidas sinDisparadores(appDb_, detalleSumado(def->name));
+    TotalesDetalle sumas;
     BulkInserter ins(appDb_, def->name, columnas);
     {
         // The key never changes during a run: bound once.
         ins.setKey(key);
-        ins.setFlag(colNro + 1, true);
+        ins.setFlag(colNro + 1, false);
     }
     const auto retRepetida = [&](const Retencion& r) {
         return comprobantes.contiene(parteA(r.sucursal, r.emision), 1);
@@ -322,6 +326,7 @@ qint64 Corrida::inserto()
             continue;
         }
         ++siguienteNro;
+        sumas.cuento(key, fila.fecha, retencion ? fila.ret.importe : fila.per.importe, 1);
         if (retencion) comprobantes.agrego(parteA(fila.ret.sucursal, fila.ret.emision), 1);
         else comprobantes.agrego(parteA(fila.per.sucursal, fila.per.emision),
                                  parteB(QStringView(fila.per.tipoComprobante).left(1), fila.per.letraComprobante));
@@ -331,12 +336,13 @@ qint64 Corrida::inserto()
     ins.commit();
     estado(ImportText::cerrando);
     punto(0, 100);
-    // The commit: the run's rows lose their flag, and become the declaration's.
-    // They are the rows above the last rowid stored before the run, and only
-    // they (rows an earlier run left flagged lie below it).
-    appDb_.Execute(QStringLiteral("UPDATE %1 NOT INDEXED SET importando=0 WHERE rowid>? AND importando=1").arg(tabla.tabla),
-                   {ultimaFila});
-    const qint64 importados = appDb_.Changes();
+    const qint64 importados = sumas.filas;
+    agregoASumas(appDb_, detalleSumado(def->name), key, sumas);
+    sinDisparadores.restablezco();
+    // The vouchers' memory goes back before the indexes are sorted (a
+    // million scattered vouchers hold 32 MB, the sort takes the cache's size
+    // again beside the cache).
+    comprobantes = ConjuntoComprobantes{};
     if (indicesAlFinal) createIndexes(appDb_, DatabaseKind::App, def->name);
     tx.commit();
     punto(100, 100);

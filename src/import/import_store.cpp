@@ -10,7 +10,7 @@ size_t ConjuntoComprobantes::posicion(uint64_t g, uint64_t b) const
     h ^= h >> 32;
     const size_t mascara = celdas_.size() - 1;
     size_t i = size_t(h) & mascara;
-    while (celdas_[i].b != 0 && (celdas_[i].grupo != g || celdas_[i].b != b)) i = (i + 1) & mascara;
+    while (celdas_[i].bp != 0 && (celdas_[i].grupo != g || celdas_[i].b() != b)) i = (i + 1) & mascara;
     return i;
 }
 
@@ -20,19 +20,19 @@ void ConjuntoComprobantes::crezco()
     viejas.swap(celdas_);
     celdas_.assign(viejas.empty() ? 1024 : viejas.size() * 2, Celda{});
     for (const Celda& c : viejas)
-        if (c.b != 0) celdas_[posicion(c.grupo, c.b)] = c;
+        if (c.bp != 0) celdas_[posicion(c.grupo, c.b())] = c;
 }
 
 bool ConjuntoComprobantes::agrego(uint64_t a, uint64_t b)
 {
     if ((ocupadas_ + 1) * 2 > celdas_.size()) crezco();
     Celda& c = celdas_[posicion(grupo(a), b)];
-    if (c.b == 0) {
-        c = Celda{grupo(a), b, 0};
+    if (c.bp == 0) {
+        c = Celda{grupo(a), b};
         ++ocupadas_;
     }
-    if (c.presentes & bit(a)) return false;
-    c.presentes |= bit(a);
+    if (c.bp & bit(a)) return false;
+    c.bp |= bit(a);
     ++cantidad_;
     return true;
 }
@@ -41,7 +41,7 @@ bool ConjuntoComprobantes::contiene(uint64_t a, uint64_t b) const
 {
     if (celdas_.empty()) return false;
     const Celda& c = celdas_[posicion(grupo(a), b)];
-    return c.b != 0 && (c.presentes & bit(a)) != 0;
+    return c.bp != 0 && (c.bp & bit(a)) != 0;
 }
 
 } // namespace kivar

@@ -279,21 +279,6 @@ int DataSession::Open(const QString& path, const QString& password, bool exclusi
     return 0;
 }
 
-bool DataSession::OpenReaderBeside(const DataSession& owner)
-{
-    Close();
-    openError_.clear();
-    if (!owner.db_ || !sqlite3_get_autocommit(owner.db_) || owner.path_.isEmpty()) return false;
-    // With a rollback journal, what the owner committed is in the file itself.
-    // "unix-none": the unix file system access without file locks.
-    if (sqlite3_open_v2(QFile::encodeName(owner.path_).constData(), &db_, SQLITE_OPEN_READONLY, "unix-none") != SQLITE_OK) {
-        Close();
-        return false;
-    }
-    path_ = owner.path_;
-    return true;
-}
-
 DatabaseKind DataSession::checkOurs(const QString& schema, const QString& password, std::optional<DatabaseKind> kind)
 {
     const QMap<QString, QString> meta = checkPassword(schema, password);

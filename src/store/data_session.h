@@ -48,14 +48,6 @@ public:
     // with the tables of `kind`. Fails if the file exists.
     static void Create(const QString& path, const QString& password, DatabaseKind kind);
 
-    // A second, read-only connection to `owner`'s file, for reading in another
-    // thread while `owner` reads too. `owner` holds its file locked for
-    // itself, so this connection takes no lock: it may only be used while
-    // `owner` has no transaction open and writes nothing, which the caller
-    // makes sure of. False (and closed) when `owner` is in a transaction or
-    // the file cannot be opened so; the caller then reads on `owner`.
-    bool OpenReaderBeside(const DataSession& owner);
-
     bool IsOpen() const { return db_ != nullptr; }
     const QString& Path() const { return path_; }
     void Finish();

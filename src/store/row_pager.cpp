@@ -283,8 +283,6 @@ RowPager::Page RowPager::fetch(qint64 index)
     return out;
 }
 
-void RowPager::readFirstPage() { page(0); }
-
 void RowPager::setRowCount(qint64 count) { count_ = count; }
 
 const RowPager::Page& RowPager::page(qint64 index)
@@ -353,11 +351,28 @@ qint64 RowPager::rowOf(qint64 rowId)
     for (int i = 0; i < sort_.size(); ++i) key << found.stored(i + 1);
     key << rowId;
 
-    QVariantList params = where_.params;
-    const QString before = keyCondition(key, !ascending_, params);
-    const QString where = where_.isEmpty() ? before : QStringLiteral("(%1) AND %2").arg(where_.sql, before);
-    Cursor c(db_, QStringLiteral("SELECT count(*) FROM %1 WHERE %2").arg(quoted(table_), where), params);
-    return c.next() ? c.int64(0) : -1;
+    // The rows on one side of it, counted on the index up to `limit` (-1: all).
+    const auto counted = [&](bool before, qint64 limit) -> qint64 {
+        QVariantList params = where_.params;
+        const QString side = keyCondition(key, before != ascending_, params);
+        const QString where = where_.isEmpty() ? side : QStringLiteral("(%1) AND %2").arg(where_.sql, side);
+        Cursor c(db_, QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM %1 WHERE %2 LIMIT %3)")
+                          .arg(quoted(table_), where)
+                          .arg(limit),
+                 params);
+        return c.next() ? c.int64(0) : -1;
+    };
+    // A row near either end (a new CUIT sorts first or last, the screen the
+    // user works on) is found by a short count from that end; elsewhere the
+    // count runs from the start.
+    if (count_ >= 0) {
+        const qint64 near = std::min<qint64>(count_, 32768);
+        const qint64 ahead = counted(true, near);
+        if (ahead < near) return ahead;
+        const qint64 behind = counted(false, near);
+        if (behind >= 0 && behind < near) return count_ - 1 - behind;
+    }
+    return counted(true, -1);
 }
 
 void RowPager::readByPosition(qint64 first, qint64 last, Page& out)

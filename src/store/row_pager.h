@@ -74,11 +74,8 @@ public:
     // rows is not sorted again; otherwise as refresh(knownCount).
     void rowStored(qint64 rowId, qint64 knownCount = -1);
     void rowRemoved(qint64 rowId, qint64 knownCount = -1);
-    // The first page of the current order, read now without counting the
-    // rows; then the count found beside it (the detail forms count the rows
-    // with their totals, on another connection at the same time), which
-    // keeps that page. Nothing may be written in between.
-    void readFirstPage();
+    // The number of rows, when the caller keeps it (the detail forms read it
+    // with their totals): no count is run.
     void setRowCount(qint64 count);
 
     // Rows fetched from the engine since construction: the cost of paging.

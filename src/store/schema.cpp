@@ -1,6 +1,7 @@
 #include "store/schema.h"
 
 #include "store/data_session.h"
+#include "store/detail_sums.h"
 #include "store/sql_name.h"
 #include "store/transaction.h"
 
@@ -37,13 +38,16 @@ TableDef keyed(const QString& name, const QList<ColumnDef>& rest, QList<IndexDef
 //  1. year and month, then the row number, then the rest of the key, the
 //     amount, the date and the contributor's CUIT: the rows of a declaration
 //     in number order (the grid, the next number, the submission file), and
-//     its totals, its count and the grid's opening order (by CUIT) read from
-//     the index alone, among the few declarations of the same month;
+//     a recount of its totals read from the index alone, among the few
+//     declarations of the same month;
 //  2. branch and issue: the repeated-voucher check, which finds the few rows
 //     of any declaration with that voucher and checks their key;
 //  3. the rows still flagged by an import that did not finish, and only
 //     those, by declaration: empty but for such a leftover, so the clean-up
-//     on opening a declaration costs nothing.
+//     on opening a declaration costs nothing;
+//  4. year and month, the contributor's CUIT, then the rest of the key: the
+//     grid's opening order, read a page at a time from either end of the
+//     declaration (the engine puts the few rows of one CUIT in rowid order).
 // Rows numbered in order (an import, the form) are appended to the first.
 TableDef detalle(const QString& name, const QString& nro, const QString& fecha, const QString& cuitAg,
                  const QList<ColumnDef>& rest)
@@ -53,13 +57,19 @@ TableDef detalle(const QString& name, const QString& nro, const QString& fecha, 
             keyColumns() + rest,
             {{QStringList{"año", "periodo", nro} + resto + QStringList{"importe", fecha, cuitAg}, false},
              {QStringList{"sucursal", "emision"}, false},
-             {declarationKeyColumns(), false, QStringLiteral("importando<>0")}}};
+             {declarationKeyColumns(), false, QStringLiteral("importando<>0")},
+             {QStringList{"año", "periodo", cuitAg} + resto, false}}};
 }
 
 QList<ColumnDef> liqColumns()
 {
     return {{"fchVenc", K::Date}, {"fchDep", K::Date}, {"vencManual", K::Bool}, {"coefManual", K::Bool},
             {"coefInteres", K::Decimal8}, {"totRetPer", K::Money}, {"pagCuentas", K::Money}};
+}
+
+QList<ColumnDef> sumColumns()
+{
+    return {{"filas", K::Int32}, {"total", K::Money}, {"q1", K::Money}, {"q2", K::Money}};
 }
 
 QList<TableDef> appTables()
@@ -74,6 +84,10 @@ QList<TableDef> appTables()
                 {{"nroPer", K::Int32}, {"cuitAgPer", K::Text, 11}, {"fechaPer", K::Date},
                  {"tipoComprobante", K::Text, 1}, {"letraComprobante", K::Text, 1}, {"sucursal", K::Int32},
                  {"emision", K::Int32}, {"baseImp", K::Money}, {"importe", K::Money}, {"importando", K::Bool}}),
+        // The kept count and totals of each declaration's retentions and
+        // perceptions (see detail_sums.h): one row per declaration.
+        keyed("sumasRet", sumColumns(), {}, true),
+        keyed("sumasPer", sumColumns(), {}, true),
         keyed("totalesRet", {{"pagoQ1", K::Money}}),
         keyed("totalesPer", {{"pagoQ1", K::Money}, {"compensacion", K::Money}}),
         keyed("pagCuentas", {{"nroPCuenta", K::Int32}, {"fecha", K::Date}, {"importe", K::Money}},
@@ -202,7 +216,7 @@ const ColumnDef* findColumn(const QString& table, const QString& column)
     return nullptr;
 }
 
-int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 4 : 1; }
+int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 5 : 1; }
 
 namespace {
 
@@ -217,6 +231,14 @@ void createIndex(DataSession& session, const TableDef& t, int n)
     const QString partial = ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where;
     session.Execute(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
                         .arg(ix.unique ? "UNIQUE " : "", quoted(indexName(t, n)), quoted(t.name), cols.join(", "), partial));
+}
+
+void createTable(DataSession& session, const TableDef& t)
+{
+    QStringList cols;
+    for (const auto& c : t.columns) cols << quoted(c.name) + QLatin1Char(' ') + sqlType(c.kind);
+    session.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), cols.join(", ")));
+    for (int n = 1; n <= t.indexes.size(); ++n) createIndex(session, t, n);
 }
 
 // Drops index `n` of the named table and builds it again from its definition.
@@ -251,12 +273,8 @@ QString newerSchemaText() { return QStringLiteral("la base de datos pertenece a 
 void createSchema(DataSession& session, DatabaseKind db)
 {
     Transaction tx(session);
-    for (const auto& t : tablesOf(db)) {
-        QStringList cols;
-        for (const auto& c : t.columns) cols << quoted(c.name) + QLatin1Char(' ') + sqlType(c.kind);
-        session.Execute(QStringLiteral("CREATE TABLE %1 (%2)").arg(quoted(t.name), cols.join(", ")));
-        for (int n = 1; n <= t.indexes.size(); ++n) createIndex(session, t, n);
-    }
+    for (const auto& t : tablesOf(db)) createTable(session, t);
+    if (db == DatabaseKind::App) creoDisparadoresSumas(session);
     session.SetSchemaVersion(currentSchemaVersion(db));
     tx.commit();
 }
@@ -276,6 +294,20 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
         {DatabaseKind::App, 3, [](DataSession& s) {
              for (const char* t : {"retenciones", "percepciones"})
                  for (int n : {1, 2, 3}) rebuildIndex(s, DatabaseKind::App, QString::fromUtf8(t), n);
+         }},
+        // 4 -> 5: each declaration's detail count and totals, kept from now
+        // on by triggers, counted once from the rows already stored; and the
+        // index of the grid's opening order.
+        {DatabaseKind::App, 4, [](DataSession& s) {
+             for (const char* t : {"retenciones", "percepciones"}) rebuildIndex(s, DatabaseKind::App, QString::fromUtf8(t), 4);
+             for (const auto& t : tablesOf(DatabaseKind::App))
+                 for (const auto& d : detallesSumados())
+                     if (t.name == d.sumas) {
+                         s.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(t.name));
+                         createTable(s, t);
+                     }
+             creoDisparadoresSumas(s);
+             llenoSumas(s);
          }},
     };
     int version = session.SchemaVersion();

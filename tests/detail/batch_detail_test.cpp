@@ -226,3 +226,55 @@ TEST_F(BatchDetail, DetailVerbsApplyWhatLeavingTheFormChecksAndStores)
     EXPECT_EQ(rows("percepciones", perQ2), 1);
     EXPECT_EQ(stored("totalesPer", "pagoQ1", perQ2), "100,00");
 }
+
+TEST_F(BatchDetail, ListingsWriteEveryStoredValueAsTheFormatsOfTheFormsDo)
+{
+    // Stored values at the ends of their ranges, and values no entry would
+    // store (no date, no number, a date that is none), as a file may hold them.
+    struct Fila {
+        QVariant nro, fecha;
+        qint64 sucursal, emision, base, importe;
+    };
+    const QList<Fila> filas{
+        {1, "2001-05-01", 0, 1, 0, 0},
+        {2, "2001-05-31", 9999, 99999999, -1, -1},
+        {3, "2001-05-16", 1, 10, 100000000000000, -999999999999},
+        {4, QVariant(), 12, 123456, 99, 100},
+        {5, "2001-02-30", 5, 5, 123456, -123456},
+        {QVariant(), "2001-05-15", 7, 7, 1000, 99999},
+        {7, "2001-05-02", -3, -40, 5, 5},
+    };
+    {
+        DataSession db;
+        ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+        for (const auto& f : filas) {
+            Record r;
+            perMensual.writeTo(r);
+            for (const auto& [campo, valor] : {std::pair<QString, QVariant>{"nroPer", f.nro}, {"cuitAgPer", kOtroCuit},
+                                               {"fechaPer", f.fecha}, {"tipoComprobante", "F"}, {"letraComprobante", " "},
+                                               {"sucursal", f.sucursal}, {"emision", f.emision}, {"baseImp", f.base},
+                                               {"importe", f.importe}, {"importando", 0}})
+                r.setValue(campo, valor);
+            db.Insert("percepciones", r);
+        }
+    }
+    ASSERT_EQ(run("per-list", perMensual, {}), 0) << err.toStdString();
+    const QString amount = "#,###,###,###,##0.00";
+    QStringList expected{"nroPer\tCUIT\tFecha\tTipo\tLetra\tSucursal\tEmisión\tBase imponible\tImporte"};
+    // In number order; the row without a number first.
+    QList<Fila> ordered = filas;
+    std::rotate(ordered.begin(), ordered.begin() + 5, ordered.begin() + 6);
+    for (const auto& f : ordered) {
+        const QDate d = QDate::fromString(f.fecha.toString(), Qt::ISODate);
+        expected << QStringList{f.nro.toString(), kOtroCuit, d.toString("dd/MM/yyyy"), "F", " ",
+                                formatMask(f.sucursal, "0000"), formatMask(f.emision, "00000000"),
+                                formatMask(Money::fromRaw(f.base), amount), formatMask(Money::fromRaw(f.importe), amount)}
+                        .join('\t');
+    }
+    const QStringList lines = out.split('\n');
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(lines.mid(0, expected.size()), expected);
+    EXPECT_EQ(lines[1], "\t" + kOtroCuit + "\t15/05/2001\tF\t \t0007\t00000007\t10,00\t999,99");
+    EXPECT_EQ(lines[4], "3\t" + kOtroCuit + "\t16/05/2001\tF\t \t0001\t00000010\t1.000.000.000.000,00\t-9.999.999.999,99");
+    EXPECT_EQ(lines[7], "7\t" + kOtroCuit + "\t02/05/2001\tF\t \t-0003\t-00000040\t0,05\t0,05");
+}

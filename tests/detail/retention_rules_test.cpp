@@ -159,7 +159,7 @@ TEST_F(Retentions, FortnightTotalsSplitOnDaySixteenAndLeaveOtherMonthsOut)
     EXPECT_EQ(t.q2, money("1100.00"));
     EXPECT_EQ(t.total, money("111111.00"));
     EXPECT_EQ(totalRetenciones(ctx.appDb, condicionDDJJ(retQ2)), t.total);
-    EXPECT_EQ(totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2).total, t.total);
+    EXPECT_EQ(recuento(ctx.appDb, detalleSumado("retenciones"), retQ2), t);
 
     // February of a leap year ends on the 29th.
     const DeclarationKey feb = key(2000, 2, 0, 2, kQuincenal, true);
@@ -167,35 +167,7 @@ TEST_F(Retentions, FortnightTotalsSplitOnDaySixteenAndLeaveOtherMonthsOut)
     EXPECT_EQ(totalesDetalle(ctx.appDb, tablaRetenciones(), feb).q2, money("3.00"));
     EXPECT_EQ(totalesDetalle(ctx.appDb, tablaRetenciones(), retMensual).q1, money("7.00"));
     EXPECT_EQ(totalesDetalle(ctx.appDb, tablaRetenciones(), key(2001, 6, 0, 0, kMensual, true)).total, Money());
-}
-
-TEST_F(Retentions, TotalsCountedBesideAReadMatchTheOnesCountedAlone)
-{
-    for (int i = 1; i <= 300; ++i) addDetail(retQ2, i, QDate(2001, 5, 1 + i % 31), Money::fromRaw(i));
-    const TotalesDetalle alone = totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2);
-    int firstRead = 0;
-    const auto readFirst = [&] {
-        firstRead = FormKit::MaxValue(ctx.appDb, "nroRet", "retenciones", 0, condicionDDJJ(retQ2)).toInt();
-    };
-    TotalesDetalle beside = totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2, readFirst);
-    EXPECT_EQ(firstRead, 300);
-    EXPECT_EQ(beside.filas, 300);
-    EXPECT_EQ(beside.total, alone.total);
-    EXPECT_EQ(beside.q1, alone.q1);
-    EXPECT_EQ(beside.q2, alone.q2);
-
-    // Inside a transaction another connection would miss the rows not yet
-    // committed: they are counted on the open one.
-    {
-        Transaction tx(ctx.appDb);
-        addDetail(retQ2, 301, QDate(2001, 5, 2), money("1.00"));
-        beside = totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2, readFirst);
-        EXPECT_EQ(beside.filas, 301);
-        EXPECT_EQ(beside.q1, alone.q1 + money("1.00"));
-        EXPECT_EQ(firstRead, 301);
-    }
-    // A failing read waits for the count and is reported as it is.
-    EXPECT_THROW(totalesDetalle(ctx.appDb, tablaRetenciones(), retQ2, [] { throw DbError(3001, "leída"); }), DbError);
+    EXPECT_EQ(recuento(ctx.appDb, detalleSumado("retenciones"), feb), totalesDetalle(ctx.appDb, tablaRetenciones(), feb));
 }
 
 TEST_F(Retentions, RowsAreWalkedPageByPageInNumberOrder)
@@ -266,8 +238,9 @@ TEST_F(Retentions, KeptTotalsFollowEveryStoreAndDeleteAndDecideTheLimit)
     EXPECT_EQ(fresh.q1, money("1.00"));
     EXPECT_EQ(fresh.q2, money("11.00"));
 
-    // The limit is checked against the kept total, not a new sum.
-    kept.total = money("9999999.99");
+    // The limit is checked against the kept total, to the cent.
+    add(ret(QDate(2001, 5, 3), 2, 5, "9999982.99"));
+    EXPECT_EQ(kept.total, money("9999999.99"));
     const Aceptacion over = agregoRetencion(ctx.appDb, q2, ret(QDate(2001, 5, 2), 2, 4, "0.01"));
     ASSERT_TRUE(over.refusal);
     EXPECT_EQ(over.refusal->text, DetailText::retTotalMaximo);

@@ -112,6 +112,10 @@ TEST(ConjuntoComprobantes, AnswersAsAPlainSetWhateverTheOrderOfTheKeys)
     for (uint64_t i = 0; i < 20000; ++i) agrego((uint64_t(1 + i % 4) << 32) | (1 + i / 4), 1);
     for (int i = 0; i < 20000; ++i) agrego(azar() % 50000, 1 + azar() % 3);
     for (uint64_t i = 0; i < 30000; ++i) agrego((uint64_t(2) << 32) | (7 + i), 1);  // half of them already there
+    // Perception vouchers: type and letter in b, up to its 41st bit.
+    for (uint64_t letra : {uint64_t('A'), uint64_t('B'), uint64_t(0xFFFF)})
+        for (uint64_t i = 0; i < 3000; ++i)
+            agrego((uint64_t(3) << 32) | i, (uint64_t(1) << 40) | (uint64_t(1) << 36) | (uint64_t(1) << 32) | ('F' << 16) | letra);
     EXPECT_EQ(conjunto.size(), referencia.size());
     for (int i = 0; i < 100000; ++i) {
         const uint64_t a = i % 2 ? (uint64_t(1 + azar() % 5) << 32) | (azar() % 40000) : azar() % 60000;

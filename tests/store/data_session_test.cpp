@@ -52,40 +52,6 @@ TEST_F(AppDb, WrongPasswordIsRefusedAndSecondExclusiveOpenIsInUse)
     EXPECT_EQ(other.Open(inst.path("kivar.db"), kPassword, true, false), 0);
 }
 
-TEST_F(AppDb, AReaderBesideSeesWhatItsOwnerCommittedAndNeverItsOpenTransaction)
-{
-    // A folder name a URI would have to escape.
-    ASSERT_TRUE(QDir(inst.dir()).mkpath("año 2000 #1?%"));
-    const QString path = inst.path("año 2000 #1?%/kivar.db");
-    DataSession::Create(path, kPassword, DatabaseKind::App);
-    DataSession owner;
-    ASSERT_EQ(owner.Open(path, kPassword, true, false), 0);
-    owner.Insert("ddjj", [] {
-        Record r;
-        kMay.writeTo(r);
-        r.setValue("percibido", false);
-        return r;
-    }());
-
-    DataSession beside;
-    ASSERT_TRUE(beside.OpenReaderBeside(owner));
-    EXPECT_EQ(beside.OpenRecordset("SELECT count(*) AS n FROM ddjj").value(0, "n").toInt(), 1);
-    EXPECT_THROW(beside.Execute("DELETE FROM ddjj"), DbError);  // read-only
-    beside.Close();
-
-    {
-        Transaction tx(owner);
-        EXPECT_FALSE(beside.OpenReaderBeside(owner));
-        EXPECT_FALSE(beside.IsOpen());
-    }
-    // The owner keeps writing after a reader has come and gone.
-    owner.Execute("DELETE FROM ddjj");
-    ASSERT_TRUE(beside.OpenReaderBeside(owner));
-    EXPECT_EQ(beside.OpenRecordset("SELECT count(*) AS n FROM ddjj").value(0, "n").toInt(), 0);
-    owner.Close();
-    EXPECT_FALSE(DataSession().OpenReaderBeside(owner));
-}
-
 TEST_F(AppDb, ExclusiveOpenWithoutItsLockIsNotReportedAsInUse)
 {
     db.Close();

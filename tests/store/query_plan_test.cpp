@@ -1,6 +1,7 @@
 // The queries that run over a whole declaration must find its rows through
 // an index, and the totals must not visit the table at all.
 #include "store/cursor.h"
+#include "store/detail_sums.h"
 #include "store/row_pager.h"
 #include "support/app_db_test.h"
 #include "support/large_declaration.h"
@@ -49,9 +50,9 @@ TEST_F(Plans, TotalsNextNumberAndDuplicateCheckUseTheDetailIndexes)
             {"SELECT rowid FROM percepciones" + w.whereClause() + " and importando<>0", {}, "percepciones_ix3"},
             // the grid's opening order, by the contributor's CUIT
             {"SELECT rowid FROM retenciones" + w.whereClause() + " ORDER BY cuitAgRet, rowid LIMIT 128", {},
-             "COVERING INDEX retenciones_ix1"},
+             "COVERING INDEX retenciones_ix4"},
             {"SELECT rowid FROM percepciones" + w.whereClause() + " ORDER BY cuitAgPer DESC, rowid DESC LIMIT 128", {},
-             "COVERING INDEX percepciones_ix1"},
+             "COVERING INDEX percepciones_ix4"},
             {"SELECT 1 FROM ddjj" + w.whereClause(), {}, "INDEX ddjj_ix1"},
         };
         for (const auto& c : cases) {
@@ -71,9 +72,14 @@ TEST_F(Plans, GridPagesFollowTheNumberIndexOrAreSortedFromIt)
         pager.setSort({4}, ascending);  // row number
         EXPECT_TRUE(pager.orderFollowsAnIndex());
     }
+    // The opening order, by the contributor's CUIT, has an index of its own.
+    for (bool ascending : {true, false}) {
+        pager.setSort({0}, ascending);
+        EXPECT_TRUE(pager.orderFollowsAnIndex());
+    }
     // The other orders are sorted by the engine, from the number index alone
-    // where it holds the columns (the CUIT, the amount).
-    for (const QList<int>& sort : {QList<int>{0}, QList<int>{1}, QList<int>{2, 3}}) {
+    // where it holds the columns (the amount).
+    for (const QList<int>& sort : {QList<int>{1}, QList<int>{2, 3}}) {
         pager.setSort(sort, true);
         EXPECT_FALSE(pager.orderFollowsAnIndex());
     }
@@ -101,7 +107,7 @@ TEST_F(Plans, OlderFilesGetTheCurrentIndexesAndKeepTheirRows)
         db.Execute("DELETE FROM percepciones");
         for (const auto& [table, number, date] : {std::tuple{"retenciones", "nroRet", "fechaRet"},
                                                   std::tuple{"percepciones", "nroPer", "fechaPer"}}) {
-            for (int n : {1, 2, 3}) db.Execute(QString("DROP INDEX IF EXISTS %1_ix%2").arg(table).arg(n));
+            for (int n : {1, 2, 3, 4}) db.Execute(QString("DROP INDEX IF EXISTS %1_ix%2").arg(table).arg(n));
             db.Execute(QString("CREATE INDEX %1_ix1 ON %1 (%2)").arg(table, QString(o.ix1).replace("NRO", number).replace("FECHA", date)));
             db.Execute(QString("CREATE INDEX %1_ix2 ON %1 (%2)").arg(table, o.ix2));
         }
@@ -110,11 +116,11 @@ TEST_F(Plans, OlderFilesGetTheCurrentIndexesAndKeepTheirRows)
         db.Close();
 
         ASSERT_EQ(db.Open(inst.path("kivar.db"), test::kPassword, true, false), 0);
-        EXPECT_EQ(db.SchemaVersion(), 4);
+        EXPECT_EQ(db.SchemaVersion(), currentSchemaVersion(DatabaseKind::App));
         for (const auto& t : tablesOf(DatabaseKind::App)) {
             if (t.name != "retenciones" && t.name != "percepciones") continue;
-            ASSERT_EQ(t.indexes.size(), 3);
-            for (int n = 1; n <= 3; ++n) {
+            ASSERT_EQ(t.indexes.size(), 4);
+            for (int n = 1; n <= 4; ++n) {
                 Cursor c(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {t.name + "_ix" + QString::number(n)});
                 QStringList cols;
                 while (c.next()) cols << c.text(0);
@@ -127,6 +133,7 @@ TEST_F(Plans, OlderFilesGetTheCurrentIndexesAndKeepTheirRows)
         Cursor rows(db, "SELECT count(*) FROM retenciones");
         ASSERT_TRUE(rows.next());
         EXPECT_EQ(rows.int64(0), 40);
+        EXPECT_TRUE(verificoSumas(db, test::kLargeKey.cuit, false).isEmpty());
         EXPECT_TRUE(plan("SELECT 1 FROM retenciones" + w.whereClause() + " and sucursal=? and emision=?", {1, 2})
                         .contains("retenciones_ix2"));
         EXPECT_TRUE(plan("SELECT max(nroRet) FROM retenciones" + w.whereClause()).contains("COVERING INDEX retenciones_ix1"));

@@ -193,29 +193,25 @@ TEST_F(Pager, ACountTheCallerKeepsIsTakenAndSurvivesAnotherOrder)
     EXPECT_EQ(pager.rowCount(), 19995);
 }
 
-TEST_F(Pager, TheFirstPageReadBeforeTheCountIsKeptWithIt)
+TEST_F(Pager, AKnownCountReadsOnlyThePagesAskedFor)
 {
-    // Indexed and sorted orders, ascending and descending: the first page
-    // needs no count, and the count given after it leaves that page as read.
+    // Indexed and sorted orders, ascending and descending: with the count
+    // given, the first rows cost one page and the last rows one more.
     for (const auto& [sort, ascending] : {std::pair{QList<int>{NroRet}, false}, std::pair{QList<int>{Cuit}, true},
                                           std::pair{QList<int>{Importe}, false}}) {
         const auto expected = expectedOrder(sort, ascending);
         RowPager pager(db, "retenciones", kFields, where, 64);
         pager.setSort(sort, ascending);
-        pager.readFirstPage();
-        EXPECT_EQ(pager.rowsRead(), 64);
         pager.setRowCount(20000);
         for (int row : {0, 1, 63}) EXPECT_EQ(pager.rowId(row), expected[row]) << "row " << row;
-        EXPECT_EQ(pager.rowsRead(), 64);  // still the page read first
+        EXPECT_EQ(pager.rowsRead(), 64);
         for (int row : {64, 19999}) EXPECT_EQ(pager.rowId(row), expected[row]) << "row " << row;
     }
     // Fewer rows than a page.
     const Condition three = where && Condition{"nroRet <= 3", {}};
     RowPager few(db, "retenciones", kFields, three, 64);
     few.setSort({Cuit}, false);
-    few.readFirstPage();
     few.setRowCount(3);
-    EXPECT_EQ(few.rowsRead(), 3);
     Cursor c(db, "SELECT rowid FROM retenciones" + three.whereClause() + " ORDER BY cuitAgRet DESC, rowid DESC",
              three.params);
     for (int row = 0; row < 3; ++row) {

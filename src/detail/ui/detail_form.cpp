@@ -92,9 +92,8 @@ bool frmDetalle::prepare(const DetailFormArgs& args)
                                                        QStringList{tabla_.nro} + extra_);
         connect(modelo_.get(), &WindowedTableModel::failed, this, [this](const QString& d) { ctx_.notify().ShowError(d); });
         modelo_->sort(columnaOrden(), sentidoOrden());
-        // Two passes over the declaration at once: the totals (which count
-        // the rows) on a connection of their own, the grid's first page here.
-        totales_ = totalesDetalle(ctx_.appDb, tabla_, ctx_.currentKey, [this] { modelo_->readFirstPage(); });
+        // The kept totals count the rows too: the grid runs no count of its own.
+        totales_ = totalesDetalle(ctx_.appDb, tabla_, ctx_.currentKey);
         modelo_->setRowCount(totales_.filas);
         grdDatos_->setModel(modelo_.get());
         for (int i = 0; i < widths_.size(); ++i) grdDatos_->setColumnWidth(i, widths_.at(i) / 15 + 12);

@@ -167,15 +167,6 @@ void WindowedTableModel::rowRemoved(qint64 rowId, qint64 knownCount)
     reset([&] { pager_->rowRemoved(rowId, knownCount); });
 }
 
-void WindowedTableModel::readFirstPage()
-{
-    try {
-        pager_->readFirstPage();
-    } catch (const Error& e) {
-        reportOnce(e.description());
-    }
-}
-
 void WindowedTableModel::setRowCount(qint64 count)
 {
     // Reads nothing: a failure of the first page stays told once.

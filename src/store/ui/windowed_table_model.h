@@ -67,10 +67,7 @@ public:
     int rowStored(qint64 rowId, qint64 knownCount = -1);
     void rowRemoved(qint64 rowId, qint64 knownCount = -1);
 
-    // Opening on a large table, before a view is given the model: the first
-    // page read now, while the caller counts the rows beside it, then that
-    // count (see RowPager::readFirstPage).
-    void readFirstPage();
+    // The number of rows, known to the caller (see RowPager::setRowCount).
     void setRowCount(qint64 count);
 
     RowPager& pager() const { return *pager_; }

@@ -126,11 +126,10 @@ TEST_F(Grid, AFailedReadIsToldOnceAndShowsNoRows)
     ASSERT_EQ(failures.size(), 1);
     EXPECT_FALSE(failures.first().isEmpty());
 
-    // Opened with its first page read before the count, as the detail forms
-    // open: the failure is told once, not again when the view reads.
+    // Opened with a count the caller keeps, as the detail forms open: the
+    // failure is told once, when the view reads.
     WindowedTableModel opening(db, "retenciones", retentionColumns(), condicionDDJJ(test::kLargeKey));
     QObject::connect(&opening, &WindowedTableModel::failed, [&](const QString& d) { failures << d; });
-    opening.readFirstPage();
     opening.setRowCount(20000);
     QTableView other;
     other.setModel(&opening);
