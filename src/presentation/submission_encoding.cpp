@@ -6,6 +6,7 @@
 #include "store/db_error.h"
 #include "store/engine_error.h"
 #include "store/form_kit.h"
+#include "store/work_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -90,26 +91,16 @@ void runEncoder(const QString& encoder, const QStringList& args, const KeepAlive
                  .arg(said.isEmpty() ? QStringLiteral(".") : QStringLiteral(": ") + said));
 }
 
-// The work folder of a generation is named after its process. A folder of a
-// process that no longer runs was left by a generation that was killed; it
-// is removed (only the user's own, never through a link).
-QString workFolderTemplate() { return QStringLiteral("kivar-gen-%1-XXXXXX").arg(::getpid()); }
-
-void removeAbandonedWorkFolders()
-{
-    const QDir temp(QDir::tempPath());
-    for (const QFileInfo& f : temp.entryInfoList({QStringLiteral("kivar-gen-*-*")}, QDir::Dirs | QDir::NoSymLinks | QDir::Hidden)) {
-        bool ok = false;
-        const qint64 pid = f.fileName().section(QLatin1Char('-'), 2, 2).toLongLong(&ok);
-        if (!ok || pid <= 0 || pid == ::getpid() || f.ownerId() != ::getuid() || f.isSymLink()) continue;
-        if (::kill(pid_t(pid), 0) != 0 && errno == ESRCH) QDir(f.filePath()).removeRecursively();
-    }
-}
+// The work folders of generations are named after their process; those of
+// generations that were killed are removed by the next one.
+const QString kWorkFolderPrefix = QStringLiteral("kivar-gen-");
 
 } // namespace
 
 GenerationFiles::GenerationFiles(const QString& fileStem)
-    : dir_((removeAbandonedWorkFolders(), QDir::tempPath() + QLatin1Char('/') + workFolderTemplate())), stem_(fileStem)
+    : dir_((removeAbandonedWorkFolders(QDir::tempPath(), kWorkFolderPrefix + QStringLiteral("*-*")),
+            QDir::tempPath() + QLatin1Char('/') + workFolderTemplate(kWorkFolderPrefix))),
+      stem_(fileStem)
 {
     const int error = errno;  // of the folder's creation, which Qt keeps only as text
     if (!dir_.isValid())

@@ -1,8 +1,10 @@
 #include "store/installation_backup.h"
 
-#include "store/data_session.h"
+#include "store/backup_staging.h"
+#include "store/checked_file.h"
 #include "store/db_error.h"
 #include "store/engine_error.h"
+#include "store/work_folders.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,11 +16,15 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kivar {
 
 namespace {
+
+// Marks the work folder a copy is built in beside its target.
+const QString kPartialTag = QStringLiteral(".parcial-");
 
 struct Kept {
     QString name;
@@ -67,27 +73,26 @@ private:
     int fd_ = -1;
 };
 
-// Opens `path` as the program does, which also rolls back what an interrupted
-// write left behind (when `readOnly` is false), and checks the engine's
-// integrity check when asked.
-void checkOurs(const QString& path, const QString& password, DatabaseKind kind, bool readOnly, bool integrity)
-{
-    DataSession s;
-    if (const int rc = s.Open(path, password, false, readOnly, kind); rc != 0) throw DbError(rc, s.OpenError());
-    if (!integrity) return;
-    const Recordset r = s.OpenRecordset(QStringLiteral("PRAGMA integrity_check"));
-    const QString verdict = r.recordCount() > 0 ? r.value(0, QStringLiteral("integrity_check")).toString() : QString();
-    if (verdict != QLatin1String("ok"))
-        throw DbError(DbErrorNumber::BadFormat,
-                      QStringLiteral("La copia %1 está dañada: %2").arg(native(path), verdict.left(200)));
-}
-
+// Makes a folder's entries durable, where the file system allows it.
 void syncPath(const QString& path)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
+}
+
+// Makes the file `path` durable and checks that the disk holds its `size`
+// bytes; a failure names the file as `shownAs`.
+void checkWritten(const QString& path, qint64 size, const QString& shownAs)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat st {};
+    const bool synced = fd >= 0 && ::fsync(fd) == 0;
+    const int err = synced ? 0 : errno;  // 0: the size on disk is not the size written
+    const bool whole = synced && ::fstat(fd, &st) == 0 && st.st_size == size;
+    if (fd >= 0) ::close(fd);
+    if (!whole) throw writeFailure(shownAs, err);
 }
 
 [[noreturn]] void engineFail(sqlite3* db, int rc, const QString& path)
@@ -129,6 +134,16 @@ void copyDatabase(const QString& from, const QString& to, const QString& shownAs
             rc = sqlite3_errcode(dst);
         }
     }
+    qint64 written = -1;
+    if (rc == SQLITE_OK) {
+        sqlite3_stmt* st = nullptr;
+        rc = sqlite3_prepare_v2(dst, "SELECT page_count * page_size FROM pragma_page_count(), pragma_page_size()", -1, &st, nullptr);
+        if (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+            written = sqlite3_column_int64(st, 0);
+            rc = SQLITE_OK;
+        }
+        sqlite3_finalize(st);
+    }
     if (rc != SQLITE_OK) {
         // The source was opened and checked just before: a failure here is the copy's.
         try {
@@ -139,50 +154,20 @@ void copyDatabase(const QString& from, const QString& to, const QString& shownAs
         }
     }
     closeBoth();
-    syncPath(to);
-}
-
-// Copies the file `from` byte for byte into the new file `to`.
-void copyFile(const QString& from, const QString& to, const QString& shownAs)
-{
-    QFile in(from);
-    if (!in.open(QIODevice::ReadOnly))
-        throw DbError(DbErrorNumber::General, QStringLiteral("No se pudo leer el archivo %1: %2.").arg(native(from), in.errorString()));
-    const QByteArray toName = QFile::encodeName(to);
-    const int fd = ::open(toName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    const auto writeFailed = [&](int err) {
-        return DbError(DbErrorNumber::General,
-                       QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(native(shownAs), writeFailureCause(err)));
-    };
-    if (fd < 0) throw writeFailed(errno);
-    QByteArray chunk;
-    while (!(chunk = in.read(1 << 20)).isEmpty()) {
-        qint64 done = 0;
-        while (done < chunk.size()) {
-            const ssize_t n = ::write(fd, chunk.constData() + done, size_t(chunk.size() - done));
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                const int err = n < 0 ? errno : ENOSPC;
-                ::close(fd);
-                throw writeFailed(err);
-            }
-            done += n;
-        }
-    }
-    const bool readFailed = in.error() != QFileDevice::NoError;
-    if (::fsync(fd) != 0 || readFailed) {
-        const int err = errno;
-        ::close(fd);
-        if (readFailed)
-            throw DbError(DbErrorNumber::General, QStringLiteral("No se pudo leer el archivo %1: %2.").arg(native(from), in.errorString()));
-        throw writeFailed(err);
-    }
-    ::close(fd);
+    checkWritten(to, written, shownAs);
 }
 
 QString workFile(const QString& installDir, const QString& name)
 {
     return QDir(installDir).filePath(QStringLiteral(".%1.restaurando").arg(name));
+}
+
+// A work file and whatever the engine kept beside it.
+void removeWorkFile(const QString& installDir, const QString& name)
+{
+    const QString work = workFile(installDir, name);
+    for (const QString& suffix : companionSuffixes()) QFile::remove(work + suffix);
+    QFile::remove(work);  // last: a cut before leaves the work file, found by the next opening
 }
 
 // Written once every returned file lies whole beside its place: from then on
@@ -199,7 +184,7 @@ void finishReturn(const QString& installDir)
         if (!QFileInfo::exists(work)) continue;
         const QString final = QDir(installDir).filePath(k.name);
         // A journal or log of the replaced file would be applied to the new one.
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(final + QLatin1String(suffix));
+        for (const QString& suffix : companionSuffixes()) QFile::remove(final + suffix);
         if (::rename(QFile::encodeName(work).constData(), QFile::encodeName(final).constData()) != 0)
             throw DbError(DbErrorNumber::General,
                           QStringLiteral("No se pudo reemplazar el archivo %1: %2.").arg(native(final), writeFailureCause(errno)));
@@ -209,24 +194,13 @@ void finishReturn(const QString& installDir)
     syncPath(installDir);
 }
 
-void markReady(const QString& installDir)
-{
-    const QString mark = readyMark(installDir);
-    const int fd = ::open(QFile::encodeName(mark).constData(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0 || ::fsync(fd) != 0) {
-        const int err = errno;
-        if (fd >= 0) ::close(fd);
-        throw DbError(DbErrorNumber::General,
-                      QStringLiteral("No se pudo escribir el archivo %1: %2.").arg(native(mark), writeFailureCause(err)));
-    }
-    ::close(fd);
-    syncPath(installDir);
-}
+void markReady(const QString& installDir) { writeWholeFile(readyMark(installDir), {}); }
 
 } // namespace
 
 void completeInterruptedRestore(const QString& installDir)
 {
+    removeAbandonedReferences(installDir);
     const bool ready = QFileInfo::exists(readyMark(installDir));
     bool staged = false;
     for (const Kept& k : keptFiles()) staged = staged || QFileInfo::exists(workFile(installDir, k.name));
@@ -243,7 +217,7 @@ void completeInterruptedRestore(const QString& installDir)
         return;
     }
     // Cut before every file was in place: the installation kept its files.
-    for (const Kept& k : keptFiles()) QFile::remove(workFile(installDir, k.name));
+    for (const Kept& k : keptFiles()) removeWorkFile(installDir, k.name);
 }
 
 const QStringList& backedUpFiles()
@@ -260,19 +234,26 @@ void backupInstallation(const QString& installDir, const QString& password, cons
 {
     const QString action = QStringLiteral("hacer la copia de seguridad");
     const QFileInfo target(targetDir);
+    if (target.isSymLink())
+        throw DbError(DbErrorNumber::General,
+                      QStringLiteral("No se puede %1 en %2: es un enlace simbólico, y la copia no se guarda a través de un enlace.")
+                          .arg(action, native(targetDir)));
     if (target.exists() && (!target.isDir() || !QDir(targetDir).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)))
         throw DbError(DbErrorNumber::General,
                       QStringLiteral("No se puede %1 en %2: ya existe y no es una carpeta vacía.").arg(action, native(targetDir)));
     InstallationLock lock(installDir, action);
     if (QFileInfo::exists(readyMark(installDir))) finishReturn(installDir);  // the copy takes the returned files
-    for (const Kept& k : keptFiles()) checkOurs(QDir(installDir).filePath(k.name), password, k.kind, false, false);
+    for (const Kept& k : keptFiles()) checkDatabase(QDir(installDir).filePath(k.name), password, k.kind, false, false);
 
     const QString absTarget = QDir::cleanPath(target.absoluteFilePath());
     const QString parent = QFileInfo(absTarget).absolutePath();
     if (!QDir().mkpath(parent))
         throw DbError(DbErrorNumber::General, QStringLiteral("No se pudo crear la carpeta %1.").arg(native(parent)));
-    // Built beside the target and renamed into place once whole.
-    QTemporaryDir staging(QDir(parent).filePath(QStringLiteral(".%1.parcial-XXXXXX").arg(QFileInfo(absTarget).fileName())));
+    // Built beside the target and renamed into place once whole. The work
+    // folders of copies that were killed hold whole databases: gone first.
+    removeAbandonedWorkFolders(parent, QStringLiteral(".*%1*-*").arg(kPartialTag));
+    QTemporaryDir staging(QDir(parent).filePath(
+        workFolderTemplate(QStringLiteral(".%1%2").arg(QFileInfo(absTarget).fileName(), kPartialTag))));
     if (!staging.isValid())
         throw DbError(DbErrorNumber::General,
                       QStringLiteral("No se pudo crear la carpeta de trabajo en %1: %2.").arg(native(parent), staging.errorString()));
@@ -280,13 +261,19 @@ void backupInstallation(const QString& installDir, const QString& password, cons
         const QString staged = staging.filePath(k.name);
         const QString shown = QDir(absTarget).filePath(k.name);
         copyDatabase(QDir(installDir).filePath(k.name), staged, shown);
-        checkOurs(staged, password, k.kind, true, true);
+        checkDatabase(staged, password, k.kind, true, true);
     }
     syncPath(staging.path());
-    if (QFileInfo::exists(absTarget)) QDir().rmdir(absTarget);
-    if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(absTarget).constData()) != 0)
+    if (QFileInfo(absTarget).isDir() && !QFileInfo(absTarget).isSymLink()) QDir().rmdir(absTarget);
+    if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(absTarget).constData()) != 0) {
+        const int err = errno;
+        if (QFileInfo(absTarget).isSymLink())  // put there while the copy was taken
+            throw DbError(DbErrorNumber::General,
+                          QStringLiteral("No se puede %1 en %2: es un enlace simbólico, y la copia no se guarda a través de un enlace.")
+                              .arg(action, native(targetDir)));
         throw DbError(DbErrorNumber::General,
-                      QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(native(absTarget), writeFailureCause(errno)));
+                      QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(native(absTarget), writeFailureCause(err)));
+    }
     staging.setAutoRemove(false);
     syncPath(parent);
 }
@@ -300,23 +287,17 @@ void restoreInstallation(const QString& backupDir, const QString& installDir, co
     // A return cut after its files were in place ends first: its mark must
     // not stand over the files of this one.
     if (QFileInfo::exists(readyMark(installDir))) finishReturn(installDir);
-    for (const Kept& k : keptFiles()) checkOurs(QDir(backupDir).filePath(k.name), password, k.kind, true, true);
 
-    // Every file is first copied beside its place; only when all are there,
-    // and marked so, do they replace the installation's files.
-    QList<QString> staged;
+    // Every file is first brought beside its place and checked there; only
+    // when all are, and marked so, do they replace the installation's files.
     const auto removeStaged = [&] {
-        for (const auto& w : std::as_const(staged)) QFile::remove(w);
+        for (const Kept& k : keptFiles()) removeWorkFile(installDir, k.name);
     };
+    removeStaged();  // left by an interrupted return
     try {
-        for (const Kept& k : keptFiles()) {
-            const QString final = QDir(installDir).filePath(k.name);
-            const QString work = workFile(installDir, k.name);
-            QFile::remove(work);  // left by an interrupted return
-            staged.append(work);
-            copyFile(QDir(backupDir).filePath(k.name), work, final);
-            checkOurs(work, password, k.kind, true, false);
-        }
+        for (const Kept& k : keptFiles())
+            stageBackedUpDatabase(QDir(backupDir).filePath(k.name), workFile(installDir, k.name),
+                                  QDir(installDir).filePath(k.name), password, k.kind);
         markReady(installDir);
     } catch (...) {
         removeStaged();

@@ -1,70 +1,18 @@
-#include "shell/new_installation.h"
+#include "store/backup_fixture.h"
 #include "store/installation_backup.h"
-#include "store/data_session.h"
-#include "support/run_program.h"
-#include "support/temp_installation.h"
+#include "support/kill_harness.h"
 
-#include <QCryptographicHash>
-#include <QDir>
-#include <QFile>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
 
-#include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace kivar;
 using namespace kivar::test;
 
 namespace {
-
-QByteArray digest(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
-
-// What a database holds, as text: its tables and the rows of its meta table.
-QString contents(const QString& path)
-{
-    DataSession db;
-    if (db.Open(path, kPassword, false, true) != 0) return QStringLiteral("(no abre) ") + db.OpenError();
-    QString text;
-    const Recordset tables = db.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master ORDER BY name"));
-    for (int i = 0; i < tables.recordCount(); ++i) text += tables.value(i, "name").toString() + QLatin1Char('\n');
-    const Recordset meta = db.OpenRecordset(QStringLiteral("SELECT clave, valor FROM kivarMeta ORDER BY clave"));
-    for (int i = 0; i < meta.recordCount(); ++i)
-        text += meta.value(i, "clave").toString() + QLatin1Char('=') + meta.value(i, "valor").toString() + QLatin1Char('\n');
-    return text;
-}
-
-void mark(const QString& path, const QString& value)
-{
-    DataSession db;
-    ASSERT_EQ(db.Open(path, kPassword, false, false), 0) << db.OpenError().toStdString();
-    db.Execute(QStringLiteral("INSERT OR REPLACE INTO kivarMeta VALUES ('marca', ?)"), {value});
-}
-
-// Overwrites the bytes of `path` from `offset` on with garbage, keeping its size.
-void damage(const QString& path, qint64 offset)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    const qint64 size = f.size();
-    ASSERT_GT(size, offset);
-    f.seek(offset);
-    f.write(QByteArray(int(size - offset), '\xA5'));
-}
-
-struct InstallationBackup : ::testing::Test {
-    TempInstallation inst;
-    QString backup = QDir(inst.dir()).filePath("../copias/lunes");
-    BatchRunner batch;
-
-    void SetUp() override
-    {
-        createInstallation(inst.dir(), kPassword, false, QStringLiteral(KIVAR_SOURCE_DIR "/data"));
-        mark(inst.path("kivar.db"), QStringLiteral("antes"));
-    }
-};
 
 TEST_F(InstallationBackup, RestoresTheDeclarationsAfterTheInstallationIsDamaged)
 {
@@ -165,6 +113,89 @@ TEST_F(InstallationBackup, BackupNeverWritesIntoAFolderThatHoldsFiles)
     EXPECT_EQ(batch.run(inst.dir(), {"backup", backup}), 1);
     EXPECT_TRUE(batch.err.contains("ya existe")) << batch.err.toStdString();
     EXPECT_EQ(digest(QDir(backup).filePath("kivar.db")), first);
+}
+
+// A target that is a link is refused, whether it leads to a folder or
+// nowhere, and nothing is written where it leads.
+TEST_F(InstallationBackup, BackupRefusesATargetThatIsALink)
+{
+    QTemporaryDir elsewhere;
+    const QString parent = QDir::cleanPath(backup + "/..");
+    ASSERT_TRUE(QDir().mkpath(parent));
+    for (const QString& to : {elsewhere.path(), elsewhere.path() + "/nada"}) {
+        SCOPED_TRACE(to.toStdString());
+        QFile::remove(backup);
+        ASSERT_TRUE(QFile::link(to, backup));
+        EXPECT_EQ(batch.run(inst.dir(), {"backup", backup}), 1);
+        EXPECT_TRUE(batch.err.contains(QDir::toNativeSeparators(QDir::cleanPath(backup)) + ": es un enlace simbólico")) << batch.err.toStdString();
+        EXPECT_TRUE(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                  QStringList{"lunes"});
+    }
+}
+
+// The work folder of a copy holds whole databases: the next copy removes
+// those of copies that were killed, never one whose process still runs.
+TEST_F(InstallationBackup, ACopyRemovesTheWorkFoldersOfCopiesThatWereKilled)
+{
+    const QString parent = QDir::cleanPath(backup + "/..");
+    QProcess ended;
+    ended.start("true");
+    ASSERT_TRUE(ended.waitForStarted());
+    const qint64 gone = ended.processId();
+    ASSERT_TRUE(ended.waitForFinished());
+    const QString left = QStringLiteral(".martes.parcial-%1-AbC123").arg(gone);
+    const QString running = QStringLiteral(".lunes.parcial-%1-XyZ789").arg(QCoreApplication::applicationPid());
+    for (const QString& name : {left, running}) {
+        ASSERT_TRUE(QDir().mkpath(parent + "/" + name));
+        ASSERT_TRUE(QFile::copy(inst.path("kivar.db"), parent + "/" + name + "/kivar.db"));
+    }
+    ASSERT_EQ(batch.run(inst.dir(), {"backup", backup}), 0) << batch.err.toStdString();
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), (QStringList{running, "lunes"}));
+    QDir(parent + "/" + running).removeRecursively();
+
+    // Copies killed at random instants, then one that ends.
+    auto [kills, random] = killPlan();
+    const QProcessEnvironment env = installationEnvironment(inst.dir(), kPassword);
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_EQ(runProgram("kivar-batch", {"backup", parent + "/medida"}, env).exitCode, 0);
+    const qint64 micros = clock.nsecsElapsed() / 1000;
+    QStringList made{"lunes", "medida", "ultima"};
+    for (int k = 0; k < kills; ++k) {
+        const QString name = QStringLiteral("cortada%1").arg(k);
+        ASSERT_GE(killAtRandom({"backup", parent + "/" + name}, env, micros, random), 0);
+        if (QFileInfo::exists(parent + "/" + name)) {
+            made << name;  // renamed into place before the kill: whole
+            EXPECT_EQ(contents(parent + "/" + name + "/kivar.db"), contents(inst.path("kivar.db")));
+        }
+    }
+    ASSERT_EQ(batch.run(inst.dir(), {"backup", parent + "/ultima"}), 0) << batch.err.toStdString();
+    made.sort();
+    EXPECT_EQ(QDir(parent).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name), made);
+}
+
+// A return that runs out of room (here a limit on the size of the files it
+// may write) says which file and why, and the installation stays as it was.
+TEST_F(InstallationBackup, ARestoreThatRunsOutOfRoomChangesNothing)
+{
+    ASSERT_EQ(batch.run(inst.dir(), {"backup", backup}), 0) << batch.err.toStdString();
+    mark(inst.path("kivar.db"), QStringLiteral("después"));
+    const auto before = folderState(inst.dir());
+    const qint64 largest = std::max(QFileInfo(inst.path("kivar.db")).size(), QFileInfo(inst.path("Sistema.db")).size());
+    for (const rlim_t limit : {rlim_t(1), rlim_t(largest / 2), rlim_t(largest - 1)}) {
+        SCOPED_TRACE(limit);
+        const ProgramRun r = runProgram("kivar-batch", {"restore", backup}, installationEnvironment(inst.dir(), kPassword), 60000,
+                                        [limit] {
+                                            const struct rlimit l{limit, limit};
+                                            ::setrlimit(RLIMIT_FSIZE, &l);
+                                        });
+        EXPECT_EQ(r.exitCode, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("No se pudo escribir") && r.err.contains(QDir::toNativeSeparators(inst.dir()) + "/"))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("tamaño máximo")) << r.err.toStdString();
+        EXPECT_EQ(folderState(inst.dir()), before);
+    }
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+#include "store/regular_file.h"
+
+#include "store/db_error.h"
+#include "store/engine_error.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kivar {
+
+namespace {
+
+QString kindOf(mode_t mode)
+{
+    if (S_ISREG(mode)) return {};
+    if (S_ISLNK(mode)) return QStringLiteral("es un enlace simbólico, que no se sigue");
+    if (S_ISFIFO(mode)) return QStringLiteral("es una tubería (FIFO), no un archivo común");
+    if (S_ISDIR(mode)) return QStringLiteral("es una carpeta, no un archivo común");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("es un dispositivo, no un archivo común");
+    if (S_ISSOCK(mode)) return QStringLiteral("es un socket, no un archivo común");
+    return QStringLiteral("no es un archivo común");
+}
+
+} // namespace
+
+bool nothingAt(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
+}
+
+QString irregularEntry(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT ? QStringLiteral("no existe")
+                               : QStringLiteral("no se puede examinar: %1").arg(writeFailureCause(errno));
+    return kindOf(st.st_mode);
+}
+
+RegularFile::RegularFile(const QString& path)
+{
+    const auto refuse = [&](int number, const QString& why) {
+        return DbError(number, QStringLiteral("El archivo %1 %2.").arg(QDir::toNativeSeparators(path), why));
+    };
+    struct stat seen {};
+    if (::lstat(QFile::encodeName(path).constData(), &seen) != 0 || !S_ISREG(seen.st_mode)) {
+        const QString why = irregularEntry(path);
+        throw refuse(why == QLatin1String("no existe") ? DbErrorNumber::NotFound : DbErrorNumber::General, why);
+    }
+    // Not blocking and not following: what was looked at may have been
+    // replaced since by a pipe or a link.
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ < 0) {
+        const int err = errno;
+        throw refuse(DbErrorNumber::General, err == ELOOP ? kindOf(S_IFLNK)
+                                                          : QStringLiteral("no se puede leer: %1").arg(writeFailureCause(err)));
+    }
+    struct stat opened {};
+    if (::fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode) || opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino) {
+        ::close(fd_);
+        throw refuse(DbErrorNumber::General, QStringLiteral("cambió mientras se abría"));
+    }
+    size_ = opened.st_size;
+}
+
+RegularFile::~RegularFile() { ::close(fd_); }
+
+} // namespace kivar

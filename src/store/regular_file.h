@@ -1,0 +1,36 @@
+#pragma once
+// Reading a file that someone else put in place: only a regular file, never
+// through a symbolic link, and never a pipe or a device (a read from those
+// may wait forever or never end).
+
+#include <QString>
+
+namespace kivar {
+
+// True when nothing at all lies at `path` (not even a dangling link).
+bool nothingAt(const QString& path);
+
+// What lies at `path` when it is not a regular file, in words ("no existe",
+// "es un enlace simbólico, que no se sigue", "es una tubería (FIFO)..."),
+// looked at without following a link; empty for a regular file.
+QString irregularEntry(const QString& path);
+
+// A regular file open for reading, closed with this object.
+class RegularFile {
+public:
+    // Opens `path`; throws DbError naming it and saying what it is when it
+    // is missing or not a regular file, or cannot be read.
+    explicit RegularFile(const QString& path);
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    int fd() const { return fd_; }
+    qint64 size() const { return size_; }  // when it was opened
+
+private:
+    int fd_ = -1;
+    qint64 size_ = 0;
+};
+
+} // namespace kivar
