@@ -96,10 +96,10 @@ int main(int argc, char** argv)
 
     QElapsedTimer t;
     t.start();
-    liquidacionDeclaracion(ctx);
+    liquidacionAPresentar(ctx);
     std::printf("record 10 figures: %.2f s\n", seconds(t));
     t.start();
-    totalesDetalle(ctx);
+    totalesRegistroDetalle(ctx);
     std::printf("record 06 totals: %.2f s\n", seconds(t));
     for (int round = 0; round < 3; ++round) {
         std::clock_t c = std::clock();

@@ -8,8 +8,10 @@
 #include "detail/perception_rules.h"
 #include "detail/retention_rules.h"
 #include "store/cursor.h"
+#include "store/transaction.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace kivar::batch {
@@ -25,7 +27,7 @@ const QString kPerCampos = QStringLiteral(
 
 QString usage(const char* verb, const QString& rest, bool ret)
 {
-    return QString::fromLatin1(verb) + " CUIT " + claveUsage(ret ? "ret" : "per") + (rest.isEmpty() ? "" : " " + rest);
+    return QString::fromUtf8(verb) + " CUIT " + claveUsage(ret ? "ret" : "per") + (rest.isEmpty() ? "" : " " + rest);
 }
 
 const QStringList kRetFields{"cuitAgRet", "fechaRet", "sucursal", "emision", "importe"};
@@ -90,11 +92,30 @@ Percepcion percepcionDe(const Record& r)
             r.value("baseImp").value<Money>(),     r.value("importe").value<Money>()};
 }
 
-int informo(const Aceptacion& a, const QString& what)
+// A change of the detail and what leaving the form then checks and stores,
+// in one transaction: a refusal of either leaves the declaration as it was.
+// `cambio` makes the change and says what to report on success.
+int cambioDetalle(RunContext& ctx, const DeclarationKey& key, const std::function<std::optional<Refusal>(QString&)>& cambio)
 {
-    if (a.refusal) return refuse(*a.refusal);
-    out(QStringLiteral("%1 número %2.").arg(what).arg(a.nro));
+    QString dicho;
+    try {
+        Transaction tx(ctx.appDb);
+        if (auto r = cambio(dicho)) return refuse(*r);
+        if (auto r = aplicoSalidaSinForm(ctx.appDb, ctx.systemDb, key)) return refuse(*r);
+        tx.commit();
+    } catch (const Error& e) {
+        return refuse({MessageKind::Error, e.description(), {}});
+    }
+    out(dicho);
     return 0;
+}
+
+// The accepted row's number after `what`, or the refusal.
+std::optional<Refusal> informo(const Aceptacion& a, const QString& what, QString& dicho)
+{
+    if (a.refusal) return a.refusal;
+    dicho = QStringLiteral("%1 número %2.").arg(what).arg(a.nro);
+    return std::nullopt;
 }
 
 // add and change share everything but the row they start from.
@@ -127,13 +148,17 @@ int runStore(const QStringList& args, bool ret, bool change, const QString& usag
     if (ret) {
         Retencion r = row ? retencionDe(*row) : Retencion{};
         if (!leoRetencion(*inv, r)) return kRefused;
-        return informo(change ? modificoRetencion(ctx.appDb, c, int(n), r) : agregoRetencion(ctx.appDb, c, r),
-                       change ? "Retención modificada:" : "Retención agregada:");
+        return cambioDetalle(ctx, key, [&](QString& dicho) {
+            return informo(change ? modificoRetencion(ctx.appDb, c, int(n), r) : agregoRetencion(ctx.appDb, c, r),
+                           change ? "Retención modificada:" : "Retención agregada:", dicho);
+        });
     }
     Percepcion p = row ? percepcionDe(*row) : Percepcion{};
     if (!leoPercepcion(*inv, p)) return kRefused;
-    return informo(change ? modificoPercepcion(ctx.appDb, c, int(n), p) : agregoPercepcion(ctx.appDb, c, p),
-                   change ? "Percepción modificada:" : "Percepción agregada:");
+    return cambioDetalle(ctx, key, [&](QString& dicho) {
+        return informo(change ? modificoPercepcion(ctx.appDb, c, int(n), p) : agregoPercepcion(ctx.appDb, c, p),
+                       change ? "Percepción modificada:" : "Percepción agregada:", dicho);
+    });
 }
 
 int runDelete(const QStringList& args, bool ret, const QString& usageText)
@@ -146,17 +171,14 @@ int runDelete(const QStringList& args, bool ret, const QString& usageText)
     if (const int rc = abroDetalle(ctx, *inv, ret, key)) return rc;
     qint64 n = 0;
     if (!leoEntero(*inv, nro, n)) return kRefused;
-    try {
+    return cambioDetalle(ctx, key, [&](QString& dicho) -> std::optional<Refusal> {
         if (!eliminoFila(ctx.appDb, tablaDe(ret), ContextoDetalle{ctx.agentCuit, key}, int(n)))
-            return refuse({MessageKind::Error,
-                            QStringLiteral("La declaración no tiene la %1 número %2.")
-                                .arg(ret ? "retención" : "percepción").arg(n),
-                            {}});
-    } catch (const Error& e) {
-        return refuse({MessageKind::Error, e.description(), {}});
-    }
-    out(QStringLiteral("%1 número %2 eliminada.").arg(ret ? "Retención" : "Percepción").arg(n));
-    return 0;
+            return Refusal{MessageKind::Error,
+                           QStringLiteral("La declaración no tiene la %1 número %2.").arg(ret ? "retención" : "percepción").arg(n),
+                           {}};
+        dicho = QStringLiteral("%1 número %2 eliminada.").arg(ret ? "Retención" : "Percepción").arg(n);
+        return std::nullopt;
+    });
 }
 
 // What a listing line shows, written straight from the stored values into

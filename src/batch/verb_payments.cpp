@@ -15,7 +15,7 @@ using namespace kivar;
 
 QString usage(const char* verb, const char* rest, const char* kind = "")
 {
-    return QString::fromLatin1(verb) + " CUIT " + claveUsage(kind) + (*rest ? " " : "") + rest;
+    return QString::fromUtf8(verb) + " CUIT " + claveUsage(kind) + (*rest ? " " : "") + rest;
 }
 
 const QString kAddUsage = usage("pcuenta-add", "--fecha dd/mm/aaaa --importe IMPORTE   agrega un pago a cuenta");

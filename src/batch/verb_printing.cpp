@@ -47,6 +47,14 @@ int tellPrintError(const PrintError& e)
     return kRefused;
 }
 
+// The output file named by --pdf, made absolute; an empty name stays empty,
+// so that the print service refuses it as a wrong file name.
+QString pdfPath(const Invocation& inv)
+{
+    const QString name = inv.options.value("pdf");
+    return name.trimmed().isEmpty() ? QString() : QDir::current().absoluteFilePath(name);
+}
+
 // Writes `request` as the PDF `pdf`: what the preview would show.
 int writePdf(RunContext& ctx, PrintRequest request, const QString& name, const QString& pdf)
 {
@@ -80,7 +88,7 @@ int printRegimeForm(const QString& name, const QStringList& args)
 {
     const auto inv = parseVerb(args, {"reg", "kind", "pdf"}, {"reg", "kind", "pdf"});
     if (!inv) return usageError(kPrintUsage);
-    const QString pdf = QDir::current().absoluteFilePath(inv->options.value("pdf"));
+    const QString pdf = pdfPath(*inv);
     const int reg = *number(inv->options.value("reg"));
     RunContext ctx;
     if (!openRegime(ctx, *inv)) return kRefused;
@@ -142,7 +150,7 @@ int runPrint(const QStringList& args)
                                {"reg", "kind", "year", "month", "seq", "pdf"});
     if (!inv) return usageError(kPrintUsage);
     if (name.isEmpty()) return tellPrintError(PrintError(PrintErrorNumber::MissingReport, args.first()));
-    const QString pdf = QDir::current().absoluteFilePath(inv->options.value("pdf"));
+    const QString pdf = pdfPath(*inv);
 
     RunContext ctx;
     const auto key = storedDeclaration(ctx, *inv);

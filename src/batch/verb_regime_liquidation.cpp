@@ -28,7 +28,7 @@ QString shown(const std::optional<QDate>& d) { return d ? d->toString(QStringLit
 QString shown(const std::optional<int>& n) { return n ? QString::number(*n) : QString(); }
 QString shown(const std::optional<Money>& m) { return m ? textoImporte(*m) : QString(); }
 
-void line(const char* name, const QString& value) { out(QString::fromLatin1(name) + QLatin1Char('\t') + value); }
+void line(const char* name, const QString& value) { out(QString::fromUtf8(name) + QLatin1Char('\t') + value); }
 
 // The installation opened for the agent, who must be registered in the regime
 // as --kind says; the regime's number, or nullopt after telling why.
@@ -66,14 +66,18 @@ bool dates(const Invocation& inv, std::initializer_list<std::pair<const char*, s
     return true;
 }
 
-// An amount as the windows' entries take it: "#,###,##0.00" from 0 to 9.999.999,99.
-bool amount(const Invocation& inv, const char* name, std::optional<Money>& target)
+// An amount as the window's entry takes it: from 0 to `maximo`, with at most
+// `decimales` decimals ("#,###,##0.0" takes no second one).
+bool amount(const Invocation& inv, const char* name, int decimales, Money maximo, std::optional<Money>& target)
 {
     const QString text = inv.options.value(name);
     const auto m = Money::parseLocal(text);
-    if (!m || m->isNegative() || *Money::parseLocal("9.999.999,99") < *m) {
-        fail(MessageKind::Warning,
-             QStringLiteral("--%1: el importe %2 no es válido (entre 0,00 y 9.999.999,99).").arg(name, text));
+    const qsizetype coma = text.indexOf(QLatin1Char(','));
+    const bool decimalesDeMas = coma >= 0 && text.size() - coma - 1 > decimales;
+    if (!m || m->isNegative() || maximo < *m || decimalesDeMas) {
+        fail(MessageKind::Warning, QStringLiteral("--%1: el importe %2 no es válido (entre 0,0 y %3, con %4 decimal).")
+                                       .arg(QString::fromUtf8(name), text, formatMask(maximo, QStringLiteral("#,###,##0.0")))
+                                       .arg(decimales));
         return false;
     }
     target = m;
@@ -103,7 +107,8 @@ int runIntStore(const QStringList& args)
     std::optional<int> quincena;
     if (!whole(*inv, "year", 1992, 2500, l.año) || !whole(*inv, "month", 1, 12, l.periodo) ||
         !whole(*inv, "quincena", 1, 2, quincena) || !dates(*inv, {{"pago", &l.pago}, {"vencimiento", &l.vencimiento}}) ||
-        !amount(*inv, "interes", l.interes) || !amount(*inv, "recargo", l.recargo))
+        !amount(*inv, "interes", kDecimalesInteres, kInteresMaximo, l.interes) ||
+        !amount(*inv, "recargo", kDecimalesInteres, kInteresMaximo, l.recargo))
         return kRefused;
     if (*l.pago < kPagoMinimo) return fail(MessageKind::Warning, InteresText::pagoBajoMinimo);
     RunContext ctx;
@@ -166,7 +171,7 @@ int runMultaStore(const QStringList& args)
     if (!whole(*inv, "tipo", 1, 3, tipo) || !whole(*inv, "year", 1992, 2500, m.año) ||
         !whole(*inv, "month", 1, 12, m.mes) || !whole(*inv, "quincena", 0, 2, m.quincena) ||
         !whole(*inv, "resolucion", 0, 99999999, resolucion) || !dates(*inv, {{"pago", &m.fechaPago}}) ||
-        !amount(*inv, "importe", m.importe))
+        !amount(*inv, "importe", kDecimalesMulta, kMultaMaximo, m.importe))
         return kRefused;
     m.tipo = *tipo;
     if (resolucion) m.nroRes = inv->options.value("resolucion");

@@ -80,10 +80,10 @@ int declarationRequest(RunContext& ctx, const Invocation& inv, int form)
         ctx.setCurrent(key, FormKit::Lookup(ctx.appDb, "ddjj", "percibido", where, false).toBool());
         ctx.currentKind = kind;
 
-        const LiquidationSummary summary = resumenLiquidacion(key, liquidacionDeclaracion(ctx));
+        const LiquidationSummary summary = resumenLiquidacion(liquidacionAPresentar(ctx));
         const PresentationOptions options = opcionesPresentacion(summary.saldo, key.año, summary.totalCero);
         if (const QString no = formularioNoAdmitido(options, form); !no.isEmpty()) return refuse(no);
-        prepararGeneracion(ctx, form, summary.depositar);
+        ponerSolicitud(ctx, solicitudDeclaracion(ctx.agentCuit, key, form, summary.depositar));
         return 0;
     } catch (const Error& e) {
         return refuse(e.description());
@@ -98,8 +98,9 @@ int regimeRequest(RunContext& ctx, const Invocation& inv, int form)
     if (!wholeNumbers(inv, {{"reg", Whole::Int16}})) return kUsage;
     if (!open(ctx, inv.cuit)) return kRefused;
     try {
-        if (const auto r = prepararGeneracionRegimen(ctx, form, *number(inv.options.value("reg"))))
-            return batch::refuse(*r);
+        const auto s = solicitudRegimen(ctx.appDb, ctx.systemDb, ctx.agentCuit, form, *number(inv.options.value("reg")));
+        if (const auto* r = std::get_if<Refusal>(&s)) return batch::refuse(*r);
+        ponerSolicitud(ctx, std::get<SolicitudGeneracion>(s));
         return 0;
     } catch (const Error& e) {
         return refuse(e.description());

@@ -84,7 +84,7 @@ CopyResult copioDDJJ(DataSession& appDb, const DeclarationKey& origen, const QSt
         out.destino.secuencia = destinoText.trimmed().toInt();
 
         const QStringList excluded = tablasExcluidas(incluirDetalle);
-        const QString keyList = QStringLiteral(";cuit;año;periodo;quincena;secuencia;nroReg;retencion;");
+        const QStringList keyColumns = declarationKeyColumns();
         const Condition from = condicionDDJJ(origen);
         QStringList keyCols;
         for (const auto& c : declarationKeyColumns()) keyCols << quoted(c);
@@ -99,9 +99,10 @@ CopyResult copioDDJJ(DataSession& appDb, const DeclarationKey& origen, const QSt
             for (const auto& d : detallesSumados()) sinDisparadores.push_back(std::make_unique<SumasSuspendidas>(appDb, d));
         for (const auto& table : declarationTables(appDb)) {
             if (excluded.contains(table.name, Qt::CaseInsensitive)) continue;
+            // The columns one by one: a name may hold any character, a comma too.
             QStringList others;
-            for (const auto& f : FormKit::FieldList(table, keyList).split(QLatin1Char(','), Qt::SkipEmptyParts))
-                others << quoted(f);
+            for (const auto& f : table.fields)
+                if (!keyColumns.contains(f.name, Qt::CaseInsensitive)) others << quoted(f.name);
             const QString rest = others.isEmpty() ? QString() : QStringLiteral(",") + others.join(QLatin1Char(','));
             const QString marks = QStringLiteral("?,?,?,?,?,?,?");
             appDb.Execute(QStringLiteral("INSERT INTO %1 (%2%3) SELECT %4%3 FROM %1%5")

@@ -37,7 +37,7 @@ PeriodKind periodKind(int año, bool quincenal)
     return quincenal ? PeriodKind::Fortnightly : PeriodKind::Monthly;
 }
 
-bool esPeriodoSemanal(int año) { return periodKind(año, false) == PeriodKind::Weekly; }
+bool esPeriodoSemanal(int año) { return esAñoSemanal(año); }
 
 QStringList quincenasOfrecidas(int año, bool quincenal)
 {

@@ -2,7 +2,7 @@
 // Period kinds and the rules for adding a new declaration (agregoDDJJ).
 
 #include "declarations/declaration_texts.h"
-#include "store/declaration_key.h"
+#include "store/declaration_kind.h"
 #include "store/data_session.h"
 
 #include <QDate>
@@ -25,7 +25,7 @@ bool esQuincenal(DataSession& db, int nroReg);
 // when the regime is not found.
 bool percibidoDe(DataSession& db, int nroReg);
 // The first year declared by month or fortnight; earlier years are weekly.
-constexpr int primerAñoSinSemanas = 2000;
+constexpr int primerAñoSinSemanas = kPrimerAñoSinSemanas;
 PeriodKind periodKind(int año, bool quincenal);
 // Whether a declaration of `año` is of the weekly kind (its fortnight may be
 // 0, 1 or 2, it may carry a week, and it has no detail of its own).

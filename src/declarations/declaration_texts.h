@@ -1,6 +1,7 @@
 #pragma once
 // The messages and fixed texts of the declaration browser and the copy form.
 
+#include "liquidation/liquidation_texts.h"
 #include "shell/general.h"
 #include "store/refusal.h"
 
@@ -31,12 +32,10 @@ inline const QString confirmoEliminarRama = QStringLiteral("Está usted seguro d
                                             + QStringLiteral("la rama dependiente del objeto seleccionado?");
 inline const QString noImplementada = QStringLiteral("Función no implementada aún");
 
-inline const QString percepcionesNegativas = QStringLiteral(
-    "Si el total de percepciones es menor que cero. El total de pagos a cuenta debe ser igual cero.");
-inline const QString pagosMayoresPercepciones = QStringLiteral(
-    "El total de pagos a cuenta debe ser menor o igual al total de percepciones.");
-inline const QString pagosMayoresRetenciones = QStringLiteral(
-    "El total de pagos a cuenta debe ser menor o igual al total de retenciones.");
+// The payments check before a liquidation opens is the liquidation's own.
+inline const QString& percepcionesNegativas = LiquidationText::perNegativaConPagos;
+inline const QString& pagosMayoresPercepciones = LiquidationText::pagosMayoresPercepciones;
+inline const QString& pagosMayoresRetenciones = LiquidationText::pagosMayoresRetenciones;
 
 inline const QString destinoExiste = QStringLiteral("La declaración jurada destino ya existe. Si usted desea sobreescribirla por ")
                                      + QStringLiteral("favor primero elimine la misma a través de las opciones del formulario anterior.");

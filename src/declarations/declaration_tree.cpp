@@ -4,6 +4,8 @@
 #include "detail/detail_forms.h"
 #include "detail/detail_table.h"
 #include "liquidation/liquidation_forms.h"
+#include "liquidation/payments_check.h"
+#include "store/declaration_kind.h"
 #include "store/form_kit.h"
 #include "store/sql_name.h"
 #include "store/transaction.h"
@@ -41,27 +43,27 @@ QList<NodoArbol> nodosDDJJ(int año, bool retencion, int quincena)
     return out;
 }
 
-QString tablaDeNodo(const QString& key, int quincena)
+QString tablaDeNodo(const QString& key, const DeclarationKey& decl)
 {
     if (key == "ret") return "retenciones";
     if (key == "per") return "percepciones";
     if (key == "pagCuentas") return "pagCuentas";
     if (key == "liqImpR1" || key == "liqImpP1") return "liqImpuesto";
-    if (key == "liqImpR2" || key == "liqImpP2") return quincena == 2 ? "liqImpuestoQ2" : "liqImpuesto";
+    if (key == "liqImpR2" || key == "liqImpP2") return tablaLiquidacion(decl);
     return {};
 }
 
 QString imagenNodo(DataSession& appDb, const QString& key, const DeclarationKey& decl)
 {
-    const QString table = tablaDeNodo(key, decl.quincena);
+    const QString table = tablaDeNodo(key, decl);
     if (table.isEmpty()) return {};
     return FormKit::Exists(appDb, table, condicionDDJJ(decl)) ? QStringLiteral("lleno") : QStringLiteral("vacio");
 }
 
-QStringList tablasDeHoja(const QString& key, int quincena)
+QStringList tablasDeHoja(const QString& key, const DeclarationKey& decl)
 {
     if (is(key, "liqImpR1") || is(key, "liqImpP1")) return {"liqImpuesto"};
-    if (is(key, "liqImpR2") || is(key, "liqImpP2")) return {quincena == 2 ? "liqImpuestoQ2" : "liqImpuesto"};
+    if (is(key, "liqImpR2") || is(key, "liqImpP2")) return {tablaLiquidacion(decl)};
     if (is(key, "pagCuentas")) return {"pagCuentas"};
     if (is(key, "ret")) return {"retenciones", "totalesRet"};
     if (is(key, "per")) return {"percepciones", "totalesPer"};
@@ -81,25 +83,9 @@ void eliminoRama(DataSession& appDb, const DeclarationKey& decl, const QStringLi
     const Condition where = condicionDDJJ(decl);
     Transaction tx(appDb);
     for (const auto& leaf : leafKeys)
-        for (const auto& table : tablasDeHoja(leaf, decl.quincena))
+        for (const auto& table : tablasDeHoja(leaf, decl))
             appDb.Execute(QStringLiteral("DELETE FROM %1%2").arg(quoted(table), where.whereClause()), where.params);
     tx.commit();
-}
-
-TotalesLiquidacion totalesLiquidacion(DataSession& appDb, const DeclarationKey& decl)
-{
-    TotalesLiquidacion t;
-    if (decl.quincena == 1) return t;  // the first fortnight liquidates without totals
-    const Condition where = condicionDDJJ(decl);
-    const TotalesDetalle kept = totalesDetalle(appDb, tablaDe(decl.retencion), decl);
-    t.pagos = FormKit::SumMoney(appDb, QStringLiteral("pagCuentas"), QStringLiteral("importe"), where);
-    t.detalle = decl.quincena == 2 ? kept.q2 : kept.total;
-    if (!decl.retencion) {
-        const QVariant comp = FormKit::Lookup(appDb, QStringLiteral("totalesPer"), QStringLiteral("compensacion"), where,
-                                              QVariant::fromValue(Money()));
-        if (comp.userType() == qMetaTypeId<Money>()) t.detalle -= comp.value<Money>();
-    }
-    return t;
 }
 
 namespace {
@@ -120,22 +106,9 @@ AperturaNodo abroNodo(DataSession& appDb, const QString& nodeKey, const QString&
     }
     if (nodeKey == "liqImpP2" || nodeKey == "liqImpR2") {
         const bool ret = nodeKey == "liqImpR2";
-        const TotalesLiquidacion t = totalesLiquidacion(appDb, d);
-        const Money zero;
-        if (ret) {
-            if (t.detalle >= zero && t.detalle < t.pagos) {
-                out.refusal = Refusal{MessageKind::Error, DeclarationText::pagosMayoresRetenciones, {}};
-                return out;
-            }
-        } else {
-            if (t.detalle < zero && t.pagos != zero) {
-                out.refusal = Refusal{MessageKind::Message, DeclarationText::percepcionesNegativas, {}};
-                return out;
-            }
-            if (t.detalle >= zero && t.detalle < t.pagos) {
-                out.refusal = Refusal{MessageKind::Error, DeclarationText::pagosMayoresPercepciones, {}};
-                return out;
-            }
+        if (auto refusal = chequeoPagosACuenta(appDb, d)) {
+            out.refusal = refusal;
+            return out;
         }
         const QString gap = ret ? QStringLiteral("     ") : QStringLiteral("    ");
         if (d.quincena == 2)

@@ -22,25 +22,18 @@ NodoArbol raizArbol();  // "main", "Declaracion Jurada seleccionada"
 QList<NodoArbol> nodosDDJJ(int año, bool retencion, int quincena);
 
 // The table whose rows decide a node's picture; empty for any other key.
-QString tablaDeNodo(const QString& key, int quincena);
+QString tablaDeNodo(const QString& key, const DeclarationKey& decl);
 // imagenNodo: "lleno" when the node's table has rows of the declaration,
 // "vacio" when it has none, empty when the key has no table.
 QString imagenNodo(DataSession& appDb, const QString& key, const DeclarationKey& decl);
 
 // eliminoHoja's tables for a leaf key (compared without regard to case), in order.
-QStringList tablasDeHoja(const QString& key, int quincena);
+QStringList tablasDeHoja(const QString& key, const DeclarationKey& decl);
 // The leaves under a node: the root's children for "main", else the node itself.
 QStringList hojasDeRama(const QString& nodeKey, const DeclarationKey& decl);
 // eliminoRama: deletes the declaration's rows under every leaf, in one
 // transaction (all or nothing; a failure is thrown).
 void eliminoRama(DataSession& appDb, const DeclarationKey& decl, const QStringList& leafKeys);
-
-// The totals the liquidation guard compares, by the declaration's fortnight.
-struct TotalesLiquidacion {
-    Money detalle;  // retentions or perceptions (less the compensation)
-    Money pagos;    // payments on account
-};
-TotalesLiquidacion totalesLiquidacion(DataSession& appDb, const DeclarationKey& decl);
 
 // What opening a node does: the form with its arguments (the Args of its
 // contract), or a refusal.

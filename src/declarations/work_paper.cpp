@@ -4,6 +4,7 @@
 #include "liquidation/work_paper_figures.h"
 #include "shell/run_context.h"
 #include "store/data_session.h"
+#include "store/declaration_kind.h"
 #include "store/form_kit.h"
 
 namespace kivar {
@@ -27,7 +28,7 @@ SemanaPapel semanaPapel(DataSession& appDb, const DeclarationKey& key)
 
 PrintRequest workPaperRequest(RunContext& ctx, const DeclarationKey& key, const SemanaPapel& semana)
 {
-    const bool desde2000 = key.año >= 2000;
+    const bool desde2000 = declarationKind(key) != DeclarationKind::Weekly;
     const QString regimen =
         FormKit::Lookup(ctx.systemDb, QStringLiteral("Regimenes"), QStringLiteral("descrip"),
                         Condition{QStringLiteral("idReg=?"), {key.nroReg}}, QString()).toString();

@@ -45,7 +45,7 @@ void escriboTotal(DataSession& db, const QString& table, const DeclarationKey& d
 
 Refusal mensaje(const QString& text, const char* control)
 {
-    return Refusal{MessageKind::Message, text, QString::fromLatin1(control)};
+    return Refusal{MessageKind::Message, text, QString::fromUtf8(control)};
 }
 
 } // namespace
@@ -159,6 +159,34 @@ std::optional<Refusal> guardoTotalesPer(DataSession& db, const DeclarationKey& d
         return Refusal{MessageKind::Error, e.description(), {}};
     }
     return std::nullopt;
+}
+
+std::optional<Refusal> aplicoSalidaSinForm(DataSession& appDb, DataSession& systemDb, const DeclarationKey& d)
+{
+    try {
+        const bool esMensual = d.quincena == 0;
+        const TotalesDetalle t = totalesDetalle(appDb, tablaDe(d.retencion), d);
+        const bool hayFilas = t.filas > 0;
+        if (d.retencion) {
+            if (esMensual) return std::nullopt;
+            const std::optional<Money> pago = hayFilas ? cargoPagoQ1Ret(appDb, d, false) : std::nullopt;
+            if (const Salida s = controloSalidaRet(false, pago, t.q1, hayFilas); s.refusal) return s.refusal;
+            return guardoPagoQ1Ret(appDb, d, false, pago, t.q1);
+        }
+        const TotalesPer stored = cargoTotalesPer(appDb, d, esMensual);
+        const std::optional<Money> pago = hayFilas ? stored.pagoQ1 : std::nullopt;
+        std::optional<Money> comp;
+        if (esMensual) {
+            const ControlesCompensacion c =
+                controlesCompensacion(compensacionPermitida(systemDb, d.nroReg), hayFilas ? 1 : 5, t.total);
+            if (c.habilitado && !c.vaciar) comp = stored.compensacion;
+        }
+        if (const Salida s = controloSalidaPer(esMensual, pago, t.q1, hayFilas, comp, t.total); s.refusal)
+            return s.refusal;
+        return guardoTotalesPer(appDb, d, esMensual, pago, comp);
+    } catch (const Error& e) {
+        return Refusal{MessageKind::Error, e.description(), {}};
+    }
 }
 
 } // namespace kivar

@@ -54,4 +54,12 @@ Salida controloSalidaPer(bool esMensual, std::optional<Money> pagoQ1, Money tota
 std::optional<Refusal> guardoTotalesPer(DataSession& db, const DeclarationKey& d, bool esMensual,
                                         std::optional<Money> pagoQ1, std::optional<Money> compensacion);
 
+// After a change of the detail made without the form (kivar-batch): the
+// payment or compensation as the form would hold them once the rows changed
+// (emptied when the list is empty, a compensation emptied when the total
+// turns negative or the entry is not enabled), checked and stored as leaving
+// checks and stores them. A refusal is what would keep the user in the form;
+// the caller then undoes the change. Runs in the caller's transaction.
+std::optional<Refusal> aplicoSalidaSinForm(DataSession& appDb, DataSession& systemDb, const DeclarationKey& d);
+
 } // namespace kivar

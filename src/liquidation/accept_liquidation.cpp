@@ -2,6 +2,7 @@
 
 #include "liquidation/coefficient_display.h"
 #include "liquidation/liquidation_texts.h"
+#include "liquidation/payments_check.h"
 
 namespace kivar {
 
@@ -35,6 +36,22 @@ LiqGuardada filaDe(const EntradaVentana& e)
     row.coefManual = e.coefManual;
     if (e.coeficiente) row.coefInteres = e.coeficiente->redondeado();
     return row;
+}
+
+// What the entries of one liquidation take, as their masks and limits take
+// it: dates within their minimums, and a typed coefficient that is there
+// and greater than 0. `q` is the suffix of the entries' names.
+std::optional<Refusal> chequeoEntrada(const EntradaVentana& e, const QString& q = {})
+{
+    const auto field = [&](const char* name) { return QString::fromUtf8(name) + q; };
+    if (fechaValida(e.vencimiento) && *e.vencimiento < kVencimientoMinimo)
+        return Refusal{MessageKind::Warning, LiquidationText::vencimientoBajoMinimo, field("txtVence")};
+    if (fechaValida(e.deposito) && *e.deposito < kDepositoMinimo)
+        return Refusal{MessageKind::Warning, LiquidationText::depositoBajoMinimo, field("txtDep")};
+    if (e.coefManual && !e.coeficiente) return message(LiquidationText::faltaCoeficiente, field("txtCoefInteres"));
+    if (e.coefManual && e.coeficiente->valor() <= 0)
+        return message(LiquidationText::coeficienteNoPositivo, field("txtCoefInteres"));
+    return std::nullopt;
 }
 
 std::optional<Refusal> guardar(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& row)
@@ -102,16 +119,20 @@ void refrescarEntrada(DataSession& systemDb, EntradaVentana& e)
 {
     const VistaCoeficiente v = refrescarCoeficiente(systemDb, e.vencimiento, e.deposito, false);
     if (!v.cambia) return;
+    const VistaCoeficiente::Valor valor = v.valorDesde(e.coefManual);
     e.coefManual = v.entradaVisible;
-    if (v.valor == VistaCoeficiente::Valor::Poner) e.coeficiente = v.coeficiente;
-    if (v.valor == VistaCoeficiente::Valor::Vaciar) e.coeficiente.reset();
+    if (valor == VistaCoeficiente::Valor::Poner) e.coeficiente = v.coeficiente;
+    if (valor == VistaCoeficiente::Valor::Vaciar) e.coeficiente.reset();
 }
 
 std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                           const EntradaVentana& e, const QDate& hoy)
 {
     const TipoLiq tipo = tipoLiquidacion(key);
+    if (auto r = chequeoEntrada(e)) return r;
     const Montos montos = montosDeclaracion(appDb, key, leerLiquidacion(appDb, key));
+    if (tipo == TipoLiq::Mensual)
+        if (auto r = chequeoPagosACuenta(appDb, key)) return r;
     if (tipo == TipoLiq::Anterior2000 || tipo == TipoLiq::PrimeraQuincena) {
         const Money T = e.total.value_or(Money());
         const bool typedPayments = tipo == TipoLiq::Anterior2000;
@@ -153,8 +174,11 @@ std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& sys
     for (const auto& [date, field] : required)
         if (!fechaValida(*date))
             return Refusal{MessageKind::Warning,
-                           QString::fromLatin1(field).startsWith("txtDep") ? LiquidationText::faltaDeposito : LiquidationText::faltaVencimiento,
-                           QString::fromLatin1(field)};
+                           QString::fromUtf8(field).startsWith("txtDep") ? LiquidationText::faltaDeposito : LiquidationText::faltaVencimiento,
+                           QString::fromUtf8(field)};
+    if (auto r = chequeoEntrada(q2)) return r;
+    if (auto r = chequeoEntrada(q1, QStringLiteral("Q1"))) return r;
+    if (auto r = chequeoPagosACuenta(appDb, key)) return r;
     if (*q2.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDep"));
     if (*q1.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDepQ1"));
     if (!coeficienteValido(systemDb, q2))

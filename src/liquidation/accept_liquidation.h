@@ -8,6 +8,10 @@
 
 namespace kivar {
 
+// The limits of the date entries of a tax liquidation.
+inline const QDate kVencimientoMinimo{1970, 1, 1};
+inline const QDate kDepositoMinimo{1997, 5, 1};
+
 // The values a window holds for one liquidation (the single one or one
 // fortnight).
 struct EntradaVentana {
@@ -36,8 +40,11 @@ EntradaVentana entradaGuardada(DataSession& appDb, DataSession& systemDb, const 
 // typed one is kept where none can be computed).
 void refrescarEntrada(DataSession& systemDb, EntradaVentana& e);
 
-// Aceptar of a single or first-fortnight liquidation: the checks in order,
-// then the row stored in one transaction. nullopt when stored.
+// Aceptar of a single or first-fortnight liquidation: the checks in order
+// (the entries' own limits, a typed coefficient greater than 0, the payments
+// against the total, the deposit not before today, a coefficient the dates
+// give, the length of the total), then the row stored in one transaction.
+// nullopt when stored.
 std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                           const EntradaVentana& e, const QDate& hoy);
 // Imp of a single or first-fortnight liquidation, before the presentation

@@ -15,6 +15,14 @@ struct VistaCoeficiente {
     bool leyendaHabilitada = false;
     Valor valor = Valor::Vaciar;   // what becomes of the entry's value
     Coeficiente coeficiente;       // the value to put, with Valor::Poner
+
+    // What becomes of the entry's value given whether the entry for a typed
+    // coefficient was shown already: a typed value stays while it is, but the
+    // computed coefficient of an earlier due date is never kept as typed.
+    Valor valorDesde(bool entradaVisibleAntes) const
+    {
+        return valor == Valor::Conservar && !entradaVisibleAntes ? Valor::Vaciar : valor;
+    }
 };
 
 // refrescarCoeficiente: both dates and a later deposit compute the

@@ -29,8 +29,7 @@ Montos montos(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& 
         const TotalesDetalle t = detalle();
         m.total = t.q2 - compensacion(appDb, key);
         m.pagos = pagosACuenta(appDb, key);
-        const Money q1 = t.q1 - pagoPrimeraQuincena(appDb, key);
-        m.diferenciaQ1 = q1.isNegative() ? Money() : q1;
+        m.diferenciaQ1 = diferenciaPrimeraQuincena(key.retencion, t.q1, pagoPrimeraQuincena(appDb, key));
         break;
     }
     }
@@ -38,6 +37,12 @@ Montos montos(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& 
 }
 
 } // namespace
+
+Money diferenciaPrimeraQuincena(bool retencion, Money primeraQuincena, Money pagoQ1)
+{
+    const Money a1 = primeraQuincena - pagoQ1;
+    return !retencion && a1.isNegative() ? Money() : a1;
+}
 
 Montos montosDeclaracion(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& stored)
 {
@@ -96,8 +101,6 @@ LiquidacionDeclaracion liquidacion(DataSession& appDb, DataSession& systemDb, co
     return r;
 }
 
-FigurasRegistro10 figuras(const LiquidacionDeclaracion& liq);
-
 } // namespace
 
 LiquidacionDeclaracion liquidacionDeclaracion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
@@ -110,58 +113,5 @@ LiquidacionDeclaracion liquidacionDeclaracion(DataSession& appDb, DataSession& s
 {
     return liquidacion(appDb, systemDb, key, &detalle);
 }
-
-Money FigurasRegistro10::impuesto98() const { return trunc1(A1 + D); }
-
-FigurasRegistro10 figurasRegistro10(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key)
-{
-    return figuras(liquidacionDeclaracion(appDb, systemDb, key));
-}
-
-FigurasRegistro10 figurasRegistro10(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
-                                    const TotalesDetalle& detalle)
-{
-    return figuras(liquidacionDeclaracion(appDb, systemDb, key, detalle));
-}
-
-namespace {
-
-FigurasRegistro10 figuras(const LiquidacionDeclaracion& liq)
-{
-    const Liquidacion& l = liq.liquidacion;
-    FigurasRegistro10 f;
-    f.S = l.total;
-    f.P = l.pagos;
-    f.D = l.saldo;
-    f.V = l.vencimiento;
-    f.E = l.deposito;
-    f.K = l.coeficiente.value_or(Coeficiente());
-    f.I = l.interes;
-    f.U = l.subtotal;
-    f.R = l.recargo;
-    f.G = l.montoRecargo;
-    f.vencManual = l.vencManual;
-    f.coefManual = l.coefManual;
-    f.B = liq.primeraQuincena ? l.aDepositar : Money();
-    f.W = liq.totalADepositar;
-    if (const auto& q1 = liq.primeraQuincena) {
-        f.A1 = q1->saldo;
-        f.V1 = q1->vencimiento;
-        f.E1 = q1->deposito;
-        f.K1 = q1->coeficiente.value_or(Coeficiente());
-        f.I1 = q1->interes;
-        f.U1 = q1->subtotal;
-        f.R1 = q1->recargo;
-        f.G1 = q1->montoRecargo;
-        f.T1 = q1->aDepositar;
-        f.vencManualQ1 = q1->vencManual;
-        f.coefManualQ1 = q1->coefManual;
-    } else {
-        f.K1 = Coeficiente(mpq_class(0));
-    }
-    return f;
-}
-
-} // namespace
 
 } // namespace kivar

@@ -29,7 +29,7 @@ std::optional<int> numeroGuardado(const Recordset& rs, const char* field)
 
 Refusal falta(const QString& etiqueta, const char* campo)
 {
-    return Refusal(MessageKind::Warning, QStringLiteral("Debe ingresar %1.").arg(etiqueta), QString::fromLatin1(campo));
+    return Refusal(MessageKind::Warning, QStringLiteral("Debe ingresar %1.").arg(etiqueta), QString::fromUtf8(campo));
 }
 
 } // namespace
@@ -70,7 +70,7 @@ std::optional<Refusal> validarParteExpediente(int index, const QString& text)
     const auto rechazo = [&](const QString& causa) {
         return Refusal(MessageKind::Warning,
                        QStringLiteral("Nro de expediente, %1: el valor %2 %3.").arg(QString::fromUtf8(p.nombre), text, causa),
-                       QString::fromLatin1(p.control));
+                       QString::fromUtf8(p.control));
     };
     if (text.size() > p.largo) return rechazo(QStringLiteral("supera los %1 caracteres").arg(p.largo));
     if (index == kPartesExpediente - 1) {

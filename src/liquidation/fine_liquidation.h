@@ -32,6 +32,9 @@ struct ParteExpediente {
     int minimo, maximo;   // the range of a numeric part
 };
 constexpr int kPartesExpediente = 6;
+// The fine's amount is entered with one decimal, up to 9.999.999,9.
+constexpr int kDecimalesMulta = 1;
+inline const Money kMultaMaximo = Money::fromRaw(999999990);
 // File number pieces 1 to 5 are whole numbers; piece 6 ("doble") up to two letters or digits.
 const std::array<ParteExpediente, kPartesExpediente>& partesExpediente();
 // True when `c` may be typed into part 6: A–Z, a–z or 0–9.

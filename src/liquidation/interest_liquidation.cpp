@@ -17,7 +17,7 @@ const QString kTabla = QStringLiteral("liqIntereses");
 
 Refusal falta(const QString& etiqueta, const char* campo)
 {
-    return Refusal(MessageKind::Warning, QStringLiteral("Debe ingresar %1.").arg(etiqueta), QString::fromLatin1(campo));
+    return Refusal(MessageKind::Warning, QStringLiteral("Debe ingresar %1.").arg(etiqueta), QString::fromUtf8(campo));
 }
 
 // The checks the entries make before Aceptar: each one filled, the month valid.

@@ -23,6 +23,9 @@ inline const QString pagoBajoMinimo = QStringLiteral("La fecha de pago ingresada
 
 // The earliest payment date the window accepts.
 inline const QDate kPagoMinimo{1997, 5, 1};
+// The interest and the surcharge are entered with one decimal, up to 9.999.999,9.
+constexpr int kDecimalesInteres = 1;
+inline const Money kInteresMaximo = Money::fromRaw(999999990);
 
 // A liquidation as stored, or as the window holds it.
 struct LiqInteres {

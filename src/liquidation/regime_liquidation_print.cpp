@@ -28,7 +28,7 @@ void encabezado(DataSession& appDb, DataSession& systemDb, const EmisorFormulari
 PrintRequest solicitud(const char* reporte, QStringList formulas)
 {
     PrintRequest r;
-    r.reporte = QString::fromLatin1(reporte);
+    r.reporte = QString::fromUtf8(reporte);
     r.formulas = std::move(formulas);
     r.destino = Destino::Preview;
     r.titulo = QStringLiteral("Impresión");
@@ -41,7 +41,7 @@ QString verificador(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Ch
 
 QString formulaFormulario(const char* name, const QString& text)
 {
-    return QString::fromLatin1(name) + QStringLiteral("= toText('") + text + QStringLiteral("')");
+    return QString::fromUtf8(name) + QStringLiteral("= toText('") + text + QStringLiteral("')");
 }
 
 void formulasFirma(DataSession& appDb, DataSession& systemDb, const QString& cuit, QStringList& f)

@@ -1,7 +1,5 @@
 #include "liquidation/stored_liquidation.h"
 
-#include "declarations/declaration_entry.h"
-
 #include "store/form_kit.h"
 #include "store/transaction.h"
 
@@ -32,21 +30,18 @@ QVariant almacenable(const std::optional<T>& v)
 
 TipoLiq tipoLiquidacion(const DeclarationKey& key)
 {
-    if (esPeriodoSemanal(key.año)) return TipoLiq::Anterior2000;
-    if (key.quincena == 0) return TipoLiq::Mensual;
-    if (key.quincena == 1) return TipoLiq::PrimeraQuincena;
+    switch (declarationKind(key)) {
+    case DeclarationKind::Weekly: return TipoLiq::Anterior2000;
+    case DeclarationKind::Monthly: return TipoLiq::Mensual;
+    case DeclarationKind::FirstFortnight: return TipoLiq::PrimeraQuincena;
+    case DeclarationKind::SecondFortnight: break;
+    }
     return TipoLiq::SegundaQuincena;
 }
 
 bool esPercibido(DataSession& appDb, const DeclarationKey& key)
 {
     return FormKit::Lookup(appDb, "ddjj", "percibido", condicionDDJJ(key), false).toBool();
-}
-
-QString tablaLiquidacion(const DeclarationKey& key)
-{
-    return tipoLiquidacion(key) == TipoLiq::SegundaQuincena ? QStringLiteral("liqImpuestoQ2")
-                                                            : QStringLiteral("liqImpuesto");
 }
 
 LiqGuardada leerLiquidacion(DataSession& appDb, const DeclarationKey& key)

@@ -3,7 +3,7 @@
 // liqImpuestoQ2 for a second fortnight of 2000 or later. Interest, subtotal,
 // surcharge and total are never stored; every reader recomputes them.
 
-#include "store/declaration_key.h"
+#include "store/declaration_kind.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 
@@ -23,7 +23,6 @@ enum class TipoLiq {
 TipoLiq tipoLiquidacion(const DeclarationKey& key);
 // `percibido` of the declaration's ddjj row (false without one).
 bool esPercibido(DataSession& appDb, const DeclarationKey& key);
-QString tablaLiquidacion(const DeclarationKey& key);
 
 struct LiqGuardada {
     bool existe = false;

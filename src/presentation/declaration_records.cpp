@@ -93,7 +93,7 @@ void records05(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
     }
 }
 
-void record06(RecordsFile& out, const DetailTotals& t)
+void record06(RecordsFile& out, const DetailRecordTotals& t)
 {
     out.line("06")
         .amount(t.t, 7, 2, QStringLiteral("el total retenido"))
@@ -104,7 +104,7 @@ void record06(RecordsFile& out, const DetailTotals& t)
         .end();
 }
 
-void record07(RecordsFile& out, const DetailTotals& t)
+void record07(RecordsFile& out, const DetailRecordTotals& t)
 {
     out.line("07")
         .sign(t.t)
@@ -138,49 +138,71 @@ void records08and09(RecordsFile& out, RunContext& ctx)
     if (any) out.line("09").amount(total, 7, 2, QStringLiteral("el total de pagos a cuenta")).end();
 }
 
-void record10(RecordsFile& out, RunContext& ctx, const TaxLiquidation& x)
+// The surcharge percentage as the file carries it: a whole number, a half
+// going to the even neighbour.
+int wholePercent(Coefficient c)
 {
+    const int64_t unit = Coefficient::unit();
+    int64_t whole = c.raw() / unit;
+    const int64_t rest = c.raw() % unit;
+    if (rest * 2 > unit || (rest * 2 == unit && whole % 2 != 0)) ++whole;
+    return int(whole);
+}
+
+// A coefficient as the file carries it: to eight decimals.
+Coefficient eightDecimals(const std::optional<Coeficiente>& k) { return k.value_or(Coeficiente()).redondeado(); }
+
+QDate orEmpty(const std::optional<QDate>& d) { return d.value_or(QDate()); }
+
+// Record 10: the liquidation (the second fortnight's for a second-fortnight
+// declaration) and, for those, the first fortnight's; zeros without one.
+void record10(RecordsFile& out, RunContext& ctx, const LiquidacionDeclaracion& liq)
+{
+    const Liquidacion& l = liq.liquidacion;
+    const Liquidacion q1 = liq.primeraQuincena.value_or(Liquidacion{});
+    const bool fortnights = liq.primeraQuincena.has_value();
     out.line("10")
-        .sign(x.s)
-        .money(x.s, 7, 2)
-        .amount(x.p, 7, 2, QStringLiteral("P, los pagos a cuenta"))
-        .sign(x.d)
-        .money(x.d, 7, 2)
-        .fecha(x.v)
-        .fecha(x.e)
-        .coefficient(x.k, QStringLiteral("K, el coeficiente de interés"))
-        .amount(x.i, 7, 1, QStringLiteral("I, el interés"))
-        .amount(x.u, 7, 1, QStringLiteral("U, el impuesto actualizado"))
-        .num(x.r, 2)
-        .amount(x.g, 7, 1, QStringLiteral("G, el recargo"))
-        .amount(x.b, 7, 1, QStringLiteral("B, el total de la segunda quincena"))
-        .amount(x.w, 7, 1, QStringLiteral("W, el total a depositar"))
-        .flag(x.vencManual)
-        .flag(x.coefManual)
-        .sign(x.a1)
-        .money(x.a1, 7, 2)
-        .fecha(x.v1)
-        .fecha(x.e1)
-        .coefficient(x.k1, QStringLiteral("K1, el coeficiente de la primera quincena"))
-        .amount(x.i1, 7, 1, QStringLiteral("I1, el interés de la primera quincena"))
-        .amount(x.u1, 7, 1, QStringLiteral("U1, el saldo actualizado de la primera quincena"))
-        .whole(x.r1, 2)
-        .amount(x.g1, 7, 1, QStringLiteral("G1, el recargo de la primera quincena"))
-        .amount(x.t1, 7, 1, QStringLiteral("T1, el total de la primera quincena"))
-        .flag(x.vencManualQ1)
-        .flag(x.coefManualQ1)
+        .sign(l.total)
+        .money(l.total, 7, 2)
+        .amount(l.pagos, 7, 2, QStringLiteral("P, los pagos a cuenta"))
+        .sign(l.saldo)
+        .money(l.saldo, 7, 2)
+        .fecha(orEmpty(l.vencimiento))
+        .fecha(orEmpty(l.deposito))
+        .coefficient(eightDecimals(l.coeficiente), QStringLiteral("K, el coeficiente de interés"))
+        .amount(l.interes, 7, 1, QStringLiteral("I, el interés"))
+        .amount(l.subtotal, 7, 1, QStringLiteral("U, el impuesto actualizado"))
+        .num(wholePercent(l.recargo), 2)
+        .amount(l.montoRecargo, 7, 1, QStringLiteral("G, el recargo"))
+        .amount(fortnights ? l.aDepositar : Money(), 7, 1, QStringLiteral("B, el total de la segunda quincena"))
+        .amount(liq.totalADepositar, 7, 1, QStringLiteral("W, el total a depositar"))
+        .flag(l.vencManual)
+        .flag(l.coefManual)
+        .sign(q1.saldo)
+        .money(q1.saldo, 7, 2)
+        .fecha(orEmpty(q1.vencimiento))
+        .fecha(orEmpty(q1.deposito))
+        .coefficient(fortnights ? eightDecimals(q1.coeficiente) : Coefficient(),
+                     QStringLiteral("K1, el coeficiente de la primera quincena"))
+        .amount(q1.interes, 7, 1, QStringLiteral("I1, el interés de la primera quincena"))
+        .amount(q1.subtotal, 7, 1, QStringLiteral("U1, el saldo actualizado de la primera quincena"))
+        .whole(q1.recargo, 2)
+        .amount(q1.montoRecargo, 7, 1, QStringLiteral("G1, el recargo de la primera quincena"))
+        .amount(q1.aDepositar, 7, 1, QStringLiteral("T1, el total de la primera quincena"))
+        .flag(q1.vencManual)
+        .flag(q1.coefManual)
         .num(ctx.verificationNumber, 6)
         .end();
 }
 
 } // namespace
 
-TaxLiquidation registrosDeclaracion(RecordsFile& out, RunContext& ctx)
+LiquidacionDeclaracion registrosDeclaracion(RecordsFile& out, RunContext& ctx)
 {
     record03(out, ctx);
-    TaxLiquidation x;
+    std::optional<LiquidacionDeclaracion> liq;
     if (ctx.formNumber == 5013) {
-        x = liquidacionDeclaracion(ctx);
+        liq = liquidacionAPresentar(ctx);
     } else {
         // The detail of the declaration's kind is counted as it is written:
         // its totals (records 06 or 07, and 10) need no second pass.
@@ -188,14 +210,14 @@ TaxLiquidation registrosDeclaracion(RecordsFile& out, RunContext& ctx)
         records04(out, ctx, retenciones);
         records05(out, ctx, percepciones);
         const TotalesDetalle& detalle = ctx.currentKey.retencion ? retenciones : percepciones;
-        const DetailTotals totals = totalesDetalle(ctx, detalle);
+        const DetailRecordTotals totals = totalesRegistroDetalle(ctx, detalle);
         if (retenciones.filas > 0) record06(out, totals);
         if (percepciones.filas > 0) record07(out, totals);
-        x = liquidacionDeclaracion(ctx, detalle);
+        liq = liquidacionAPresentar(ctx, detalle);
     }
     records08and09(out, ctx);
-    record10(out, ctx, x);
-    return x;
+    record10(out, ctx, *liq);
+    return *liq;
 }
 
 } // namespace kivar

@@ -12,6 +12,6 @@ namespace kivar {
 // Writes those records of the current declaration and returns the
 // liquidation record 10 carries, from which the records 98 follow. The
 // detail is read once: its totals are counted as its rows are written.
-TaxLiquidation registrosDeclaracion(RecordsFile& out, RunContext& ctx);
+LiquidacionDeclaracion registrosDeclaracion(RecordsFile& out, RunContext& ctx);
 
 } // namespace kivar

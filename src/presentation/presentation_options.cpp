@@ -11,7 +11,7 @@ PresentationOptions opcionesPresentacion(Money saldo, int año, bool totalCero)
     if (saldo.isNegative()) {
         o.enabled = {false, true, false};
         o.selected = 1;
-    } else if (año >= 2000) {
+    } else if (!esAñoSemanal(año)) {
         o.enabled = {true, true, true};
         o.selected = 0;
     } else {
@@ -37,10 +37,10 @@ QString nombreOpcion(int option)
     }
 }
 
-LiquidationSummary resumenLiquidacion(const DeclarationKey& key, const TaxLiquidation& x)
+LiquidationSummary resumenLiquidacion(const LiquidacionDeclaracion& liq)
 {
-    const bool second = key.año >= 2000 && key.quincena == 2;
-    return {x.d, second ? x.t1 : x.w, x.w.isZero()};
+    const Money depositar = liq.primeraQuincena ? liq.primeraQuincena->aDepositar : liq.totalADepositar;
+    return {liq.liquidacion.saldo, depositar, liq.totalADepositar.isZero()};
 }
 
 int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, int formNumber)
@@ -50,13 +50,14 @@ int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depos
                              depositar, Money::fromInt(formNumber));
 }
 
-void prepararGeneracion(RunContext& ctx, int formNumber, Money depositar)
+SolicitudGeneracion solicitudDeclaracion(const QString& cuit, const DeclarationKey& key, int formNumber,
+                                         Money depositar)
 {
-    ctx.formNumber = formNumber;
-    ctx.conceptCode = QStringLiteral("5010");
-    ctx.verificationNumber =
-        numeroVerificacion(ctx.agentCuit, ctx.currentKey.año, ctx.currentKey.secuencia, depositar, formNumber);
-    ctx.fileStem = QStringLiteral("genTmpAR");
+    SolicitudGeneracion s;
+    s.formNumber = formNumber;
+    s.conceptCode = QStringLiteral("5010");
+    s.verificationNumber = numeroVerificacion(cuit, key.año, key.secuencia, depositar, formNumber);
+    return s;
 }
 
 QString formularioNoAdmitido(const PresentationOptions& options, int formNumber)

@@ -2,6 +2,7 @@
 // How a liquidated declaration can be presented, which fixes the form
 // number, and the generation request that the submission writer reads.
 
+#include "presentation/generation_request.h"
 #include "presentation/submission_figures.h"
 #include "shell/run_context.h"
 
@@ -33,13 +34,15 @@ struct LiquidationSummary {
     Money depositar;
     bool totalCero = false;
 };
-LiquidationSummary resumenLiquidacion(const DeclarationKey& key, const TaxLiquidation& x);
+LiquidationSummary resumenLiquidacion(const LiquidacionDeclaracion& liq);
 
 // The verification number of a declaration's submission: of its CUIT, its
 // year and sequence, the amount to deposit and the form number.
 int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, int formNumber);
 
-// Sets the generation request of `ctx` for the current declaration.
-void prepararGeneracion(RunContext& ctx, int formNumber, Money depositar);
+// The generation request of form `formNumber` for the declaration `key` of
+// the agent `cuit`, whose amount to deposit is `depositar`.
+SolicitudGeneracion solicitudDeclaracion(const QString& cuit, const DeclarationKey& key, int formNumber,
+                                         Money depositar);
 
 } // namespace kivar

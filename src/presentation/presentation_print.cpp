@@ -118,7 +118,7 @@ void anterior2000(Formulas& f, RunContext& ctx, const Datos& d)
 {
     const Condition where = condicionDDJJ(d.k);
     const auto campo = [&](const char* name) {
-        return FormKit::Lookup(ctx.appDb, QStringLiteral("ddjj"), QString::fromLatin1(name), where, QVariant());
+        return FormKit::Lookup(ctx.appDb, QStringLiteral("ddjj"), QString::fromUtf8(name), where, QVariant());
     };
     f("txtFechas2", QStringLiteral("Nro de quincena:  %1      Nro de semana:  %2").arg(d.k.quincena).arg(campo("semana").toString()));
     f("txtDesHas", QStringLiteral("Desde:  ") + fecha(campo("desde")) + QStringLiteral("       Hasta: ") + fecha(campo("hasta")));
@@ -232,7 +232,8 @@ Money montoADepositar(RunContext& ctx, int tipoDeDJ)
 
 void numerosFormulario(RunContext& ctx, int tipoDeDJ, int option)
 {
-    prepararGeneracion(ctx, formularioDeOpcion(option), montoADepositar(ctx, tipoDeDJ));
+    ponerSolicitud(ctx, solicitudDeclaracion(ctx.agentCuit, ctx.currentKey, formularioDeOpcion(option),
+                                             montoADepositar(ctx, tipoDeDJ)));
 }
 
 PrintRequest solicitudFormulario(RunContext& ctx, int tipoDeDJ, int option)
@@ -260,7 +261,7 @@ PrintRequest solicitudFormulario(RunContext& ctx, int tipoDeDJ, int option)
 
 std::variant<Refusal, PrintRequest> solicitudFormularioDeclaracion(RunContext& ctx, int formNumber)
 {
-    const LiquidationSummary summary = resumenLiquidacion(ctx.currentKey, liquidacionDeclaracion(ctx));
+    const LiquidationSummary summary = resumenLiquidacion(liquidacionAPresentar(ctx));
     const PresentationOptions options = opcionesPresentacion(summary.saldo, ctx.currentKey.año, summary.totalCero);
     if (const QString no = formularioNoAdmitido(options, formNumber); !no.isEmpty())
         return Refusal(MessageKind::Error, no);

@@ -6,32 +6,29 @@
 
 namespace kivar {
 
-std::optional<Refusal> prepararGeneracionRegimen(RunContext& ctx, int formNumber, int nroReg)
+std::variant<Refusal, SolicitudGeneracion> solicitudRegimen(DataSession& appDb, DataSession& systemDb,
+                                                            const QString& cuit, int formNumber, int nroReg)
 {
-    int verificador = 0;
-    QString concepto;
+    SolicitudGeneracion s;
+    s.formNumber = formNumber;
+    s.liqNroReg = nroReg;
     if (formNumber == kFormularioIntereses) {
-        if (auto r = puedeEmitirLiqInteres(ctx.appDb, ctx.systemDb, ctx.agentCuit, nroReg, false)) return r;
-        const auto l = leerLiqInteres(ctx.appDb, ctx.agentCuit, nroReg);
+        if (auto r = puedeEmitirLiqInteres(appDb, systemDb, cuit, nroReg, false)) return *r;
+        const auto l = leerLiqInteres(appDb, cuit, nroReg);
         if (estadoLiqInteres(*l) == 5) return Refusal(MessageKind::Message, GeneracionText::interesEnCero.arg(nroReg));
-        verificador = verificadorLiqInteres(ctx.agentCuit, nroReg, *l);
-        concepto = QStringLiteral("5011");
+        s.verificationNumber = verificadorLiqInteres(cuit, nroReg, *l);
+        s.conceptCode = QStringLiteral("5011");
     } else if (formNumber == kFormularioMulta) {
-        if (auto r = puedeEmitirMulta(ctx.appDb, ctx.agentCuit, nroReg)) return r;
-        const auto m = leerMulta(ctx.appDb, ctx.agentCuit, nroReg);
+        if (auto r = puedeEmitirMulta(appDb, cuit, nroReg)) return *r;
+        const auto m = leerMulta(appDb, cuit, nroReg);
         if (estadoMulta(*m) == 2) return Refusal(MessageKind::Message, GeneracionText::multaEnCero.arg(nroReg));
-        verificador = verificadorMulta(ctx.agentCuit, nroReg, *m);
-        concepto = QStringLiteral("5013");
+        s.verificationNumber = verificadorMulta(cuit, nroReg, *m);
+        s.conceptCode = QStringLiteral("5013");
     } else {
         throw Error(DbErrorNumber::General,
                     QStringLiteral("El formulario %1 no es de una liquidación de régimen.").arg(formNumber));
     }
-    ctx.formNumber = formNumber;
-    ctx.conceptCode = concepto;
-    ctx.verificationNumber = verificador;
-    ctx.fileStem = QStringLiteral("genTmpAR");
-    ctx.liqNroReg = nroReg;
-    return std::nullopt;
+    return s;
 }
 
 } // namespace kivar

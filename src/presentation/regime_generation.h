@@ -3,10 +3,11 @@
 // 5014 (interest and surcharge) or 5015 (fine). The liquidation windows'
 // GenDis and kivar-batch's submission verb start their generation here.
 
-#include "shell/run_context.h"
+#include "presentation/generation_request.h"
 #include "store/refusal.h"
 
 #include <optional>
+#include <variant>
 
 namespace kivar {
 
@@ -27,12 +28,12 @@ inline bool formularioDeRegimen(int formNumber)
     return formNumber == kFormularioIntereses || formNumber == kFormularioMulta;
 }
 
-// Sets the generation request of `ctx` for the agent's stored liquidation of
-// regime `nroReg`: form 5014 with concept "5011", or form 5015 with concept
-// "5013", the form's verification number, and `liqNroReg`. Refuses as the
-// windows do, leaving `ctx` as it was: no stored row, both amounts 0 (the
-// window offers no generation then), a total to deposit longer than 11
-// characters. nullopt when the request is set.
-std::optional<Refusal> prepararGeneracionRegimen(RunContext& ctx, int formNumber, int nroReg);
+// The generation request for the agent's stored liquidation of regime
+// `nroReg`: form 5014 with concept "5011", or form 5015 with concept "5013",
+// the form's verification number, and `liqNroReg`. Refuses as the windows
+// do: no stored row, both amounts 0 (the window offers no generation then),
+// a total to deposit longer than 11 characters.
+std::variant<Refusal, SolicitudGeneracion> solicitudRegimen(DataSession& appDb, DataSession& systemDb,
+                                                            const QString& cuit, int formNumber, int nroReg);
 
 } // namespace kivar

@@ -1,9 +1,10 @@
 #pragma once
 // The figures a submission carries for a declaration: the detail totals of
-// its records 06 and 07 and the tax liquidation of its record 10, both
-// fortnights, from which its records 98 follow.
+// its records 06 and 07 and the stored tax liquidation its records 10 and 98
+// carry.
 
 #include "detail/detail_table.h"
+#include "liquidation/declaration_liquidation.h"
 #include "shell/run_context.h"
 #include "store/decimal.h"
 
@@ -12,7 +13,7 @@
 namespace kivar {
 
 // Totals of one detail table (record 06 for retentions, 07 for perceptions).
-struct DetailTotals {
+struct DetailRecordTotals {
     Money t;   // total of the declaration (monthly) or its stored liquidation total
     Money c;   // compensation (perceptions, monthly only)
     Money tc;  // t - c for a monthly declaration, else 0
@@ -22,35 +23,15 @@ struct DetailTotals {
 };
 
 // The totals of the current declaration's detail (its kind's table).
-DetailTotals totalesDetalle(RunContext& ctx);
+DetailRecordTotals totalesRegistroDetalle(RunContext& ctx);
 // The same from the detail's totals at hand (counted while its rows were written).
-DetailTotals totalesDetalle(RunContext& ctx, const TotalesDetalle& detalle);
-
-// The liquidation written into record 10.
-struct TaxLiquidation {
-    Money s, p, d;  // tax base, payments on account, d = s - p
-    QDate v, e;     // due date, deposit date
-    Coefficient k;
-    Money i, u;     // interest, tax updated by the coefficient
-    int r = 0;      // surcharge percentage
-    Money g, b, w;  // surcharge, second-fortnight total, total to deposit
-    bool vencManual = false, coefManual = false;
-    // First fortnight of a second-fortnight declaration; zero otherwise.
-    Money a1;
-    QDate v1, e1;
-    Coefficient k1;
-    Money i1, u1;
-    Coefficient r1;
-    Money g1, t1;
-    bool vencManualQ1 = false, coefManualQ1 = false;
-    Money impuesto;  // the tax of both fortnights, trunc1(a1 + d)
-};
+DetailRecordTotals totalesRegistroDetalle(RunContext& ctx, const TotalesDetalle& detalle);
 
 // The liquidation of the current declaration as its liquidation form shows
-// and prints it, from the same chain. Throws Error when the declaration has
-// no stored liquidation.
-TaxLiquidation liquidacionDeclaracion(RunContext& ctx);
-TaxLiquidation liquidacionDeclaracion(RunContext& ctx, const TotalesDetalle& detalle);
+// and prints it, which records 10 and 98 carry. Throws Error when the
+// declaration has no stored liquidation.
+LiquidacionDeclaracion liquidacionAPresentar(RunContext& ctx);
+LiquidacionDeclaracion liquidacionAPresentar(RunContext& ctx, const TotalesDetalle& detalle);
 // Throws Error when the current declaration has no stored liquidation.
 void exigirLiquidacionGuardada(RunContext& ctx);
 

@@ -1,5 +1,6 @@
 #include "presentation/submission_writer.h"
 
+#include "liquidation/exact.h"
 #include "liquidation/interest_liquidation.h"
 #include "presentation/declaration_records.h"
 #include "presentation/submission_field.h"
@@ -145,6 +146,18 @@ void record98(RecordsFile& out, const char* conceptCode, const char* taxCode, Mo
     out.line("98").lit(conceptCode).lit(taxCode).amount(amount, 13, 2, what).end();
 }
 
+// The records 98 of a declaration: the tax of both fortnights, trunc₁(A1 + D),
+// and the interest and the surcharge of both (the first fortnight's are 0
+// for any other declaration).
+void records98(RecordsFile& out, const LiquidacionDeclaracion& liq)
+{
+    const Liquidacion& l = liq.liquidacion;
+    const Liquidacion q1 = liq.primeraQuincena.value_or(Liquidacion{});
+    record98(out, "5010", "019", trunc1(q1.saldo + l.saldo), QStringLiteral("el impuesto de ambas quincenas"));
+    record98(out, "5011", "019", q1.interes + l.interes, QStringLiteral("el interés"));
+    record98(out, "5012", "019", q1.montoRecargo + l.montoRecargo, QStringLiteral("el recargo"));
+}
+
 } // namespace
 
 Recordset buscarDomicilio(RunContext& ctx)
@@ -183,7 +196,7 @@ int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& kee
     if (isDeclarationForm(form)) exigirLiquidacionGuardada(ctx);
 
     RecordsFile out(path, keepAlive);
-    TaxLiquidation x;
+    std::optional<LiquidacionDeclaracion> x;
     record01(out, ctx, liq);
     record02(out, ctx, signer);
     if (form == 5015) {
@@ -195,9 +208,7 @@ int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& kee
     }
     record13(out, address.record(0));
     if (form == 5011 || form == 5013) {
-        record98(out, "5010", "019", x.impuesto, QStringLiteral("el impuesto de ambas quincenas"));
-        record98(out, "5011", "019", x.i1 + x.i, QStringLiteral("el interés"));
-        record98(out, "5012", "019", x.g1 + x.g, QStringLiteral("el recargo"));
+        records98(out, *x);
     } else if (form == 5014) {
         record98(out, "5011", "019", cifras.interes, QStringLiteral("el interés"));
         record98(out, "5012", "019", cifras.recargo, QStringLiteral("el recargo"));

@@ -36,8 +36,8 @@ const QHash<int, QString>& messages()
         {20521, QStringLiteral("El campo de resumen especificado como campo de orden de grupo no es válido o no "
                                "existe.")},
         {20522, QStringLiteral("No quedan recursos del sistema en Windows para procesar la función.")},
-        {20524, QStringLiteral("Ha intentado iniciar una impresión mientras Crystal Reports está imprimiendo otro "
-                               "trabajo.")},
+        {20524, QStringLiteral("Ha intentado iniciar una impresión mientras el servicio de impresión todavía está "
+                               "imprimiendo otro trabajo. Espere a que termine e intente otra vez.")},
         {20525, QStringLiteral("Error al intentar abrir el informe.")},
         {20526, QStringLiteral("No hay ninguna impresora instalada en este equipo. Agregue una en la configuración "
                                "de impresoras del escritorio (CUPS), o guarde el informe como PDF.")},

@@ -82,11 +82,25 @@ const QStringList& ReportTemplate::reservedNames()
 
 QString escapeForReport(const QString& text)
 {
+    // The HTML reader makes a run of blanks one; a run of two or more, or
+    // blanks the value starts with, keep every blank as a blank in a span
+    // that preserves them (a no-break space would reach the PDF as another
+    // character).
+    static const QString keepOpen = QStringLiteral("<span style=\"white-space: pre-wrap\">");
+    static const QString keepClose = QStringLiteral("</span>");
     QString out;
     out.reserve(text.size() + 16);
-    bool afterBlank = true;
-    for (QChar c : text) {
-        const bool blank = c == QLatin1Char(' ');
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char(' ')) {
+            qsizetype end = i;
+            while (end < text.size() && text.at(end) == QLatin1Char(' ')) ++end;
+            const qsizetype run = end - i;
+            if (run == 1 && i > 0) out += QLatin1Char(' ');
+            else out += keepOpen + QString(run, QLatin1Char(' ')) + keepClose;
+            i = end - 1;
+            continue;
+        }
         switch (c.unicode()) {
         case '&': out += QStringLiteral("&amp;"); break;
         case '<': out += QStringLiteral("&lt;"); break;
@@ -95,10 +109,8 @@ QString escapeForReport(const QString& text)
         case '\'': out += QStringLiteral("&#39;"); break;
         case '\n': out += QStringLiteral("<br/>"); break;
         case '\r': break;
-        case ' ': out += afterBlank ? QStringLiteral("&#160;") : QStringLiteral(" "); break;
         default: out += c;
         }
-        afterBlank = blank;
     }
     return out;
 }

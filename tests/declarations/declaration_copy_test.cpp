@@ -51,6 +51,22 @@ TEST_F(Copy, WithDetailCopiesEverythingButTheLiquidation)
     EXPECT_EQ(count("retenciones", dest), 2);
 }
 
+TEST_F(Copy, ColumnsNamedWithAKeywordOrAQuoteTravelWithTheCopy)
+{
+    ctx.appDb.Execute(R"(ALTER TABLE pagCuentas ADD COLUMN "order" TEXT)");
+    ctx.appDb.Execute(R"(ALTER TABLE pagCuentas ADD COLUMN "nota ""x"", y" TEXT)");
+    fill(may);
+    ctx.appDb.Execute(R"(UPDATE pagCuentas SET "order"='primero', "nota ""x"", y"='con "comillas"')");
+    const CopyResult r = copioDDJJ(ctx.appDb, may, "2", true);
+    ASSERT_FALSE(r.refusal) << r.refusal->text.toStdString();
+    const Condition dest = condicionDDJJ(key(2001, 5, 2, 0, kMensual, true));
+    const Recordset rs = ctx.appDb.OpenRecordset(
+        QStringLiteral(R"(SELECT "order", "nota ""x"", y" AS nota FROM pagCuentas%1)").arg(dest.whereClause()), dest.params);
+    ASSERT_EQ(rs.recordCount(), 1);
+    EXPECT_EQ(rs.value(0, "order").toString(), "primero");
+    EXPECT_EQ(rs.value(0, "nota").toString(), "con \"comillas\"");
+}
+
 TEST_F(Copy, WithoutDetailCopiesOnlyTheDeclarationRow)
 {
     fill(may);

@@ -28,7 +28,7 @@ struct BatchDetail : ::testing::Test, DetailFixture {
         QStringList args{verb, kCuit, "--reg", QString::number(k.nroReg), "--year", QString::number(k.año),
                          "--month", QString::number(k.periodo), "--seq", QString::number(k.secuencia),
                          "--quincena", QString::number(k.quincena)};
-        if (verb.startsWith("pcuenta") || verb == "pago-q1") args << "--kind" << (k.retencion ? "ret" : "per");
+        if (verb.startsWith("pcuenta") || verb == "pago-q1" || verb == "liq-show") args << "--kind" << (k.retencion ? "ret" : "per");
         const int rc = batch.run(inst.dir(), args + more);
         out = batch.out;
         err = batch.err.trimmed();
@@ -43,6 +43,29 @@ struct BatchDetail : ::testing::Test, DetailFixture {
     QStringList ret(const char* fecha, const char* suc, const char* em, const char* importe)
     {
         return {"--cuitAgRet", kOtroCuit, "--fechaRet", fecha, "--sucursal", suc, "--emision", em, "--importe", importe};
+    }
+    QStringList per(const char* fecha, const char* tipo, const char* em, const char* importe)
+    {
+        return {"--cuitAgPer", kOtroCuit, "--fechaPer", fecha, "--tipoComprobante", tipo, "--letraComprobante", "A",
+                "--sucursal", "1", "--emision", em, "--baseImp", "0", "--importe", importe};
+    }
+    // The number of the row the last add reported.
+    QString added() const { return out.trimmed().section(' ', -1).chopped(1); }
+    // One figure of liq-show ("total", "q1.saldo", ...).
+    QString shown(const DeclarationKey& k, const QString& name)
+    {
+        EXPECT_EQ(run("liq-show", k, {}), 0) << err.toStdString();
+        for (const auto& line : out.split('\n', Qt::SkipEmptyParts))
+            if (line.section('\t', 0, 0) == name) return line.section('\t', 1);
+        return "(no " + name + ")";
+    }
+    // The stored value of a totals column; "vacío" without a row.
+    QString stored(const char* table, const char* column, const DeclarationKey& k)
+    {
+        DataSession db;
+        EXPECT_EQ(db.Open(inst.path("kivar.db"), kPassword, false, false), 0);
+        const QVariant v = FormKit::Lookup(db, table, column, condicionDDJJ(k), QStringLiteral("vacío"));
+        return v.userType() == qMetaTypeId<Money>() ? formatMask(v.value<Money>(), "#,###,##0.00") : v.toString();
     }
 };
 
@@ -135,6 +158,73 @@ TEST_F(BatchDetail, PaymentsOnAccount)
               QStringList({"nroPCuenta\tFecha pago\tImporte", "3\t01/06/2001\t3,00", "Total de pagos a cuenta: 3,00"}));
     EXPECT_EQ(run("pcuenta-delete", perQ2, {"--nroPCuenta", "2"}), 1);
     EXPECT_EQ(rows("pagCuentas", retMensual), 1);
+}
+
+TEST_F(BatchDetail, DetailVerbsApplyWhatLeavingTheFormChecksAndStores)
+{
+    // The list emptied: the compensation goes with it, as the form empties it.
+    ASSERT_EQ(run("per-add", perMensual, per("10/05/2001", "F", "1", "1.000,00")), 0) << err.toStdString();
+    ASSERT_EQ(run("compensacion", perMensual, {"--compensacion", "500,00"}), 0) << err.toStdString();
+    ASSERT_EQ(run("per-delete", perMensual, {"--nroPer", "1"}), 0) << err.toStdString();
+    EXPECT_EQ(stored("totalesPer", "compensacion", perMensual), "vacío");
+    EXPECT_EQ(shown(perMensual, "total"), "0,00");
+
+    // A credit note that turns the total negative empties the compensation.
+    ASSERT_EQ(run("per-add", perMensual, per("10/05/2001", "F", "2", "1.000,00")), 0) << err.toStdString();
+    const QString factura = added();
+    ASSERT_EQ(run("compensacion", perMensual, {"--compensacion", "500,00"}), 0) << err.toStdString();
+    ASSERT_EQ(run("per-add", perMensual, per("11/05/2001", "C", "3", "-1.500,00")), 0) << err.toStdString();
+    const QString credito = added();
+    EXPECT_EQ(stored("totalesPer", "compensacion", perMensual), "vacío");
+    EXPECT_EQ(shown(perMensual, "total"), "-500,00");
+
+    // A total still positive but below the compensation: the form would not
+    // let the user leave, so the change is refused whole.
+    ASSERT_EQ(run("per-delete", perMensual, {"--nroPer", credito}), 0) << err.toStdString();
+    ASSERT_EQ(run("compensacion", perMensual, {"--compensacion", "800,00"}), 0) << err.toStdString();
+    EXPECT_EQ(run("per-add", perMensual, per("11/05/2001", "C", "4", "-300,00")), 1);
+    EXPECT_EQ(err, "WARNING " + DetailText::compensacionFuera);
+    EXPECT_EQ(run("per-change", perMensual, {"--nroPer", factura, "--importe", "799,99"}), 1);
+    EXPECT_EQ(rows("percepciones", perMensual), 1);
+    EXPECT_EQ(stored("totalesPer", "compensacion", perMensual), "800,00");
+    EXPECT_EQ(shown(perMensual, "total"), "200,00");
+
+    // Retentions of a second fortnight: the first fortnight's payment may not
+    // stay above what is left of days 1 to 15.
+    ASSERT_EQ(run("ret-add", retQ2, ret("10/05/2001", "1", "1", "100,00")), 0) << err.toStdString();
+    ASSERT_EQ(added(), "1");
+    ASSERT_EQ(run("ret-add", retQ2, ret("20/05/2001", "1", "2", "50,00")), 0) << err.toStdString();
+    ASSERT_EQ(added(), "2");
+    ASSERT_EQ(run("pago-q1", retQ2, {"--pagoQ1", "80,00"}), 0) << err.toStdString();
+    const struct {
+        const char* verb;
+        QStringList args;
+    } refused[] = {
+        {"ret-delete", {"--nroRet", "1"}},
+        {"ret-change", {"--nroRet", "1", "--fechaRet", "16/05/2001"}},
+        {"ret-change", {"--nroRet", "1", "--importe", "79,99"}},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(run(c.verb, retQ2, c.args), 1) << c.verb;
+        EXPECT_EQ(err, "MESSAGE " + DetailText::retPagoQ1Mayor);
+    }
+    EXPECT_EQ(rows("retenciones", retQ2), 2);
+    EXPECT_EQ(shown(retQ2, "q1.saldo"), "20,00");
+    ASSERT_EQ(run("ret-delete", retQ2, {"--nroRet", "2"}), 0) << err.toStdString();
+    EXPECT_EQ(stored("totalesRet", "pagoQ1", retQ2), "80,00");
+    // The last row gone: the payment is emptied and deleted with it.
+    ASSERT_EQ(run("ret-delete", retQ2, {"--nroRet", "1"}), 0) << err.toStdString();
+    EXPECT_EQ(stored("totalesRet", "pagoQ1", retQ2), "vacío");
+    EXPECT_EQ(shown(retQ2, "q1.saldo"), "0,00");
+
+    // Perceptions of a second fortnight: a first fortnight turned negative
+    // takes no payment but 0.
+    ASSERT_EQ(run("per-add", perQ2, per("10/05/2001", "F", "1", "100,00")), 0) << err.toStdString();
+    ASSERT_EQ(run("pago-q1", perQ2, {"--pagoQ1", "100,00"}), 0) << err.toStdString();
+    EXPECT_EQ(run("per-add", perQ2, per("05/05/2001", "C", "2", "-200,00")), 1);
+    EXPECT_EQ(err, "MESSAGE " + DetailText::perPagoQ1NoCero);
+    EXPECT_EQ(rows("percepciones", perQ2), 1);
+    EXPECT_EQ(stored("totalesPer", "pagoQ1", perQ2), "100,00");
 }
 
 TEST_F(BatchDetail, ListingsWriteEveryStoredValueAsTheFormatsOfTheFormsDo)

@@ -110,18 +110,114 @@ TEST_F(LiqAccept, StoresOneRowAndReadsItBackAsTheWindowShows)
     EXPECT_EQ(again.coeficiente->valor(), fraction("1.07447310"));
 }
 
-TEST_F(LiqAccept, KindTwoStoresNoAmountsAndSavesANegativeBalance)
+TEST_F(LiqAccept, KindTwoStoresNoAmountsAndChecksThePaymentsAsTheBrowserDoes)
 {
     const auto k = key(2001, 3, 0, 0, kMensual, true);
     addDeclaration(k);
     addPayment(k, 1, money("50.00"));
     auto e = entry(QDate(2001, 4, 16), QDate(2001, 4, 20));
     e.total = money("999.00");  // ignored: kind 2 takes the detail
+    // no retentions: the payments are above the total, as the browser refuses to open it
+    auto r = aceptarLiquidacion(ctx.appDb, ctx.systemDb, k, e, QDate(2001, 4, 1));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->kind, MessageKind::Error);
+    EXPECT_EQ(r->text, LiquidationText::pagosMayoresRetenciones);
+    EXPECT_FALSE(leerLiquidacion(ctx.appDb, k).existe);
+    // a negative retentions total passes with its payments; 50,00 exactly as the total passes too
+    addDetail(k, 1, QDate(2001, 3, 5), money("-10.00"));
     ASSERT_FALSE(aceptarLiquidacion(ctx.appDb, ctx.systemDb, k, e, QDate(2001, 4, 1)));
     const auto g = leerLiquidacion(ctx.appDb, k);
     EXPECT_TRUE(g.existe);
     EXPECT_FALSE(g.totRetPer);
     EXPECT_FALSE(g.pagCuentas);
+    EXPECT_EQ(liquidacionDeclaracion(ctx.appDb, ctx.systemDb, k).liquidacion.saldo.toPlainString(), "-60.00");
+
+    // perceptions: a negative total takes no payments; the second fortnight compares its own half
+    const auto per = key(2001, 3, 0, 0, kMensual, false);
+    addDeclaration(per);
+    addDetail(per, 1, QDate(2001, 3, 5), money("-10.00"));
+    addPayment(per, 1, money("5.00"));
+    r = aceptarLiquidacion(ctx.appDb, ctx.systemDb, per, e, QDate(2001, 4, 1));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text, LiquidationText::perNegativaConPagos);
+    const auto q2 = key(2001, 3, 0, 2, kQuincenal, false);
+    addDeclaration(q2, true);
+    addDetail(q2, 1, QDate(2001, 3, 5), money("100.00"));  // days 1-15 do not count
+    addDetail(q2, 2, QDate(2001, 3, 16), money("4.99"));
+    addPayment(q2, 1, money("5.00"));
+    r = aceptarLiquidacionQ2(ctx.appDb, ctx.systemDb, q2, e, e, QDate(2001, 4, 1));
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text, LiquidationText::pagosMayoresPercepciones);
+    EXPECT_EQ(rows("liqImpuestoQ2"), 0);
+}
+
+TEST_F(LiqAccept, EntryLimitsAndTheTypedCoefficientAsTheWindowTakesThem)
+{
+    const auto old = key(1999, 8, 0, 0, kMensual, true);
+    addDeclaration(old);
+    const QDate d(2000, 9, 20);
+    const QString today = LiquidationText::depositoAnterior + "01/09/2000";
+    const struct {
+        QDate venc, dep;
+        std::optional<const char*> typed;  // a typed coefficient; "" for an empty entry
+        MessageKind kind;
+        QString text, field;
+    } cases[] = {
+        {QDate(2000, 8, 15), QDate(1997, 4, 30), {}, MessageKind::Warning, LiquidationText::depositoBajoMinimo, "txtDep"},
+        {QDate(2000, 8, 15), QDate(1997, 5, 1), {}, MessageKind::Message, today, "txtDep"},  // the minimum itself passes it
+        {QDate(1969, 12, 31), d, "2", MessageKind::Warning, LiquidationText::vencimientoBajoMinimo, "txtVence"},
+        {QDate(1977, 5, 1), d, "", MessageKind::Message, LiquidationText::faltaCoeficiente, "txtCoefInteres"},
+        {QDate(1977, 5, 1), d, "-1", MessageKind::Message, LiquidationText::coeficienteNoPositivo, "txtCoefInteres"},
+        {QDate(1970, 1, 1), d, "0", MessageKind::Message, LiquidationText::coeficienteNoPositivo, "txtCoefInteres"},
+    };
+    for (const auto& c : cases) {
+        auto e = entry(c.venc, c.dep);
+        e.total = money("10.00");
+        e.pagos = money("0.00");
+        e.coefManual = c.typed.has_value();
+        if (c.typed && **c.typed) e.coeficiente = Coeficiente::de(coef(*c.typed));
+        else if (c.typed) e.coeficiente.reset();
+        const auto r = accept(old, e);
+        ASSERT_TRUE(r) << c.text.toStdString();
+        EXPECT_EQ(r->kind, c.kind) << c.text.toStdString();
+        EXPECT_EQ(r->text, c.text);
+        EXPECT_EQ(r->field, c.field) << c.text.toStdString();
+    }
+    EXPECT_EQ(rows("liqImpuesto"), 0);
+    auto e = entry(QDate(1970, 1, 1), d);
+    e.total = money("10.00");
+    e.pagos = money("0.00");
+    e.coefManual = true;
+    e.coeficiente = Coeficiente::de(coef("0.00000001"));  // the smallest coefficient greater than 0
+    EXPECT_FALSE(accept(old, e));
+
+    // The first fortnight's entries are checked under their own names.
+    const auto k = key(2000, 6, 0, 2, kQuincenal, true);
+    addDeclaration(k, true);
+    auto q1 = entry(QDate(1977, 5, 1), QDate(2000, 9, 10));
+    q1.coefManual = true;
+    q1.coeficiente.reset();
+    const auto r = aceptarLiquidacionQ2(ctx.appDb, ctx.systemDb, k, entry(QDate(2000, 9, 10), QDate(2000, 9, 10)), q1, kHoy);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->field, "txtCoefInteresQ1");
+}
+
+TEST_F(LiqAccept, ADueDateBeforeNineteenSeventySevenEmptiesAComputedCoefficientButKeepsATypedOne)
+{
+    auto e = entry(QDate(2000, 6, 15), QDate(2000, 9, 20));
+    refrescarEntrada(ctx.systemDb, e);
+    ASSERT_TRUE(e.coeficiente);
+    EXPECT_FALSE(e.coefManual);
+    e.vencimiento = QDate(1977, 5, 1);  // no coefficient can be computed: the entry shows, empty
+    refrescarEntrada(ctx.systemDb, e);
+    EXPECT_TRUE(e.coefManual);
+    EXPECT_FALSE(e.coeficiente);
+    e.coeficiente = Coeficiente::de(coef("2.5"));
+    e.vencimiento = QDate(1977, 4, 10);  // still typed: what was typed stays
+    refrescarEntrada(ctx.systemDb, e);
+    EXPECT_TRUE(e.coefManual);
+    ASSERT_TRUE(e.coeficiente);
+    EXPECT_EQ(e.coeficiente->redondeado(), coef("2.5"));
 }
 
 TEST_F(LiqAccept, TypedCoefficientBeforeNineteenSeventySevenIsKept)
@@ -138,6 +234,15 @@ TEST_F(LiqAccept, TypedCoefficientBeforeNineteenSeventySevenIsKept)
     EXPECT_TRUE(again.coefManual);
     EXPECT_EQ(again.coeficiente->redondeado(), coef("3.25"));
     EXPECT_EQ(liquidacionDeclaracion(ctx.appDb, ctx.systemDb, k).liquidacion.subtotal.toPlainString(), "3250.00");
+
+    // A row that says "typed" but holds no coefficient reopens with the entry empty, and Aceptar asks for one.
+    ctx.appDb.Execute("UPDATE liqImpuesto SET coefInteres=NULL");
+    const auto empty = entradaGuardada(ctx.appDb, ctx.systemDb, k, kHoy);
+    EXPECT_TRUE(empty.coefManual);
+    EXPECT_FALSE(empty.coeficiente);
+    const auto r = accept(k, empty);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->text, LiquidationText::faltaCoeficiente);
 }
 
 TEST_F(LiqAccept, SecondFortnightChecksBothAndStoresBoth)

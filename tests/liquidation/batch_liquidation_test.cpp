@@ -101,9 +101,13 @@ TEST_F(BatchLiquidation, StoreChecksAsAceptarAndRefusesWhatTheWindowCannotProduc
 {
     const auto old = key(1999, 8, 0, 0, kMensual, true);
     const auto monthly = key(2001, 3, 0, 0, kMensual, true);
+    const auto paid = key(2001, 4, 0, 0, kMensual, true);
     addDeclaration(old);
     addDeclaration(monthly);
     addDetail(monthly, 1, QDate(2001, 3, 5), money("1000.00"));
+    addDeclaration(paid);
+    addDetail(paid, 1, QDate(2001, 4, 5), money("10.00"));
+    addPayment(paid, 1, money("50.00"));
     closeDatabases();
     const QDate today = QDate::currentDate();
     // within one month and the next, no rate applies: K = 1, only the surcharge
@@ -130,6 +134,29 @@ TEST_F(BatchLiquidation, StoreChecksAsAceptarAndRefusesWhatTheWindowCannotProduc
         EXPECT_EQ(run(QStringList{"liq-store"} + keyArgs(c.key) + dates + c.extra), 1) << c.err;
         EXPECT_EQ(batch.err.trimmed().toStdString(), c.err);
     }
+    // What the window's entries and the browser refuse; nothing is stored.
+    const QString hoy = dmy(today);
+    const QStringList oldAmounts{"--total", "1.000,00", "--pagos", "0,00"};
+    const Case entries[] = {
+        {paid, {"--deposito", hoy}, "ERROR El total de pagos a cuenta debe ser menor o igual al total de retenciones."},
+        {old, QStringList{"--deposito", "30/04/1997"} + oldAmounts,
+         "WARNING La fecha de depósito ingresada no alcanza el mínimo permitido"},
+        {old, QStringList{"--deposito", "01/05/1977", "--vencimiento", "01/04/1977"} + oldAmounts,
+         "WARNING La fecha de depósito ingresada no alcanza el mínimo permitido"},
+        {old, QStringList{"--deposito", hoy, "--vencimiento", "01/05/1977"} + oldAmounts,
+         "MESSAGE Debe ingresar el coeficiente de interés."},
+        {old, QStringList{"--deposito", hoy, "--vencimiento", "01/05/1977", "--coef", "-1"} + oldAmounts,
+         "MESSAGE El coeficiente de interés debe ser mayor que cero."},
+        {old, QStringList{"--deposito", hoy, "--vencimiento", "01/05/1977", "--coef", "0"} + oldAmounts,
+         "MESSAGE El coeficiente de interés debe ser mayor que cero."},
+    };
+    for (const auto& c : entries) {
+        EXPECT_EQ(run(QStringList{"liq-store"} + keyArgs(c.key) + c.extra), 1) << c.err;
+        EXPECT_EQ(batch.err.trimmed().toStdString(), c.err);
+    }
+    ASSERT_EQ(run(QStringList{"liq-show"} + keyArgs(old)), 0);
+    EXPECT_TRUE(lines().contains("vencimiento\t")) << batch.out.toStdString();  // nothing was stored
+
     EXPECT_EQ(run(QStringList{"liq-store"} + keyArgs(old) + QStringList{"--deposito", dmy(today.addDays(-1))}), 1);
     EXPECT_EQ(batch.err.trimmed(), "MESSAGE La fecha de depósito debe ser mayor o igual a " + dmy(today));
 
@@ -149,6 +176,11 @@ TEST_F(BatchLiquidation, StoreChecksAsAceptarAndRefusesWhatTheWindowCannotProduc
     ASSERT_EQ(run(QStringList{"liq-show"} + keyArgs(old)), 0);
     EXPECT_TRUE(lines().contains("coeficiente\t2,50000000"));
     EXPECT_TRUE(lines().contains("subtotal\t2.500,00"));
+    // the smallest coefficient above 0 is taken
+    ASSERT_EQ(run(QStringList{"liq-store"} + keyArgs(old)
+                  + QStringList{"--deposito", hoy, "--vencimiento", "01/05/1977", "--coef", "0,00000001"} + oldAmounts),
+              0)
+        << batch.err.toStdString();
 }
 
 } // namespace

@@ -44,7 +44,7 @@ TEST_F(BatchRegimeLiquidation, InterestStoredWithTheDefaultDueDateAndShown)
     EXPECT_TRUE(batch.err.contains("Debe ingresar la información para la liquidación de intereses.")) << batch.err.toStdString();
 
     ASSERT_EQ(run(QStringList{"liqint-store"} + mensual +
-                  QStringList{"--year", "2001", "--month", "6", "--pago", mañana, "--interes", "1.234,56", "--recargo", "2,39"}),
+                  QStringList{"--year", "2001", "--month", "6", "--pago", mañana, "--interes", "1.234,5", "--recargo", "2,3"}),
               0)
         << batch.err.toStdString();
     ASSERT_EQ(run(QStringList{"liqint-show"} + mensual), 0) << batch.err.toStdString();
@@ -53,7 +53,8 @@ TEST_F(BatchRegimeLiquidation, InterestStoredWithTheDefaultDueDateAndShown)
     EXPECT_EQ(v.value("vencimientoManual"), "0");
     EXPECT_EQ(v.value("quincena"), "0");
     EXPECT_EQ(v.value("pago"), mañana);
-    EXPECT_EQ(v.value("interes"), "1.234,56");
+    EXPECT_EQ(v.value("año"), "2001");  // the name as it is written, not as Latin-1 bytes
+    EXPECT_EQ(v.value("interes"), "1.234,50");
     EXPECT_EQ(v.value("aDepositar"), "1.236,80");
     EXPECT_EQ(v.value("estado"), "0");
     EXPECT_EQ(v.value("verificador").size(), 6);
@@ -69,6 +70,20 @@ TEST_F(BatchRegimeLiquidation, InterestStoredWithTheDefaultDueDateAndShown)
                   QStringList{"--year", "2001", "--month", "6", "--pago", mañana, "--interes", "-1", "--recargo", "0"}),
               1);
     EXPECT_TRUE(batch.err.contains("--interes")) << batch.err.toStdString();
+    // The entries take one decimal: a second one is refused, as the masks refuse it.
+    for (const auto& [name, interes, recargo] : {std::tuple{"--interes", "1.234,56", "0"}, {"--recargo", "0", "2,39"},
+                                                 {"--interes", "9.999.999,91", "0"}}) {
+        EXPECT_EQ(run(QStringList{"liqint-store"} + mensual +
+                      QStringList{"--year", "2001", "--month", "6", "--pago", mañana, "--interes", interes, "--recargo", recargo}),
+                  1);
+        EXPECT_TRUE(batch.err.contains(name)) << batch.err.toStdString();
+    }
+    ASSERT_EQ(run(QStringList{"liqint-show"} + mensual), 0) << batch.err.toStdString();
+    EXPECT_EQ(shown().value("interes"), "1.234,50");
+    ASSERT_EQ(run(QStringList{"liqint-store"} + mensual +
+                  QStringList{"--year", "2001", "--month", "6", "--pago", mañana, "--interes", "9.999.999,9", "--recargo", "0"}),
+              0)
+        << batch.err.toStdString();
 }
 
 TEST_F(BatchRegimeLiquidation, FortnightlyInterestNeedsTheFortnight)
@@ -87,6 +102,10 @@ TEST_F(BatchRegimeLiquidation, FineStoredAndShownWithItsFileNumber)
 {
     const QStringList base{"multa-store", kCuit, "--reg", "3", "--kind", "ret", "--tipo", "3", "--year", "2001",
                            "--month", "3", "--quincena", "0", "--pago", "20/04/2001", "--importe", "1.500,5"};
+    QStringList twoDecimals = base;
+    twoDecimals.last() = "1.234,56";
+    EXPECT_EQ(run(twoDecimals), 1);
+    EXPECT_TRUE(batch.err.contains("--importe")) << batch.err.toStdString();
     EXPECT_EQ(run(base + QStringList{"--expediente", "/////AB"}), 1);
     EXPECT_TRUE(batch.err.contains("El nro de expediente no es correcto.")) << batch.err.toStdString();
     EXPECT_EQ(run(base + QStringList{"--expediente", "12//345/2901//"}), 1);  // the year part ends at 2900
@@ -95,6 +114,7 @@ TEST_F(BatchRegimeLiquidation, FineStoredAndShownWithItsFileNumber)
         << batch.err.toStdString();
     ASSERT_EQ(run({"multa-show", kCuit, "--reg", "3", "--kind", "ret"}), 0) << batch.err.toStdString();
     const auto v = shown();
+    EXPECT_EQ(v.value("año"), "2001");
     EXPECT_EQ(v.value("tipoTexto"), "Por defraudación");
     EXPECT_EQ(v.value("resolucion"), "00001234");
     EXPECT_EQ(v.value("expediente1"), "12");
@@ -122,13 +142,13 @@ TEST_F(BatchRegimeLiquidation, OfficialFormsPrintOnlyWhatTheWindowsWouldPrint)
     EXPECT_TRUE(batch.err.contains("Debe ingresar la información para la liquidación de intereses.")) << batch.err.toStdString();
     EXPECT_EQ(print("r111", pdf), 1);
     EXPECT_TRUE(batch.err.contains("Debe ingresar la información para la liquidación de la multa.")) << batch.err.toStdString();
-    ASSERT_EQ(storeInterest("999.999,99", "9,99"), 0) << batch.err.toStdString();  // 999.999,9 + 9,9
+    ASSERT_EQ(storeInterest("999.999,9", "9,9"), 0) << batch.err.toStdString();
     EXPECT_EQ(print("r110", pdf), 1);
     EXPECT_TRUE(batch.err.contains("El largo del total a depositar, supera el máximo permitido.")) << batch.err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(pdf));
 
     // The largest total that fits prints, with the verification number liqint-show gives.
-    ASSERT_EQ(storeInterest("999.990,09", "9,99"), 0) << batch.err.toStdString();
+    ASSERT_EQ(storeInterest("999.990,0", "9,9"), 0) << batch.err.toStdString();
     ASSERT_EQ(run(QStringList{"liqint-show"} + regimen), 0);
     const QString verificador = shown().value("verificador");
     ASSERT_EQ(print("r110", pdf), 0) << batch.err.toStdString();

@@ -1,5 +1,5 @@
 // The liquidation of stored declarations: the amounts by kind, the stored
-// dates and coefficient, both fortnights, and the figures of record 10.
+// dates and coefficient, and both fortnights.
 
 #include "liquidation/declaration_liquidation.h"
 #include "liquidation_fixture.h"
@@ -15,7 +15,7 @@ struct LiqDeclaration : ::testing::Test, LiquidationFixture {
 
 std::string plain(Money m) { return m.toPlainString().toStdString(); }
 
-TEST_F(LiqDeclaration, MonthlyWorkedExampleIsTheSameInRecord10)
+TEST_F(LiqDeclaration, MonthlyWorkedExample)
 {
     const auto k = key(2000, 5, 0, 0, kMensual, true);
     addDeclaration(k);
@@ -36,23 +36,6 @@ TEST_F(LiqDeclaration, MonthlyWorkedExampleIsTheSameInRecord10)
     EXPECT_EQ(l.recargo, coef("30"));
     EXPECT_EQ(plain(l.montoRecargo), "3223.40");
     EXPECT_EQ(plain(r.totalADepositar), "13968.10");
-
-    const auto f = figurasRegistro10(ctx.appDb, ctx.systemDb, k);
-    EXPECT_EQ(plain(f.S), "12500.00");
-    EXPECT_EQ(plain(f.P), "2500.00");
-    EXPECT_EQ(plain(f.D), "10000.00");
-    EXPECT_EQ(f.U, l.subtotal);
-    EXPECT_EQ(f.I, l.interes);
-    EXPECT_EQ(f.G, l.montoRecargo);
-    EXPECT_EQ(plain(f.B), "0.00");
-    EXPECT_EQ(plain(f.W), "13968.10");
-    EXPECT_TRUE(f.vencManual);
-    EXPECT_FALSE(f.coefManual);
-    EXPECT_EQ(f.K1.valor(), 0);
-    EXPECT_EQ(plain(f.A1), "0.00");
-    EXPECT_EQ(plain(f.impuesto98()), "10000.00");
-    EXPECT_EQ(plain(f.interes98()), "744.70");
-    EXPECT_EQ(plain(f.recargo98()), "3223.40");
 }
 
 TEST_F(LiqDeclaration, AmountsByKind)
@@ -138,34 +121,45 @@ TEST_F(LiqDeclaration, SecondFortnightLiquidatesBothFortnights)
     EXPECT_EQ(plain(q2.subtotal), "2423.20");  // 2400 × 1.0096774…
     EXPECT_EQ(plain(q2.aDepositar), "2665.50");  // + trunc₁(10 % of 2423.20)
     EXPECT_EQ(plain(r.totalADepositar), "3653.10");
-
-    const auto f = figurasRegistro10(ctx.appDb, ctx.systemDb, k);
-    EXPECT_EQ(plain(f.A1), "800.00");
-    EXPECT_EQ(f.V1, QDate(2000, 6, 15));
-    EXPECT_EQ(plain(f.T1), "987.60");
-    EXPECT_EQ(plain(f.B), "2665.50");
-    EXPECT_EQ(plain(f.W), "3653.10");
-    EXPECT_EQ(plain(f.impuesto98()), "3200.00");
-    EXPECT_EQ(plain(f.interes98()), plain(q1.interes + q2.interes));
-    EXPECT_TRUE(f.vencManualQ1);
 }
 
-TEST_F(LiqDeclaration, FirstFortnightFullyPaidOrOverpaidOwesNothing)
+TEST_F(LiqDeclaration, FirstFortnightOverpaidIsACreditForRetentionsAndZeroForPerceptions)
 {
-    for (bool retencion : {true, false}) {
-        const auto k = key(2000, 6, 0, 2, kQuincenal, retencion);
+    // 300,00 retained on days 1-15, 450,00 paid for them; 1.000,00 from day 16.
+    // Second fortnight due 10/07, deposited 25/07: 15 days, K = 1 + 0,02 x 15/31,
+    // U = trunc1(1.009,677...) = 1.009,60, I = 9,60, R 10 %, G = trunc1(100,96) = 100,90, B = 1.110,50.
+    const struct {
+        bool retencion;
+        const char* a1;        // A1 as file and work paper take it
+        Coefficient r1;        // a credit owes no surcharge; a paid-off half still shows it
+    } cases[] = {
+        {true, "-150.00", Coefficient()},
+        {false, "0.00", coef("20")},
+    };
+    for (const auto& c : cases) {
+        const auto k = key(2000, 6, 0, 2, kQuincenal, c.retencion);
         addDeclaration(k, true);
         addDetail(k, 1, QDate(2000, 6, 10), money("300.00"));
-        addRow(retencion ? "totalesRet" : "totalesPer", k, {{"pagoQ1", QVariant::fromValue(money("450.00"))}});
+        addDetail(k, 2, QDate(2000, 6, 20), money("1000.00"));
+        addRow(c.retencion ? "totalesRet" : "totalesPer", k, {{"pagoQ1", QVariant::fromValue(money("450.00"))}});
         storeLiquidation(k, QDate(2000, 7, 10), QDate(2000, 7, 25),
                          {{"fchVencQ1", QDate(2000, 6, 15)}, {"fchDepQ1", QDate(2000, 7, 25)}});
         const auto r = of(k);
         const Liquidacion& q1 = *r.primeraQuincena;
-        EXPECT_EQ(plain(q1.saldo), "0.00");
+        EXPECT_EQ(plain(q1.saldo), c.a1) << c.retencion;
         EXPECT_EQ(plain(q1.subtotal), "0.00");
+        EXPECT_EQ(plain(q1.interes), "0.00");
+        EXPECT_EQ(q1.recargo, c.r1) << c.retencion;
+        EXPECT_EQ(plain(q1.montoRecargo), "0.00");
         EXPECT_EQ(plain(q1.aDepositar), "0.00");
-        EXPECT_EQ(q1.recargo, coef("20"));  // the percentage still shows
-        EXPECT_EQ(plain(r.totalADepositar), "0.00");
+        EXPECT_EQ(plain(r.totalADepositar), "1110.50");
+
+        EXPECT_EQ(plain(r.liquidacion.aDepositar), "1110.50");  // B, which is all W holds
+
+        // The window shows the credit as 0 and owes nothing for the first fortnight.
+        const Montos m = montosDeclaracion(ctx.appDb, k, leerLiquidacion(ctx.appDb, k));
+        EXPECT_EQ(plain(m.diferenciaQ1), c.a1);
+        EXPECT_EQ(plain(m.diferenciaQ1Mostrada()), "0.00");
     }
 }
 
@@ -181,6 +175,14 @@ TEST_F(LiqDeclaration, StoredCoefficientsTypedOrMissing)
     ctx.appDb.Execute("UPDATE liqImpuesto SET coefInteres=?", {QVariant::fromValue(coef("-1"))});
     EXPECT_EQ(plain(of(k).liquidacion.subtotal), "0.00");
     EXPECT_EQ(plain(of(k).totalADepositar), "0.00");
+    // the typed flag set with no value: no number, nothing computed, and the window opens it empty
+    ctx.appDb.Execute("UPDATE liqImpuesto SET coefInteres=NULL");
+    const auto sinValor = of(k);
+    ASSERT_TRUE(sinValor.liquidacion.coeficiente);
+    EXPECT_TRUE(sinValor.liquidacion.coeficiente->esMarcador());
+    EXPECT_EQ(plain(sinValor.liquidacion.subtotal), "0.00");
+    EXPECT_EQ(plain(sinValor.liquidacion.interes), "0.00");
+    EXPECT_EQ(plain(sinValor.totalADepositar), "0.00");
 
     // a second fortnight without a liquidation: coefficient 1, not 0
     const auto q2 = key(2000, 6, 0, 2, kQuincenal, true);

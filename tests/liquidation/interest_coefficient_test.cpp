@@ -36,6 +36,10 @@ TEST_F(Coef, WorkedExamplesAndEveryBranch)
         {QDate(2000, 6, 15), QDate(2000, 9, 20), fraction("1.07447310"), "the general case"},
         // same month: 1 + 0.02 × 15 ÷ 31, not rounded
         {QDate(2000, 7, 10), QDate(2000, 7, 25), 1 + q(2, 100) * 15 / 31, "same month"},
+        // the same month a year later is no same-month deposit: H = 1 + 0.02 × 21 ÷ 31; T = 1 (no rate
+        // covers July 2001); M = 1.02 (August) × 1.03¹⁰ (September 2000 to June 2001 at the newest rate)
+        // = 1.38936676425… rounded to 8 decimals
+        {QDate(2000, 7, 10), QDate(2001, 7, 25), fraction("1.38936676"), "same month, a later year"},
         {QDate(2000, 7, 10), QDate(2000, 7, 10), mpq_class(1), "deposit on the due date"},
         {QDate(2000, 7, 10), QDate(2000, 7, 9), mpq_class(1), "deposit before the due date"},
         // due on the last day: H = 1; T = 1 + 0.02 × 1 ÷ 31 (deposit on the 1st); M = 1

@@ -62,4 +62,26 @@ TEST_F(LiqWorkPaper, FortnightLayoutKeepsItsCaptionsExactly)
     EXPECT_EQ(f.at(20), "dat21= toText('Total a depositar: 3.653,10')");
 }
 
+TEST_F(LiqWorkPaper, FirstFortnightCreditOfRetentionsPrintsNegative)
+{
+    // 300,00 retained on days 1-15 with 450,00 paid for them: d1 = -150,00 for
+    // retentions, owing nothing; perceptions print 0,00.
+    for (bool retencion : {true, false}) {
+        const auto k = key(2000, 6, 0, 2, kQuincenal, retencion);
+        addDeclaration(k, true);
+        addDetail(k, 1, QDate(2000, 6, 10), money("300.00"));
+        addRow(retencion ? "totalesRet" : "totalesPer", k, {{"pagoQ1", QVariant::fromValue(money("450.00"))}});
+        storeLiquidation(k, QDate(2000, 7, 10), QDate(2000, 7, 25),
+                         {{"fchVencQ1", QDate(2000, 6, 15)}, {"fchDepQ1", QDate(2000, 7, 25)}});
+        const QStringList f = formulas(k);
+        ASSERT_EQ(f.size(), 21);
+        EXPECT_EQ(f.at(2), retencion ? "dat3= toText('Diferencia quincena 1: -150,00')"
+                                     : "dat3= toText('Diferencia quincena 1: 0,00')");
+        EXPECT_EQ(f.at(4), "dat5= toText('Interés quincena 1: 0,00')");
+        EXPECT_EQ(f.at(5), "dat6= toText('Subtotal dif. quincena 1: 0,00')");
+        EXPECT_EQ(f.at(6), retencion ? "dat7= toText('% recargo quincena 1: 0')" : "dat7= toText('% recargo quincena 1: 20')");
+        EXPECT_EQ(f.at(8), "dat9= toText('Total a depositar por dif. quincena 1: 0,00')");
+    }
+}
+
 } // namespace

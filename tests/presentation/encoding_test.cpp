@@ -196,6 +196,27 @@ TEST_F(Encoding, StopsOnAMissingFailingOrShortEncoderAndLeavesNoWorkFile)
     }
 }
 
+TEST_F(Encoding, NineHundredNinetyNineThousandNineHundredNinetyNineRecordsAreTheMost)
+{
+    // The count only goes into the header: an encoder that copies shows what it was given.
+    const QString header = scripts.filePath("header");
+    const QString copying = fakeEncoder("head -n 1 \"$2\" > '" + header.toUtf8() + "'; cp \"$2\" \"$3\"");
+    writeFile(files.records(), sampleRecords());
+    codificarArchivo(files, 999999, copying);
+    EXPECT_EQ(readFile(header), "HEAD10 01 01 999999\n");
+    EXPECT_EQ(readFile(files.encoded()), sampleRecords());
+    EXPECT_EQ(leftOver(), QStringList{"genTmpAR.dat"});
+    QFile::remove(files.encoded());
+    writeFile(files.records(), sampleRecords());
+    try {
+        codificarArchivo(files, 1000000, copying);
+        ADD_FAILURE() << "a million records were encoded";
+    } catch (const Error& e) {
+        EXPECT_TRUE(e.description().contains("1000000 registros y admite hasta 999999")) << e.description().toStdString();
+    }
+    EXPECT_TRUE(leftOver().isEmpty()) << leftOver().join(' ').toStdString();
+}
+
 TEST_F(Encoding, HeaderRemovalDropsExactlyTheHeaderBytes)
 {
     const QString header = cabeceraArchivo(7);

@@ -35,17 +35,19 @@ TEST(PresentationOptions, TheBalanceTheYearAndANothingToDepositChooseTheForms)
 
 TEST(PresentationOptions, TheAmountToDepositOfASecondFortnightIsItsFirstFortnights)
 {
-    TaxLiquidation x;
-    x.d = Money::fromRaw(-500);
-    x.w = Money::fromRaw(12340);
-    x.t1 = Money::fromRaw(1000);
-    const LiquidationSummary monthly = resumenLiquidacion({"", 2001, 5, 0, 0, 3, true}, x);
-    EXPECT_EQ(monthly.saldo, x.d);
-    EXPECT_EQ(monthly.depositar, x.w);
+    LiquidacionDeclaracion liq;
+    liq.liquidacion.saldo = Money::fromRaw(-500);
+    liq.totalADepositar = Money::fromRaw(12340);
+    const LiquidationSummary monthly = resumenLiquidacion(liq);
+    EXPECT_EQ(monthly.saldo, Money::fromRaw(-500));
+    EXPECT_EQ(monthly.depositar, Money::fromRaw(12340));
     EXPECT_FALSE(monthly.totalCero);
-    EXPECT_EQ(resumenLiquidacion({"", 2001, 5, 0, 2, 7, true}, x).depositar, x.t1);
-    x.w = {};
-    EXPECT_TRUE(resumenLiquidacion({"", 2001, 5, 0, 2, 7, true}, x).totalCero);
+    Liquidacion q1;
+    q1.aDepositar = Money::fromRaw(1000);
+    liq.primeraQuincena = q1;
+    EXPECT_EQ(resumenLiquidacion(liq).depositar, Money::fromRaw(1000));
+    liq.totalADepositar = {};
+    EXPECT_TRUE(resumenLiquidacion(liq).totalCero);
 }
 
 } // namespace

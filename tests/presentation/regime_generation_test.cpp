@@ -13,31 +13,43 @@ namespace {
 
 struct RegimeGeneration : ::testing::Test, SubmissionFixture {
     RegimeGeneration() { ctx.formNumber = 0; }
+    // The request of `form` for regime kMensual put in the run context as a starter puts it; the refusal otherwise.
+    std::optional<Refusal> request(int form)
+    {
+        const auto s = solicitudRegimen(ctx.appDb, ctx.systemDb, ctx.agentCuit, form, kMensual);
+        if (const auto* r = std::get_if<Refusal>(&s)) return *r;
+        ponerSolicitud(ctx, std::get<SolicitudGeneracion>(s));
+        return std::nullopt;
+    }
 };
 
 TEST_F(RegimeGeneration, SetsTheRequestOfEachForm)
 {
     storeInterest("10.56", "2.30");
     storeFine("1234.50");
-    ASSERT_EQ(prepararGeneracionRegimen(ctx, 5014, kMensual), std::nullopt);
+    ASSERT_EQ(request(5014), std::nullopt);
     EXPECT_EQ(ctx.formNumber, 5014);
     EXPECT_EQ(ctx.conceptCode, "5011");
     EXPECT_EQ(ctx.liqNroReg, kMensual);
     EXPECT_EQ(ctx.fileStem, "genTmpAR");
-    // The number the printed form 5014 carries: of the total 12,80.
-    EXPECT_EQ(ctx.verificationNumber, verificadorLiqInteres(kCuit, kMensual, *leerLiqInteres(ctx.appDb, kCuit, kMensual)));
+    // The number the printed form 5014 carries: the verification routine (CRC-16, polynomial 0x1021 from
+    // 0xFFFF) over "003050001091200" (the CUIT), "000000000001280" (10,5 + 2,3), "000000000501400" (the
+    // form) and "000004200103000" (month 04, year 2001, regime 03, fortnight 0).
+    EXPECT_EQ(ctx.verificationNumber, 21912);
 
-    ASSERT_EQ(prepararGeneracionRegimen(ctx, 5015, kMensual), std::nullopt);
+    ASSERT_EQ(request(5015), std::nullopt);
     EXPECT_EQ(ctx.formNumber, 5015);
     EXPECT_EQ(ctx.conceptCode, "5013");
-    EXPECT_EQ(ctx.verificationNumber, verificadorMulta(kCuit, kMensual, *leerMulta(ctx.appDb, kCuit, kMensual)));
+    // The same over the CUIT, "000000000123450", "000000000501500" and "032002032000100" (month 03, year
+    // 2002, regime 03, kind 2, fortnight 0001).
+    EXPECT_EQ(ctx.verificationNumber, 17192);
 }
 
 TEST_F(RegimeGeneration, RefusesWhatTheWindowsNeverGenerateAndLeavesTheRequest)
 {
     const auto refused = [&](int form) {
         ctx.formNumber = 4;
-        const auto r = prepararGeneracionRegimen(ctx, form, kMensual);
+        const auto r = request(form);
         EXPECT_EQ(ctx.formNumber, 4) << "the request changed";
         return r ? r->text : QString();
     };
@@ -51,7 +63,7 @@ TEST_F(RegimeGeneration, RefusesWhatTheWindowsNeverGenerateAndLeavesTheRequest)
     storeInterest("999999.99", "0.10");
     EXPECT_EQ(refused(5014), LiquidationText::largoTotal);
     storeInterest("999999.89", "0.10");  // 999.999,90: eleven characters
-    EXPECT_EQ(prepararGeneracionRegimen(ctx, 5014, kMensual), std::nullopt);
+    EXPECT_EQ(request(5014), std::nullopt);
 }
 
 } // namespace

@@ -129,14 +129,19 @@ TEST_F(SubmissionWriter, PerceptionSignsTravelInTheirIndicators)
     useDeclaration(key(2001, 5, 0, 0, kMensual, false));
     addPerception(1, QDate(2001, 5, 3), QVariant::fromValue(money("-500.00")), QVariant::fromValue(money("-12.34")));
     addPerception(2, QDate(2001, 5, 4), QVariant(), QVariant::fromValue(money("40.00")));
+    // base and amount of opposite signs: each indicator from its own value
+    addPerception(3, QDate(2001, 5, 5), QVariant::fromValue(money("300.00")), QVariant::fromValue(money("-5.00")));
+    addPerception(4, QDate(2001, 5, 6), QVariant::fromValue(money("-200.00")), QVariant::fromValue(money("7.00")));
     storeLiquidation(QDate(2001, 6, 15), QDate(2001, 6, 10), "1");
     ctx.formNumber = 5012;
     const QStringList r = write();
-    EXPECT_EQ(types(r), (QStringList{"01", "02", "03", "05", "05", "07", "10", "13"}));
+    EXPECT_EQ(types(r), (QStringList{"01", "02", "03", "05", "05", "05", "05", "07", "10", "13"}));
     EXPECT_EQ(r[2].mid(2 + 1 + 2 + 4 + 2, 1), "2");  // a perception declaration
     EXPECT_EQ(r[3], "05" "20123456786" "20010503" "F" "A" "0002" "00000001" "1" "0000050000" "1" "000001234");
     EXPECT_EQ(r[4], "05" "20123456786" "20010504" "F" "A" "0002" "00000002" "0" "0000000000" "0" "000004000");
-    EXPECT_EQ(r[5], "07" "0" "000002766" "000000000" "0" "000002766" "0000000002" "0" "000000000" "0" "000000000" "000000000");
+    EXPECT_EQ(r[5], "05" "20123456786" "20010505" "F" "A" "0002" "00000003" "0" "0000030000" "1" "000000500");
+    EXPECT_EQ(r[6], "05" "20123456786" "20010506" "F" "A" "0002" "00000004" "1" "0000020000" "0" "000000700");
+    EXPECT_EQ(r[7], "07" "0" "000002966" "000000000" "0" "000002966" "0000000004" "0" "000000000" "0" "000000000" "000000000");
 }
 
 TEST_F(SubmissionWriter, ANegativeBalanceZeroesTheUpdateAndCannotReachAnUnsignedAmount)
@@ -156,7 +161,7 @@ TEST_F(SubmissionWriter, ANegativeBalanceZeroesTheUpdateAndCannotReachAnUnsigned
     EXPECT_TRUE(refused.contains("el impuesto de ambas quincenas (registro 98) es negativo (-15,00)")) << refused.toStdString();
 }
 
-TEST_F(SubmissionWriter, SecondFortnightWithAnOverpaidFirstHalfCarriesTheDifferenceTheLiquidationShows)
+TEST_F(SubmissionWriter, SecondFortnightWithAnOverpaidFirstHalfCarriesTheRetentionCredit)
 {
     for (bool ret : {true, false}) {
         useDeclaration(key(2001, 5, 0, 2, kQuincenal, ret));
@@ -179,37 +184,44 @@ TEST_F(SubmissionWriter, SecondFortnightWithAnOverpaidFirstHalfCarriesTheDiffere
         ctx.formNumber = 5011;
         const QStringList r = write();
         const QString r10 = record(r, "10");
-        // S = days 16 on: 300,00; D = 300,00; on time, so W = U = 300,0 = B.
+        // S = days 16 on: 300,00; D = 300,00; on time, so U = 300,0 = B; nothing owed for days 1-15, so W = B.
         EXPECT_EQ(r10.mid(2, 29), "0" "000030000" "000000000" "0" "000030000") << ret;
         EXPECT_EQ(r10.mid(89, 16), "00003000" "00003000");
-        // 100,00 - 120,00 owes nothing: the liquidation form shows and prints 0 for both kinds.
-        EXPECT_EQ(r10.mid(107, 10), "0000000000") << ret;
+        // 100,00 - 120,00: retentions carry the credit -20,00 with its indicator; perceptions 0.
+        EXPECT_EQ(r10.mid(107, 10), ret ? "1000002000" : "0000000000") << ret;
         EXPECT_EQ(r10.mid(117, 16), "20010520" "20010601");
         EXPECT_EQ(r10.mid(133, 16), "0000000110000000");
-        EXPECT_EQ(r10.mid(149, 34), "00000000" "00000000" "05" "00000000" "00000000");
-        // The tax of both fortnights is what is deposited.
-        EXPECT_EQ(record(r, "98"), "985010019000000000030000");
+        // U1, I1, G1, T1 are 0 either way; a credit owes no surcharge either (12 days would be 5 %).
+        EXPECT_EQ(r10.mid(149, 34), QString("00000000" "00000000") + (ret ? "00" : "05") + "00000000" "00000000") << ret;
+        // The tax of both fortnights: trunc1(-20,00 + 300,00) = 280,00 for retentions, 300,00 for perceptions.
+        EXPECT_EQ(record(r, "98"), ret ? "985010019000000000028000" : "985010019000000000030000") << ret;
         if (ret) EXPECT_EQ(record(r, "06"), "06" "000000000" "0000000003" "000010000" "000030000" "000012000");
         else EXPECT_EQ(record(r, "07").left(22), "07" "0" "000000000" "000000000" "0" "");
     }
 }
 
-TEST_F(SubmissionWriter, FirstFortnightIsUpdatedAndSurchargedFromItsOwnDates)
+TEST_F(SubmissionWriter, FirstFortnightIsUpdatedAndSurchargedFromItsOwnDatesAndEveryRecord98AddsIt)
 {
     useDeclaration(key(2001, 5, 0, 2, kQuincenal, true));
     addRetention(1, QDate(2001, 5, 3), "100.05");
+    addRetention(2, QDate(2001, 5, 20), "200.00");
     Record q1;
     q1.setValue("fchVencQ1", QDate(2001, 5, 20));
     q1.setValue("fchDepQ1", QDate(2001, 11, 17));  // 181 days: the hasta = 0 row, 30 %
     q1.setValue("coefInteresQ1", coef("1.1"));
     q1.setValue("coefManualQ1", true);
-    storeLiquidation(QDate(2001, 6, 5), QDate(2001, 11, 17), "1", q1);
-    const QString r10 = record(write(), "10");
+    storeLiquidation(QDate(2001, 6, 5), QDate(2001, 11, 17), "1.1", q1);  // 165 days: 27,5 %
+    const QStringList r = write();
+    const QString r10 = record(r, "10");
     // U1 = trunc1(110,055) = 110,0; I1 = 110,0 - 100,0; G1 = trunc1(33,0); T1 = 143,0.
     EXPECT_EQ(r10.mid(107, 10), "0000010005");
     EXPECT_EQ(r10.mid(149, 34), "00000100" "00001100" "30" "00000330" "00001430");
-    // W = B + T1 with nothing due in the second half.
-    EXPECT_EQ(r10.mid(97, 8), "00001430");
+    // U = trunc1(220,0) = 220,0; I = 20,0; G = trunc1(60,5); B = 280,5; W = T1 + B = 423,5.
+    EXPECT_EQ(r10.mid(63, 8), "00000200");
+    EXPECT_EQ(r10.mid(89, 16), "00002805" "00004235");
+    // The records 98 carry both fortnights: trunc1(100,05 + 200,00); I1 + I; G1 + G.
+    EXPECT_EQ(r.mid(r.size() - 3), (QStringList{"985010019000000000030000", "985011019000000000003000",
+                                                 "985012019000000000009350"}));
 }
 
 TEST_F(SubmissionWriter, TwoGenerationsInOneRunShareNothing)

@@ -100,6 +100,12 @@ TEST_F(BatchPrint, RefusalsLeaveNoFileAndKeepAnExistingOne)
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), "previo");
+    // No file name at all is a wrong file, not one that exists (the current folder).
+    for (const char* empty : {"", "  "}) {
+        EXPECT_EQ(print("rpfrmret", k, empty), 1);
+        EXPECT_TRUE(batch.err.contains(printErrorMessage(PrintErrorNumber::BadFile))) << batch.err.toStdString();
+        EXPECT_FALSE(batch.err.contains(printErrorMessage(PrintErrorNumber::FileExists))) << batch.err.toStdString();
+    }
 
     const QString other = inst.path("otro.pdf");
     EXPECT_EQ(print("rpfrmnada", k, other), 1);

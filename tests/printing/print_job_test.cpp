@@ -157,7 +157,8 @@ TEST_F(PrintJobTest, ValuesAreEscapedForTheLayoutAndNeverExpanded)
     const PrintJob job = preparePrintJob(r, inst.dir());
     EXPECT_TRUE(job.layout->names().contains("filas"));
     const QString html = job.layout->render(job.formulas, {}, {"x"}, {{{"<b>"}}, 2, 9, true, false});
-    EXPECT_EQ(html, "<p>O&#39;Brien &amp; &lt;Hijos&gt;|{{pagina}} &#160;&#160;x|2/9</p><i>&lt;b&gt;</i>");
+    EXPECT_EQ(html, "<p>O&#39;Brien &amp; &lt;Hijos&gt;|{{pagina}}<span style=\"white-space: pre-wrap\">   </span>x|2/9</p>"
+                    "<i>&lt;b&gt;</i>");
 }
 
 TEST_F(PrintJobTest, ABlockIsNamedPlainlyAndAValueLikeOneIsPrintedAsTyped)
@@ -209,7 +210,7 @@ TEST_F(PrintJobTest, AnEmptyFormulaIsFalseInASection)
     writeTemplate("opcional", "{{#a}}[{{a}}]{{/a}}{{^a}}sin valor{{/a}}");
     PrintRequest r;
     r.reporte = "opcional";
-    for (const auto& [formula, html] : {std::pair{"a=''", "sin valor"}, std::pair{"a='0'", "[0]"}, std::pair{"a=' '", "[&#160;]"}}) {
+    for (const auto& [formula, html] : {std::pair{"a=''", "sin valor"}, std::pair{"a='0'", "[0]"}, std::pair{"a=' '", "[<span style=\"white-space: pre-wrap\"> </span>]"}}) {
         r.formulas = {formula};
         const PrintJob job = preparePrintJob(r, inst.dir());
         EXPECT_EQ(job.layout->render(job.formulas, {}, {}, {}), html) << formula;

@@ -163,7 +163,7 @@ void frmLiqImpQ2::cargoLiquidacion()
     panel_->vencimientoPorDefecto(defQ2);
     const LiqGuardada g = leerLiquidacion(ctx_.appDb, key);
     montos_ = montosDeclaracion(ctx_.appDb, key, g);
-    lblDifQ1_->setText(textoImporte(montos_.diferenciaQ1));
+    lblDifQ1_->setText(textoImporte(montos_.diferenciaQ1Mostrada()));
     lblTotRetPer_->setText(textoImporte(montos_.total));
     lblPCuenta_->setText(textoImporte(montos_.pagos));
     // An empty due date takes the default; the flag stays as stored.

@@ -90,8 +90,8 @@ void frmLiqInt::build()
     txtTotInteres_ = taggedControl<ValidatedField>("txtTotInteres", ";ENABLED=%3%;DEF=;", fmeDatos);
     txtRecargo_ = taggedControl<ValidatedField>("txtRecargo", ";ENABLED=%3%;DEF=;", fmeDatos);
     for (ValidatedField* f : {txtTotInteres_, txtRecargo_})
-        f->configure(3, QStringLiteral("#,###,##0.00"), 2, QVariant::fromValue(Money()),
-                     QVariant::fromValue(*Money::parsePlain("9999999.99")), 0);
+        f->configure(3, QStringLiteral("#,###,##0.0"), kDecimalesInteres, QVariant::fromValue(Money()),
+                     QVariant::fromValue(kInteresMaximo), 0);
     dg->addWidget(etiqueta("lblInfo(3)", "Fecha de &vencimiento", txtVence_, fmeDatos), 0, 0);
     dg->addWidget(txtVence_, 0, 1);
     dg->addWidget(cmdRest_, 0, 2);

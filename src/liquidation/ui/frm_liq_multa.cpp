@@ -100,8 +100,8 @@ void frmLiqMulta::build()
     txtFechaPago_ = taggedControl<DateField>("txtFechaPago", ";ENABLED=1;", fmeDatos);
     txtFechaPago_->mensajeerrmin = QStringLiteral("La fecha ingresada no alcanza el mínimo permitido");
     txtTotalImp_ = taggedControl<ValidatedField>("txtTotalImp", ";ENABLED=1;", fmeDatos);
-    txtTotalImp_->configure(3, QStringLiteral("#,###,##0.0"), 1, QVariant::fromValue(Money()),
-                            QVariant::fromValue(*Money::parsePlain("9999999.9")), 0);
+    txtTotalImp_->configure(3, QStringLiteral("#,###,##0.0"), kDecimalesMulta, QVariant::fromValue(Money()),
+                            QVariant::fromValue(kMultaMaximo), 0);
     fila(6, "lblInfo(0)", "&Fecha de pago", txtFechaPago_, 2);
     fila(7, "lblInfo(1)", "&Importe de multa", txtTotalImp_, 2);
 

@@ -71,7 +71,7 @@ PanelLiquidacion::PanelLiquidacion(DataSession& systemDb, QWidget* parent, const
     txtVence = new DateField(fmeDatos);
     txtVence->setObjectName(n("txtVence"));
     txtVence->setProperty("tag", ";REQ=NO;ENABLED=3;");
-    txtVence->fechamin = QDate(1970, 1, 1);
+    txtVence->fechamin = kVencimientoMinimo;
     txtVence->mensajeerrmin = QStringLiteral("La fecha ingresada no alcanza el mínimo permitido");
     cmdRest = new QPushButton(fmeDatos);
     cmdRest->setObjectName(n("cmdRest"));
@@ -83,7 +83,7 @@ PanelLiquidacion::PanelLiquidacion(DataSession& systemDb, QWidget* parent, const
     txtDep = new DateField(fmeDatos);
     txtDep->setObjectName(n("txtDep"));
     txtDep->setProperty("tag", ";REQ=NO;ENABLED=3;");
-    txtDep->fechamin = QDate(1997, 5, 1);
+    txtDep->fechamin = kDepositoMinimo;
     txtDep->mensajeerrmin = QStringLiteral("La fecha de depósito ingresada no alcanza el mínimo permitido");
     txtDep->mensajeerrmax = QStringLiteral("La fecha de depósito ingresada supera el máximo permitido");
     lblTextoDifDias_ = leyendaLiquidacion(fmeDatos, n("lblTextoDifDias"), "Tiempo transcurrido entre ambas fechas");
@@ -176,15 +176,16 @@ void PanelLiquidacion::refrescoCoeficiente()
 {
     const VistaCoeficiente v = refrescarCoeficiente(systemDb_, dateOf(txtVence), dateOf(txtDep), false);
     if (!v.cambia) return;
+    const VistaCoeficiente::Valor valor = v.valorDesde(!txtCoefInteres->isHidden());
     txtCoefInteres->setVisible(v.entradaVisible);
     lblCoefInteres_->setVisible(v.etiquetaVisible);
     lblTextoCoefInteres_->setEnabled(v.leyendaHabilitada);
     const bool was = cargando;
     cargando = true;
-    if (v.valor == VistaCoeficiente::Valor::Poner) {
+    if (valor == VistaCoeficiente::Valor::Poner) {
         coef_ = v.coeficiente;
         txtCoefInteres->setValue(QVariant::fromValue(v.coeficiente.redondeado()));
-    } else if (v.valor == VistaCoeficiente::Valor::Vaciar) {
+    } else if (valor == VistaCoeficiente::Valor::Vaciar) {
         coef_.reset();
         txtCoefInteres->setValue(QVariant());
     }

@@ -95,7 +95,12 @@ private:
         }
         if (!imprimir) {
             // The generation window writes, encodes and delivers what the request names.
-            if (!this->guarded([&] { r = prepararGeneracionRegimen(this->ctx_, formulario(), this->ctx_.liqNroReg); }))
+            if (!this->guarded([&] {
+                    const auto s = solicitudRegimen(this->ctx_.appDb, this->ctx_.systemDb, this->ctx_.agentCuit,
+                                                    formulario(), this->ctx_.liqNroReg);
+                    if (const auto* refusal = std::get_if<Refusal>(&s)) r = *refusal;
+                    else ponerSolicitud(this->ctx_, std::get<SolicitudGeneracion>(s));
+                }))
                 return;
             if (r) this->tellRefusal(*r);
             else this->ctx_.launcher->openAny(kVentanaGeneracion, {});

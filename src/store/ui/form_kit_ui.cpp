@@ -217,7 +217,7 @@ bool truthOf(const QVariant& v)
 {
     if (v.userType() == QMetaType::Bool) return v.toBool();
     const QString t = v.toString().trimmed().toLower();
-    if (t == QLatin1String("true") || t == QLatin1String("si") || t == QLatin1String("sí")) return true;
+    if (t == QLatin1String("true") || t == QLatin1String("si") || t == QStringLiteral("sí")) return true;
     bool ok = false;
     const long long n = t.toLongLong(&ok);
     return ok && n != 0;

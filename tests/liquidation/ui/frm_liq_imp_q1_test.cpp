@@ -88,6 +88,35 @@ TEST_F(LiqFormQ1, AceptarStoresAndImpOpensThePresentationOptions)
     EXPECT_FALSE(args.totalCero);
 }
 
+TEST_F(LiqFormQ1, ADueDateBefore1977EmptiesTheCoefficientAndAceptarWantsOneAboveZero)
+{
+    click("Mod");
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    find<DateField>("txtDep")->setText(today);
+    find<DateField>("txtVence")->setText("15/06/2000");
+    auto* coef = find<CoefficientField>("txtCoefInteres");
+    EXPECT_FALSE(coef->isVisibleTo(form.get()));
+    ASSERT_TRUE(coef->value().isValid());  // the computed coefficient
+    // no coefficient can be computed: the entry shows, without the one of the earlier due date
+    find<DateField>("txtVence")->setText("10/04/1977");
+    EXPECT_TRUE(coef->isVisibleTo(form.get()));
+    EXPECT_FALSE(coef->value().isValid());
+    click("Aceptar");
+    EXPECT_TRUE(notifier.last().contains("oeficiente de inter")) << notifier.last().toStdString();  // a required entry
+    for (const char* typed : {"-1", "0"}) {
+        coef->setValue(QVariant::fromValue(*Coefficient::parsePlain(typed)));
+        click("Aceptar");
+        EXPECT_EQ(notifier.last(), LiquidationText::coeficienteNoPositivo) << typed;
+    }
+    EXPECT_FALSE(FormKit::Exists(ctx.appDb, "liqImpuesto", condicionDDJJ(k)));
+    coef->setValue(QVariant::fromValue(*Coefficient::parsePlain("2.5")));
+    click("Aceptar");
+    ASSERT_TRUE(FormKit::Exists(ctx.appDb, "liqImpuesto", condicionDDJJ(k))) << notifier.last().toStdString();
+    const auto g = leerLiquidacion(ctx.appDb, k);
+    EXPECT_TRUE(g.coefManual);
+    EXPECT_EQ(g.coefInteres, Coefficient::parsePlain("2.5"));
+}
+
 } // namespace
 
 TEST_F(LiqFormQ1, EveryCaptionWithAnAccessKeyShowsItUnderlined) { expectAccessKeysUnderlined(); }

@@ -51,6 +51,21 @@ TEST_F(LiqFormQ2, BothFortnightsAndTheirSum)
     EXPECT_EQ(text("lblfchDep"), "25/07/2000");
 }
 
+TEST_F(LiqFormQ2, AFirstFortnightCreditShowsAsZeroAndOwesNothing)
+{
+    // 800,00 retained on days 1-15, 1.000,00 paid for them: the file carries -200,00, the window 0.
+    addRow("totalesRet", k, {{"pagoQ1", QVariant::fromValue(money("1000.00"))}});
+    form = std::make_unique<frmLiqImpQ2>(ctx);
+    ASSERT_TRUE(form->prepare({2, "Liquidación final"})) << notifier.last().toStdString();
+    click("Mod");
+    find<DateField>("txtDep")->setText("25/07/2000");
+    emit find<DateField>("txtDep")->lostFocus();
+    for (const char* label : {"lblDifQ1", "lblSubtotalSaldoQ1", "lblInteresQ1", "lblMontoRecQ1", "lblDepositarQ1",
+                              "lblDepQuin1"})
+        EXPECT_EQ(text(label), "0,00") << label;
+    EXPECT_EQ(text("lblTotalDepositar"), "2.665,50");  // the second fortnight's alone
+}
+
 TEST_F(LiqFormQ2, AceptarStoresBothFortnights)
 {
     click("Mod");

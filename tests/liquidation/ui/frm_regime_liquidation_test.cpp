@@ -56,6 +56,10 @@ TEST_F(RegimeLiquidationForms, InterestMonthlyRegimeStoredAndZerosViewOnly)
     EXPECT_EQ(form.findChild<QLabel*>("lblVenceSist")->text(), "10/07/2001");
     form.findChild<QPushButton*>("cmdRest")->click();
     type(&form, "txtPago", QDate::currentDate().addDays(2).toString("dd/MM/yyyy"));
+    // one decimal, as kivar-batch takes it
+    auto* interes = form.findChild<ValidatedField*>("txtTotInteres");
+    interes->setText("10,55");
+    EXPECT_FALSE(interes->value().isValid());
     type(&form, "txtTotInteres", "10,5");
     type(&form, "txtRecargo", "2,3");
     EXPECT_EQ(form.findChild<QLabel*>("lblDepositar")->text(), "12,80");

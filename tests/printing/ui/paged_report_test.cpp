@@ -4,10 +4,13 @@
 #include "printing/detail_print.h"
 #include "printing/print_errors.h"
 #include "printing/render/paged_report.h"
+#include "printing/report_template.h"
 #include "printing/print_fixture.h"
 #include "support/pdf_text.h"
 
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextDocument>
 
 using namespace kivar;
 using namespace kivar::test;
@@ -26,6 +29,19 @@ struct PagedReportTest : ::testing::Test, PrintFixture {
 };
 
 } // namespace
+
+TEST(PagedReportText, RunsOfBlanksStayBlanksAsTheFormulasHaveThem)
+{
+    // Every blank reaches the laid-out text as a blank: not collapsed, not a no-break space.
+    const QString typed = QStringLiteral("Total de retenciones o percepciones  quincena 2:   9,00");
+    QTextDocument doc;
+    doc.setHtml("<table><tr><td>" + escapeForReport(typed) + "</td></tr></table><p>" + escapeForReport("  1/2 a b") +
+                "</p>");
+    QStringList blocks;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+        if (!b.text().isEmpty()) blocks << b.text();
+    EXPECT_EQ(blocks, (QStringList{typed, "  1/2 a b"}));
+}
 
 TEST_F(PagedReportTest, ALongDetailIsSplitOverNumberedPagesWithEveryRowOnce)
 {

@@ -322,6 +322,24 @@ TEST(LoadStoreControls, RoundTripByDataSource)
     EXPECT_TRUE(cleared.value("fechaRet").isNull());
 }
 
+TEST(LoadStoreControls, ACheckBoxReadsTheTextsThatMeanYes)
+{
+    QWidget form;
+    auto* activo = add<QCheckBox>(&form, "chkActivo", ";ENABLED=1;");
+    activo->setProperty("dataField", "activo");
+    FK::InitForm(&form, 1);
+    const struct {
+        QVariant stored;
+        bool checked;
+    } cases[] = {{"sí", true}, {"Sí", true}, {"si", true}, {"true", true}, {"1", true}, {"-1", true},
+                 {"no", false}, {"0", false}, {"s", false}, {QVariant(), false}};
+    for (const auto& c : cases) {
+        activo->setChecked(!c.checked);
+        FK::LoadControls(&form, "", Record{{"activo", c.stored}});
+        EXPECT_EQ(activo->isChecked(), c.checked) << c.stored.toString().toStdString();
+    }
+}
+
 TEST(LoadStoreControls, OnlyInsideTheNamedContainer)
 {
     QWidget form;
