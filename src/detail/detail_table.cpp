@@ -57,16 +57,6 @@ TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const Decl
     return sumasGuardadas(db, detalleSumado(t.tabla), d);
 }
 
-Money totalRetenciones(DataSession& db, const Condition& filtro)
-{
-    return FormKit::SumMoney(db, tablaRetenciones().tabla, kImporte, filtro);
-}
-
-Money totalPercepciones(DataSession& db, const Condition& filtro)
-{
-    return FormKit::SumMoney(db, tablaPercepciones().tabla, kImporte, filtro);
-}
-
 int siguienteNumero(DataSession& db, const TablaDetalle& t, const DeclarationKey& d)
 {
     return FormKit::MaxValue(db, t.nro, t.tabla, 0, condicionDDJJ(d)).toInt() + 1;

@@ -55,10 +55,6 @@ Condition segundaQuincena(const DeclarationKey& d, const QString& dateField);
 // All the totals the form shows, as kept while the rows changed (one lookup).
 TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
 
-// The sum of importe over the rows matching `filtro`; 0 when none.
-Money totalRetenciones(DataSession& db, const Condition& filtro);
-Money totalPercepciones(DataSession& db, const Condition& filtro);
-
 // 1 + the highest number of the declaration (1 for its first row).
 int siguienteNumero(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
 // The CUIT of the declaration's highest-numbered row; empty when it has none.

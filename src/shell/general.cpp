@@ -107,11 +107,4 @@ bool soloCaracteres(const QString& text, const QString& allowed)
     return true;
 }
 
-QString directorioWindows()
-{
-    QString dir = QDir::toNativeSeparators(systemDir());
-    if (!dir.endsWith(QDir::separator())) dir += QDir::separator();
-    return dir;
-}
-
 } // namespace kivar

@@ -50,8 +50,4 @@ bool validarMes(Notifier& notifier, const QString& value, QObject* control);
 // True when every character of `text` occurs in `allowed` (true for "").
 bool soloCaracteres(const QString& text, const QString& allowed);
 
-// The system folder, ending with a separator: where the encoder and the
-// verification library live.
-QString directorioWindows();
-
 } // namespace kivar

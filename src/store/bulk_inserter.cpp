@@ -36,7 +36,6 @@ void BulkInserter::insert()
     ++count_;
 }
 
-qint64 BulkInserter::lastRowId() const { return sqlite3_last_insert_rowid(sqlite3_db_handle(stmt_)); }
 
 void BulkInserter::commit() { tx_.commit(); }
 

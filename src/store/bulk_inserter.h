@@ -33,7 +33,6 @@ public:
     // Stores one row with the values set so far. A refused row throws
     // DbError and stores nothing; the rows before it stay pending.
     void insert();
-    qint64 lastRowId() const;
     qint64 count() const { return count_; }
     // Keeps every inserted row.
     void commit();

@@ -220,16 +220,6 @@ void completeInterruptedRestore(const QString& installDir)
     for (const Kept& k : keptFiles()) removeWorkFile(installDir, k.name);
 }
 
-const QStringList& backedUpFiles()
-{
-    static const QStringList names = [] {
-        QStringList n;
-        for (const Kept& k : keptFiles()) n << k.name;
-        return n;
-    }();
-    return names;
-}
-
 void backupInstallation(const QString& installDir, const QString& password, const QString& targetDir)
 {
     const QString action = QStringLiteral("hacer la copia de seguridad");

@@ -8,8 +8,6 @@
 
 namespace kivar {
 
-// The files a backup holds, in the order they are put back.
-const QStringList& backedUpFiles();
 
 // Copies the databases of the installation in `installDir` into the folder
 // `targetDir` (which must not exist or be empty), through the engine's

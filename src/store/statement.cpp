@@ -39,7 +39,6 @@ void Statement::setFlag(int pos, bool value) { setInt(pos, value ? 1 : 0); }
 
 void Statement::setMoney(int pos, Money value) { setInt(pos, value.raw()); }
 
-void Statement::setCoefficient(int pos, Coefficient value) { setInt(pos, value.raw()); }
 
 void Statement::setDate(int pos, QDate value)
 {

@@ -33,7 +33,6 @@ public:
     void setInt(int pos, qint64 value);
     void setFlag(int pos, bool value);
     void setMoney(int pos, Money value);
-    void setCoefficient(int pos, Coefficient value);
     void setDate(int pos, QDate value);          // an invalid date is stored as NULL
     void setDate(int pos, int year, int month, int day);  // a valid date's parts
     void setText(int pos, QStringView value);     // a null view is stored as NULL

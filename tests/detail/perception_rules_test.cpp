@@ -5,6 +5,7 @@
 #include "detail/detail_leaving.h"
 #include "detail/detail_texts.h"
 #include "detail/perception_rules.h"
+#include "store/form_kit.h"
 
 using namespace kivar;
 using namespace kivar::test;
@@ -64,7 +65,7 @@ TEST_F(Perceptions, EachCheckRefusesWithItsMessageAndField)
         EXPECT_FALSE(a.refusal) << a.refusal->text.toStdString();
     }
     EXPECT_EQ(siguienteNumero(ctx.appDb, tablaPercepciones(), perMensual), 5);
-    EXPECT_EQ(totalPercepciones(ctx.appDb, condicionDDJJ(perMensual)), money("9.00"));
+    EXPECT_EQ(FormKit::SumMoney(ctx.appDb, QStringLiteral("percepciones"), QStringLiteral("importe"), condicionDDJJ(perMensual)), money("9.00"));
 
     QString msg, campo = "untouched";
     EXPECT_EQ(percepcionCorrecta(ctx.appDb, c, per("F", "A", 1, 5, "2.00"), true, 1, msg, campo), "");

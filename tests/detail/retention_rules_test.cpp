@@ -116,7 +116,7 @@ TEST_F(Retentions, TotalLimitOnAddAndOnChange)
     EXPECT_FALSE(modificoRetencion(ctx.appDb, c, small, ret(QDate(2001, 5, 2), 1, 2, "0.01")).refusal);
     EXPECT_FALSE(modificoRetencion(ctx.appDb, c, big, ret(QDate(2001, 5, 1), 1, 1, "9999999.98")).refusal);
     EXPECT_TRUE(refusedOn(modificoRetencion(ctx.appDb, c, big, ret(QDate(2001, 5, 1), 1, 1, "9999999.99"))));
-    EXPECT_EQ(totalRetenciones(ctx.appDb, condicionDDJJ(retMensual)), money("9999999.99"));
+    EXPECT_EQ(FormKit::SumMoney(ctx.appDb, QStringLiteral("retenciones"), QStringLiteral("importe"), condicionDDJJ(retMensual)), money("9999999.99"));
 
     // A change keeps the row's number and key and writes its fields.
     const auto row = filaDe(ctx.appDb, tablaRetenciones(), retMensual, big);
@@ -158,7 +158,7 @@ TEST_F(Retentions, FortnightTotalsSplitOnDaySixteenAndLeaveOtherMonthsOut)
     EXPECT_EQ(t.q1, money("11.00"));
     EXPECT_EQ(t.q2, money("1100.00"));
     EXPECT_EQ(t.total, money("111111.00"));
-    EXPECT_EQ(totalRetenciones(ctx.appDb, condicionDDJJ(retQ2)), t.total);
+    EXPECT_EQ(FormKit::SumMoney(ctx.appDb, QStringLiteral("retenciones"), QStringLiteral("importe"), condicionDDJJ(retQ2)), t.total);
     EXPECT_EQ(recuento(ctx.appDb, detalleSumado("retenciones"), retQ2), t);
 
     // February of a leap year ends on the 29th.

@@ -4,6 +4,7 @@
 
 #include "import/import_fixture.h"
 #include "import/import_texts.h"
+#include "store/form_kit.h"
 
 #include <sqlite3.h>
 
@@ -140,7 +141,7 @@ TEST_F(ImportEngine, TheDeclarationsTotalStaysWithinTheMaximumOrNothingIsStored)
     // Up to the maximum itself, the lines are stored.
     const auto justo = importo(archivo({ret("2", "9.99"), ret("3", "0.01")}), retMensual);
     EXPECT_TEXT(justo.log.texto(), exito(2, 2) + kFin);
-    EXPECT_EQ(totalRetenciones(ctx.appDb, condicionDDJJ(retMensual)), money("9999999.99"));
+    EXPECT_EQ(FormKit::SumMoney(ctx.appDb, QStringLiteral("retenciones"), QStringLiteral("importe"), condicionDDJJ(retMensual)), money("9999999.99"));
 
     // Perceptions: the amount and the taxable base of a row have their own limits.
     const auto per = importo(archivo({lineaPer(kOtroCuit, "15/05/2001", "F", "A", "2", "30", "99999999.99", "9999999.99"),

@@ -104,13 +104,6 @@ QPixmap draw(const QString& name)
 
 } // namespace
 
-const QStringList& treePictureNames()
-{
-    static const QStringList names = {"cerrada", "detalle", "vacio", "abierta", "lleno",
-                                      "anticipo", "declaracion", "argentina", "mundo", "lt"};
-    return names;
-}
-
 QIcon treePicture(const QString& name)
 {
     static QHash<QString, QIcon> cache;

@@ -15,7 +15,6 @@ constexpr int kNodeKeyRole = Qt::UserRole;
 constexpr int kNodePictureRole = Qt::UserRole + 1;
 
 QIcon treePicture(const QString& name);
-const QStringList& treePictureNames();
 
 // Shows the picture `name` on the node and keeps the name with it.
 void setNodePicture(QTreeWidgetItem* node, const QString& name);
