@@ -10,6 +10,9 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMainWindow>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QHash>
@@ -69,13 +72,36 @@ struct Caption {
 
 bool isPushButton(const QWidget* w);
 
+// The form `w` belongs to: its window, or, inside a main window's work area,
+// the form its subwindow holds. The access keys of a form shown in the work
+// area are its own: Qt fires them only while that subwindow has the focus.
+QWidget* formOf(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p->parentWidget())) return p;
+    return nullptr;
+}
+
+// The keys the menu bar of the main window holding `form` answers while the
+// form has the focus; none for a form that is a window of its own.
+QSet<QChar> menuKeysAround(QWidget* form)
+{
+    QSet<QChar> keys;
+    if (form->isWindow()) return keys;
+    auto* mainWindow = qobject_cast<QMainWindow*>(form->window());
+    if (!mainWindow || !mainWindow->menuWidget()) return keys;
+    for (QAction* a : mainWindow->menuWidget()->actions())
+        if (const QChar k = accessKeyOf(a->text()); !k.isNull() && a->isVisible()) keys.insert(k);
+    return keys;
+}
+
 // The window's captions, push buttons first (in the order they were made),
 // then every other one; rich-text labels and empty captions stay out.
 QList<Caption> captionsOf(QWidget* window)
 {
     QList<Caption> buttons, others;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->window() != window) continue;
+        if (formOf(w) != window) continue;
         if (auto* t = qobject_cast<QTabBar*>(w)) {
             for (int i = 0; i < t->count(); ++i) others.append({w, i, false});
         } else if (isPushButton(w)) {
@@ -171,7 +197,7 @@ private:
     bool enter()
     {
         QWidget* focus = QApplication::focusWidget();
-        if (focus && focus->window() == form_ && isPushButton(focus) && focus->isEnabled()) {
+        if (focus && formOf(focus) == form_ && isPushButton(focus) && focus->isEnabled()) {
             static_cast<QAbstractButton*>(focus)->click();
             return true;
         }
@@ -203,7 +229,7 @@ QChar accessKeyOf(const QString& text)
 QAbstractButton* actionButton(QWidget* form, const QString& code)
 {
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
-        if (b->window() != form->window() || !b->isVisibleTo(form) || !b->isEnabled()) continue;
+        if (formOf(b) != formOf(form) || !b->isVisibleTo(form) || !b->isEnabled()) continue;
         if (FormKit::actionOf(b) == code) return b;
     }
     return nullptr;
@@ -213,7 +239,8 @@ void assignAccessKeys(QWidget* window)
 {
     if (!window) return;
     const QList<Caption> captions = captionsOf(window);
-    QSet<QChar> taken;
+    // The main window's menus keep their keys: a form in its work area takes others.
+    QSet<QChar> taken = menuKeysAround(window);
     QHash<QChar, int> holder;  // key -> index in captions
     QList<int> pending;
     // A key a caption already has stays when no earlier caption holds it;

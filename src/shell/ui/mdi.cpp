@@ -6,6 +6,7 @@
 #include "shell/ui/frm_acerca_de.h"
 #include "shell/ui/frm_ayuda.h"
 #include "shell/ui/frm_cerrando.h"
+#include "shell/ui/focus_return.h"
 #include "shell/ui/form_base.h"
 #include "shell/ui/frm_inicio_mensaje.h"
 #include "shell/ui/shell_widgets.h"
@@ -50,6 +51,7 @@ MDI::MDI(RunContext& ctx, QWidget* parent) : QMainWindow(parent), ctx_(ctx)
 
     buildMenus();
     buildStatusBar();
+    returnFocusOnClose(this);
 }
 
 void MDI::buildMenus()

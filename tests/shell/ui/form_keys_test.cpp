@@ -19,7 +19,9 @@
 #include "presentation/ui/frm_regs.h"
 #include "printing/ui/frm_impresion.h"
 #include "shell/ui/form_keys.h"
+#include "shell/ui/form_registry.h"
 #include "shell/ui/frm_ayuda.h"
+#include "shell/ui/mdi.h"
 #include "store/ui/entry_controls.h"
 
 #include <QAbstractItemView>
@@ -27,6 +29,9 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QPointer>
 #include <QRegularExpression>
@@ -47,12 +52,25 @@ void key(QWidget* to, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QApplication::sendEvent(to, &release);
 }
 
-// Every text of the window that can carry an access key.
+// The window whose keys `w` answers to: its own, or the form a subwindow of
+// a work area holds.
+QWidget* keyScope(QWidget* w)
+{
+    for (QWidget* p = w; p; p = p->parentWidget())
+        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p->parentWidget())) return p;
+    return nullptr;
+}
+
+// Every text of the window that can carry an access key, with the menus of
+// the main window around a form in its work area.
 QStringList captions(QWidget* window)
 {
     QStringList texts;
+    if (!window->isWindow())
+        if (auto* menus = window->window()->findChild<QMenuBar*>())
+            for (QAction* a : menus->actions()) texts << a->text();
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (w->window() != window) continue;
+        if (keyScope(w) != window) continue;
         if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
         else if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
         else if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
@@ -84,11 +102,11 @@ QStringList keyboardFaults(QWidget* window)
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
         QString plain = b->text();
         plain.remove('&');
-        if (b->window() == window && plain.contains(QRegularExpression("[A-Za-z0-9]")) && accessKeyOf(b->text()).isNull())
+        if (keyScope(b) == window && plain.contains(QRegularExpression("[A-Za-z0-9]")) && accessKeyOf(b->text()).isNull())
             faults << "sin tecla: " + b->objectName() + " " + b->text();
     }
     for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
-        if (v->window() == window && v->tabKeyNavigation()) faults << "Tab queda en " + v->objectName();
+        if (keyScope(v) == window && v->tabKeyNavigation()) faults << "Tab queda en " + v->objectName();
     return faults;
 }
 
@@ -207,4 +225,37 @@ TEST_F(PaymentKeys, EnterFromAnEntryAcceptsAndEscThenLeaves)
     key(form->findChild<QAbstractItemView*>(), Qt::Key_Escape);  // viewing: Esc is "Salir"
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->result(), QDialog::Accepted);
+}
+
+// The agent data form opens inside the main window's work area, where its
+// controls belong to the main window: its keys are still its own.
+TEST(FormKeys, AFormInTheWorkAreaHasItsKeysAndEnterAndEsc)
+{
+    DetailFixture f;
+    FormRegistry registry;
+    registerAgentForms(registry);
+    QtFormLauncher launcher(f.ctx, registry);
+    MDI mdi(f.ctx);
+    mdi.show();
+    launcher.open<AgentDataForm>();
+    auto* form = mdi.findChild<frmDatosEmp*>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(form->isWindow());
+    EXPECT_EQ(keyboardFaults(form).join(" ; ").toStdString(), "");
+    auto* modificar = form->findChild<QPushButton*>("cmdMant(0)");
+    EXPECT_EQ(modificar->text(), "&Modificar");
+
+    modificar->click();
+    ASSERT_EQ(form->estado(), frmDatosEmp::Estado::Edicion);
+    EXPECT_EQ(keyboardFaults(form).join(" ; ").toStdString(), "");
+    QWidget* entry = form->findChild<QLineEdit*>();
+    ASSERT_NE(entry, nullptr);
+    f.notifier.clear();
+    key(entry, Qt::Key_Return);  // "Aceptar": the signer is still missing
+    EXPECT_EQ(f.notifier.log.size(), 1);
+    EXPECT_EQ(form->estado(), frmDatosEmp::Estado::Edicion);
+
+    key(entry, Qt::Key_Escape);  // "Cancelar"
+    EXPECT_EQ(form->estado(), frmDatosEmp::Estado::Consulta);
+    EXPECT_TRUE(form->isVisible());
 }
