@@ -54,16 +54,21 @@ struct Caption {
     int tab;  // the tab's index for a tab bar, else -1
     bool button;
 
+    // A button without text carries its caption under its picture.
     QString text() const
     {
-        if (auto* b = qobject_cast<QAbstractButton*>(widget)) return b->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(widget))
+            return b->text().isEmpty() ? FormKit::PictureCaption(b) : b->text();
         if (auto* l = qobject_cast<QLabel*>(widget)) return l->text();
         if (auto* g = qobject_cast<QGroupBox*>(widget)) return g->title();
         return static_cast<QTabBar*>(widget)->tabText(tab);
     }
     void setText(const QString& t) const
     {
-        if (auto* b = qobject_cast<QAbstractButton*>(widget)) b->setText(t);
+        if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+            if (b->text().isEmpty() && !FormKit::PictureCaption(b).isEmpty()) FormKit::SetPictureCaption(b, t);
+            else b->setText(t);
+        }
         else if (auto* l = qobject_cast<QLabel*>(widget)) l->setText(t);
         else if (auto* g = qobject_cast<QGroupBox*>(widget)) g->setTitle(t);
         else static_cast<QTabBar*>(widget)->setTabText(tab, t);

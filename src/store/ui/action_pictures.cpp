@@ -176,20 +176,23 @@ QPixmap picture(const QString& code)
     return pm;
 }
 
-// The picture with its caption written under it, for buttons without text.
+// The picture with its caption written under it, for buttons without text;
+// an '&' in the caption underlines the access key.
 QPixmap pictureWithCaption(const QString& code, const QString& caption, const QFont& font)
 {
     const QFontMetrics fm(font);
-    const int width = qMax(kSize, fm.horizontalAdvance(caption) + 4);
+    const int width = qMax(kSize, fm.size(Qt::TextShowMnemonic, caption).width() + 4);
     QPixmap pm(width, kSize + fm.height() + 2);
     pm.fill(Qt::transparent);
     QPainter p(&pm);
     p.drawPixmap((width - kSize) / 2, 0, picture(code));
     p.setFont(font);
     p.setPen(Qt::black);
-    p.drawText(QRect(0, kSize + 2, width, fm.height()), Qt::AlignCenter, caption);
+    p.drawText(QRect(0, kSize + 2, width, fm.height()), Qt::AlignCenter | Qt::TextShowMnemonic, caption);
     return pm;
 }
+
+const char* const kPictureCaption = "pictureCaption";
 
 } // namespace
 
@@ -210,6 +213,19 @@ QString actionCaption(const QString& code)
     return a ? QString::fromUtf8(a->caption) : QString();
 }
 
+void SetPictureCaption(QAbstractButton* button, const QString& caption)
+{
+    const Action* a = findAction(actionOf(button));
+    if (!a) return;
+    const QPixmap pm = pictureWithCaption(QLatin1String(a->code), caption, button->font());
+    button->setIcon(QIcon(pm));
+    button->setIconSize(pm.size());
+    button->setProperty(kPictureCaption, caption);
+    button->setShortcut(QKeySequence::mnemonic(caption));
+}
+
+QString PictureCaption(const QAbstractButton* button) { return button->property(kPictureCaption).toString(); }
+
 void SetButtonPictures(const QList<QAbstractButton*>& buttons)
 {
     for (QAbstractButton* b : buttons) {
@@ -225,9 +241,7 @@ void SetButtonPictures(const QList<QAbstractButton*>& buttons)
             tool->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             if (tool->text().isEmpty()) tool->setText(caption);
         } else if (b->text().isEmpty()) {
-            const QPixmap pm = pictureWithCaption(QLatin1String(a->code), caption, b->font());
-            b->setIcon(QIcon(pm));
-            b->setIconSize(pm.size());
+            SetPictureCaption(b, caption);
             b->setAccessibleName(caption);
         } else {
             b->setIcon(actionIcon(code));

@@ -66,6 +66,11 @@ QVariant NumberOf(QWidget* control, const QVariant& fallback);
 // without text shows the caption under the picture; the tooltip is the
 // caption unless the button has its own.
 void SetButtonPictures(const QList<QAbstractButton*>& buttons);
+// The caption under the picture of a button without text, and its access
+// key: an '&' in `caption` underlines the letter that presses the button.
+void SetPictureCaption(QAbstractButton* button, const QString& caption);
+// That caption, or an empty text for a button with text of its own.
+QString PictureCaption(const QAbstractButton* button);
 QIcon actionIcon(const QString& code);
 QString actionCaption(const QString& code);
 void SetFocus(QWidget* control);

@@ -23,6 +23,7 @@
 #include "shell/ui/frm_ayuda.h"
 #include "shell/ui/mdi.h"
 #include "store/ui/entry_controls.h"
+#include "store/ui/form_kit_ui.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -52,6 +53,9 @@ void key(QWidget* to, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
     QApplication::sendEvent(to, &release);
 }
 
+// A button's caption: its text, or the one under its picture.
+QString caption(QAbstractButton* b) { return b->text().isEmpty() ? FormKit::PictureCaption(b) : b->text(); }
+
 // The window whose keys `w` answers to: its own, or the form a subwindow of
 // a work area holds.
 QWidget* keyScope(QWidget* w)
@@ -71,7 +75,7 @@ QStringList captions(QWidget* window)
             for (QAction* a : menus->actions()) texts << a->text();
     for (QWidget* w : window->findChildren<QWidget*>()) {
         if (keyScope(w) != window) continue;
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << b->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) texts << caption(b);
         else if (auto* l = qobject_cast<QLabel*>(w)) texts << l->text();
         else if (auto* g = qobject_cast<QGroupBox*>(w)) texts << g->title();
         else if (auto* t = qobject_cast<QTabBar*>(w))
@@ -100,10 +104,12 @@ QStringList keyboardFaults(QWidget* window)
     for (const QChar k : keys.uniqueKeys())
         if (keys.count(k) > 1) faults << QStringLiteral("Alt+%1: %2").arg(k).arg(QStringList(keys.values(k)).join(" | "));
     for (QPushButton* b : window->findChildren<QPushButton*>()) {
-        QString plain = b->text();
+        const QString text = caption(b);
+        QString plain = text;
         plain.remove('&');
-        if (keyScope(b) == window && plain.contains(QRegularExpression("[A-Za-z0-9]")) && accessKeyOf(b->text()).isNull())
-            faults << "sin tecla: " + b->objectName() + " " + b->text();
+        if (keyScope(b) != window || !plain.contains(QRegularExpression("[A-Za-z0-9]"))) continue;
+        if (accessKeyOf(text).isNull()) faults << "sin tecla: " + b->objectName() + " " + plain;
+        else if (b->shortcut() != QKeySequence::mnemonic(text)) faults << "la tecla no pulsa: " + b->objectName() + " " + text;
     }
     for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
         if (keyScope(v) == window && v->tabKeyNavigation()) faults << "Tab queda en " + v->objectName();
