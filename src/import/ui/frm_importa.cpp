@@ -230,6 +230,8 @@ bool frmImporta::teclaPosicion(QKeyEvent* e)
 {
     // The grid takes keys for its position cells only, and only digits and Backspace.
     if (llenando_ || grdFormato_->isHidden() || estado() != Estado::Configuracion) return false;
+    // Enter goes on to the form, where it accepts the layout.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) return false;
     QTableWidgetItem* item = grdFormato_->currentItem();
     if (!item || (item->column() != Desde && item->column() != Hasta)) return false;
     if (campos_[item->row()].noSeImporta) return !esTeclaDeMovimiento(e->key());

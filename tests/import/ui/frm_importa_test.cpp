@@ -323,3 +323,28 @@ TEST_F(ImportaForm, TheDetailFormsImportButtonOpensItWithTheirType)
     registerAllForms(registry);
     EXPECT_TRUE(registry.contains("frmImporta"));
 }
+
+TEST_F(ImportaForm, EnterInTheGridAcceptsTheLayoutAndEscCancelsIt)
+{
+    open(retMensual);
+    form->show();
+    click("cmdConfigurar");
+    type(0, Desde, "40");
+    type(0, Hasta, "50");
+    type(4, Desde, "1");
+    type(4, Hasta, "15");
+    key(grid(), Qt::Key_Escape);  // "Cancelar"
+    EXPECT_EQ(form->estado(), frmImporta::Estado::Seleccion);
+    EXPECT_EQ(storedPositions(), kPosicionesInstaladas);
+
+    click("cmdConfigurar");
+    type(0, Desde, "40");
+    type(0, Hasta, "50");
+    type(4, Desde, "1");
+    type(4, Hasta, "11");
+    grid()->setCurrentCell(4, Hasta);
+    key(grid(), Qt::Key_Return);  // "Aceptar"
+    EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
+    EXPECT_EQ(form->estado(), frmImporta::Estado::Seleccion);
+    EXPECT_EQ(storedPositions(), "40-50 12-21 22-25 26-33 1-11");
+}
