@@ -10,7 +10,9 @@
 // - Tab leaves a grid, as in Qt's own item views.
 // - Every push button gets an access key unique in its window: the caption
 //   stays, an '&' goes before its first letter that no other control of the
-//   window takes.
+//   window takes. A form in the main window's work area counts as a window
+//   of its own whose keys stay clear of the menu bar's; a button without
+//   text gets its key in the caption under its picture.
 // When the form shows, its grid columns are also widened to their headers.
 
 #include <QChar>
