@@ -29,8 +29,8 @@ frmPer::frmPer(RunContext& ctx, QWidget* parent)
                   {"Fecha", "fechaPer"},
                   {"Tipo", "tipoComprobante", {}, Qt::AlignHCenter},
                   {"Letra", "letraComprobante", {}, Qt::AlignHCenter},
-                  {"Sucursal", "sucursal", "0000", Qt::AlignHCenter},
-                  {"Emisión", "emision", "00000000", Qt::AlignHCenter}},
+                  {"Sucursal", "sucursal", mascaraDetalle(CampoDetalle::Sucursal), Qt::AlignHCenter},
+                  {"Emisión", "emision", mascaraDetalle(CampoDetalle::Emision), Qt::AlignHCenter}},
                  {1200, 1400, 1000, 700, 700, 800, 1000}, {"baseImp"}, "fmeDatos(1)")
 {
     build("frmPer");
@@ -44,7 +44,7 @@ void frmPer::buildEntries(QWidget* panel)
     txtCUIT_->mensajeerr = DetailText::cuitInvalido;
     filaEntrada(grid, 0, QStringLiteral("C&UIT del contribuyente percibido"), txtCUIT_, "txtCUIT", tag, "cuitAgPer");
     txtFechaPer_ = new DateField(panel);
-    txtFechaPer_->mensajeerrmin = DetailText::fechaMinima;
+    entradaFecha(txtFechaPer_, DetailText::fechaMinima);
     filaEntrada(grid, 1, QStringLiteral("&Fecha de percepción"), txtFechaPer_, "txtFechaPer", tag, "fechaPer");
     cboTipoComprobante_ = new QComboBox(panel);
     for (const auto& t : tiposComprobante()) cboTipoComprobante_->addItem(t.texto, t.dato);
@@ -63,17 +63,16 @@ void frmPer::buildEntries(QWidget* panel)
     filaEntrada(grid, 3, QStringLiteral("&Letra de comprobante"), cboLetraComprobante_, "cboLetraComprobante",
                 ";ENABLED=%2%3%;DEF=-1;DTA=i;");
     txtNroSuc_ = new ValidatedField(panel);
-    txtNroSuc_->configure(2, "0000", 0, 0, 9999, 4);
+    entradaEntera(txtNroSuc_, kRangoSucursal);
     filaEntrada(grid, 4, QStringLiteral("Número de &sucursal"), txtNroSuc_, "txtNroSuc", tag, "sucursal");
     txtNroEm_ = new ValidatedField(panel);
-    txtNroEm_->configure(2, "00000000", 0, 1, 99999999, 8);
+    entradaEntera(txtNroEm_, kRangoEmision);
     filaEntrada(grid, 5, QStringLiteral("Número de &emisión"), txtNroEm_, "txtNroEm", tag, "emision");
-    const Money baseMax = Money::fromRaw(9999999999);
     txtBase_ = new ValidatedField(panel);
-    txtBase_->configure(3, "##,###,##0.00", 2, QVariant::fromValue(-baseMax), QVariant::fromValue(baseMax), 0);
+    entradaImporte(txtBase_, "##,###,##0.00", kRangoBaseImponible);
     filaEntrada(grid, 6, QStringLiteral("&Base imponible"), txtBase_, "txtBase", tag, "baseImp");
     txtImporte_ = new ValidatedField(panel);
-    txtImporte_->configure(3, "#,###,##0.00", 2, QVariant::fromValue(-kTotalMaximo), QVariant::fromValue(kTotalMaximo), 0);
+    entradaImporte(txtImporte_, "#,###,##0.00", kRangoImportePercepcion);
     filaEntrada(grid, 7, QStringLiteral("&Importe de percepción"), txtImporte_, "txtImporte", tag, "importe");
 }
 
@@ -87,7 +86,7 @@ void frmPer::buildTotals(QVBoxLayout* area)
     g->addWidget(new QLabel(QStringLiteral("Total percepciones efectuadas"), fmeTotal_), 0, 0);
     g->addWidget(lblPerSop_, 0, 1);
     txtComp_ = new ValidatedField(fmeTotal_);
-    txtComp_->configure(3, "###,###,###,##0.00", 2, QVariant::fromValue(Money()), QVariant::fromValue(kTotalMaximo), 0);
+    entradaImporte(txtComp_, "###,###,###,##0.00", kRangoPago);
     lblComp_ = filaEntrada(g, 1, QStringLiteral("Total compensación"), txtComp_, "txtComp", ";DTA=pp;", "compensacion");
     connect(txtComp_, &QLineEdit::textChanged, this, [this] { muestroADepositar(); });
     g->addWidget(new QLabel(QStringLiteral("Total percepciones a depositar"), fmeTotal_), 2, 0);
@@ -103,7 +102,7 @@ void frmPer::buildTotals(QVBoxLayout* area)
     q->addWidget(new QLabel(QStringLiteral("Total percep. de quincena 2"), fmeTotQ_), 1, 0);
     q->addWidget(lblTotQ2_, 1, 1);
     txtPago_ = new ValidatedField(fmeTotQ_);
-    txtPago_->configure(3, "###,###,###,##0.00", 2, QVariant::fromValue(Money()), QVariant::fromValue(kTotalMaximo), 0);
+    entradaImporte(txtPago_, "###,###,###,##0.00", kRangoPago);
     filaEntrada(q, 2, QStringLiteral("&Pago quincena 1"), txtPago_, "txtPago", ";DTA=pp;ENABLED=%0%1%4%;", "pagoQ1");
     area->addWidget(fmeTotal_);
     area->addWidget(fmeTotQ_);

@@ -25,8 +25,8 @@ frmRet::frmRet(RunContext& ctx, QWidget* parent)
                  {{"CUIT contrib.", "cuitAgRet"},
                   {"Importe", "importe", "#,###,###,##0.00", Qt::AlignRight},
                   {"Fecha retención", "fechaRet"},
-                  {"Sucursal", "sucursal", "0000", Qt::AlignHCenter},
-                  {"Emisión", "emision", "00000000", Qt::AlignHCenter}},
+                  {"Sucursal", "sucursal", mascaraDetalle(CampoDetalle::Sucursal), Qt::AlignHCenter},
+                  {"Emisión", "emision", mascaraDetalle(CampoDetalle::Emision), Qt::AlignHCenter}},
                  {1200, 1400, 1000, 800, 1000}, {}, "fmeDatos(0)")
 {
     build("frmRet");
@@ -40,21 +40,21 @@ void frmRet::buildEntries(QWidget* panel)
     filaEntrada(grid, 0, QStringLiteral("C&UIT del contribuyente retenido"), txtCUIT_, "txtCUIT", ";ENABLED=%2%3%;DEF=;",
                 "cuitAgRet");
     txtFechaRet_ = new DateField(panel);
-    txtFechaRet_->mensajeerrmin = DetailText::fechaMinima;
+    entradaFecha(txtFechaRet_, DetailText::fechaMinima);
     filaEntrada(grid, 1, QStringLiteral("&Fecha de retención"), txtFechaRet_, "txtFechaRet", ";ENABLED=%2%3%;DEF=;",
                 "fechaRet");
     auto* fme2 = new QGroupBox(QStringLiteral("Comprobante único de retención"), panel);
     fme2->setObjectName("fmeDatos(2)");
     auto* g2 = new QGridLayout(fme2);
     txtNroSuc_ = new ValidatedField(fme2);
-    txtNroSuc_->configure(2, "0000", 0, 0, 9999, 4);
+    entradaEntera(txtNroSuc_, kRangoSucursal);
     filaEntrada(g2, 0, QStringLiteral("Número de &sucursal"), txtNroSuc_, "txtNroSuc", ";ENABLED=%2%3%;DEF=;", "sucursal");
     txtNroEm_ = new ValidatedField(fme2);
-    txtNroEm_->configure(2, "00000000", 0, 1, 99999999, 8);
+    entradaEntera(txtNroEm_, kRangoEmision);
     filaEntrada(g2, 1, QStringLiteral("Número de &emisión"), txtNroEm_, "txtNroEm", ";ENABLED=%2%3%;DEF=;", "emision");
     grid->addWidget(fme2, 2, 0, 1, 2);
     txtImpRet_ = new ValidatedField(panel);
-    txtImpRet_->configure(3, "#,###,##0.00", 2, QVariant::fromValue(Money::fromRaw(1)), QVariant::fromValue(kTotalMaximo), 0);
+    entradaImporte(txtImpRet_, "#,###,##0.00", kRangoImporteRetencion);
     filaEntrada(grid, 3, QStringLiteral("&Importe de retención"), txtImpRet_, "txtImpRet", ";ENABLED=%2%3%;DEF=;",
                 "importe");
 }
@@ -78,7 +78,7 @@ void frmRet::buildTotals(QVBoxLayout* area)
     q->addWidget(new QLabel(QStringLiteral("Total ret. de quincena 2"), fmeTotQ_), 1, 0);
     q->addWidget(lblTotQ2_, 1, 1);
     txtPagQ1_ = new ValidatedField(fmeTotQ_);
-    txtPagQ1_->configure(3, "###,###,###,##0.00", 2, QVariant::fromValue(Money()), QVariant::fromValue(kTotalMaximo), 0);
+    entradaImporte(txtPagQ1_, "###,###,###,##0.00", kRangoPago);
     filaEntrada(q, 2, QStringLiteral("&Pago quincena 1"), txtPagQ1_, "txtPagQ1", ";DTA=pp;ENABLED=%0%1%4%;");
     area->addWidget(fmeTotal_);
     area->addWidget(fmeTotQ_);
