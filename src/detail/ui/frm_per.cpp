@@ -20,18 +20,21 @@ namespace kivar {
 
 namespace {
 const QString kTotales = QStringLiteral("#,###,###,###,##0.00");
+using C = CampoDetalle;
+// The column a field of the row is stored in.
+QString col(CampoDetalle campo) { return columnaDetalle(false, campo); }
 }
 
 frmPer::frmPer(RunContext& ctx, QWidget* parent)
     : frmDetalle(ctx, parent, tablaPercepciones(),
-                 {{"CUIT contrib.", "cuitAgPer"},
-                  {"Importe", "importe", "#,###,###,##0.00", Qt::AlignRight},
-                  {"Fecha", "fechaPer"},
-                  {"Tipo", "tipoComprobante", {}, Qt::AlignHCenter},
-                  {"Letra", "letraComprobante", {}, Qt::AlignHCenter},
-                  {"Sucursal", "sucursal", mascaraDetalle(CampoDetalle::Sucursal), Qt::AlignHCenter},
-                  {"Emisión", "emision", mascaraDetalle(CampoDetalle::Emision), Qt::AlignHCenter}},
-                 {1200, 1400, 1000, 700, 700, 800, 1000}, {"baseImp"}, "fmeDatos(1)")
+                 {{"CUIT contrib.", col(C::Cuit)},
+                  {"Importe", col(C::Importe), "#,###,###,##0.00", Qt::AlignRight},
+                  {"Fecha", col(C::Fecha)},
+                  {"Tipo", col(C::TipoComprobante), {}, Qt::AlignHCenter},
+                  {"Letra", col(C::LetraComprobante), {}, Qt::AlignHCenter},
+                  {"Sucursal", col(C::Sucursal), mascaraDetalle(C::Sucursal), Qt::AlignHCenter},
+                  {"Emisión", col(C::Emision), mascaraDetalle(C::Emision), Qt::AlignHCenter}},
+                 {1200, 1400, 1000, 700, 700, 800, 1000}, {col(C::BaseImp)}, "fmeDatos(1)")
 {
     build("frmPer");
 }
@@ -42,17 +45,17 @@ void frmPer::buildEntries(QWidget* panel)
     const QString tag = QStringLiteral(";ENABLED=%2%3%;DEF=;");
     txtCUIT_ = new CuitField(panel);
     txtCUIT_->mensajeerr = DetailText::cuitInvalido;
-    filaEntrada(grid, 0, QStringLiteral("C&UIT del contribuyente percibido"), txtCUIT_, "txtCUIT", tag, "cuitAgPer");
+    filaEntrada(grid, 0, QStringLiteral("C&UIT del contribuyente percibido"), txtCUIT_, "txtCUIT", tag, col(C::Cuit));
     txtFechaPer_ = new DateField(panel);
     entradaFecha(txtFechaPer_, DetailText::fechaMinima);
-    filaEntrada(grid, 1, QStringLiteral("&Fecha de percepción"), txtFechaPer_, "txtFechaPer", tag, "fechaPer");
+    filaEntrada(grid, 1, QStringLiteral("&Fecha de percepción"), txtFechaPer_, "txtFechaPer", tag, col(C::Fecha));
     cboTipoComprobante_ = new QComboBox(panel);
     for (const auto& t : tiposComprobante()) cboTipoComprobante_->addItem(t.texto, t.dato);
     filaEntrada(grid, 2, QStringLiteral("&Tipo de comprobante"), cboTipoComprobante_, "cboTipoComprobante",
                 ";ENABLED=%2%3%;DEF=-1;");
     txtTipoComp_ = new QLineEdit(panel);
     txtTipoComp_->setObjectName("txtTipoComp");
-    txtTipoComp_->setProperty("dataField", "tipoComprobante");
+    txtTipoComp_->setProperty("dataField", col(C::TipoComprobante));
     txtTipoComp_->hide();
     connect(cboTipoComprobante_, &QComboBox::activated, this, [this](int i) {
         if (estado() == Estado::Agregando || estado() == Estado::Modificando)
@@ -64,16 +67,16 @@ void frmPer::buildEntries(QWidget* panel)
                 ";ENABLED=%2%3%;DEF=-1;DTA=i;");
     txtNroSuc_ = new ValidatedField(panel);
     entradaEntera(txtNroSuc_, kRangoSucursal);
-    filaEntrada(grid, 4, QStringLiteral("Número de &sucursal"), txtNroSuc_, "txtNroSuc", tag, "sucursal");
+    filaEntrada(grid, 4, QStringLiteral("Número de &sucursal"), txtNroSuc_, "txtNroSuc", tag, col(C::Sucursal));
     txtNroEm_ = new ValidatedField(panel);
     entradaEntera(txtNroEm_, kRangoEmision);
-    filaEntrada(grid, 5, QStringLiteral("Número de &emisión"), txtNroEm_, "txtNroEm", tag, "emision");
+    filaEntrada(grid, 5, QStringLiteral("Número de &emisión"), txtNroEm_, "txtNroEm", tag, col(C::Emision));
     txtBase_ = new ValidatedField(panel);
     entradaImporte(txtBase_, "##,###,##0.00", kRangoBaseImponible);
-    filaEntrada(grid, 6, QStringLiteral("&Base imponible"), txtBase_, "txtBase", tag, "baseImp");
+    filaEntrada(grid, 6, QStringLiteral("&Base imponible"), txtBase_, "txtBase", tag, col(C::BaseImp));
     txtImporte_ = new ValidatedField(panel);
     entradaImporte(txtImporte_, "#,###,##0.00", kRangoImportePercepcion);
-    filaEntrada(grid, 7, QStringLiteral("&Importe de percepción"), txtImporte_, "txtImporte", tag, "importe");
+    filaEntrada(grid, 7, QStringLiteral("&Importe de percepción"), txtImporte_, "txtImporte", tag, col(C::Importe));
 }
 
 void frmPer::buildTotals(QVBoxLayout* area)
@@ -171,9 +174,9 @@ void frmPer::cargoTotales()
 
 void frmPer::muestroFilaExtra(const Record& r)
 {
-    const QString tipo = r.value("tipoComprobante").toString();
+    const QString tipo = r.value(col(C::TipoComprobante)).toString();
     if (!tipo.isEmpty()) cboTipoComprobante_->setCurrentIndex(cboTipoComprobante_->findData(int(tipo.at(0).unicode())));
-    cboLetraComprobante_->setCurrentIndex(cboLetraComprobante_->findText(r.value("letraComprobante").toString()));
+    cboLetraComprobante_->setCurrentIndex(cboLetraComprobante_->findText(r.value(col(C::LetraComprobante)).toString()));
 }
 
 Aceptacion frmPer::acepto(std::optional<int> nro)
