@@ -271,30 +271,24 @@ int runList(const QStringList& args, bool ret, const QString& usageText)
         // The number, then the row's columns in their order.
         const QStringList columnas = QStringList{t.nro} + columnasDetalle(ret);
         std::string linea;
+        const QList<CampoDetalle>& campos = camposDetalle(ret);
         recorroFilas(ctx.appDb, t, key, columnas, [&](const Cursor& c) {
             linea.clear();
-            int col = 0;
-            if (!c.isNull(col)) agregoEntero(linea, c.int64(col), 0);
-            linea += '\t';
-            agregoTexto(linea, c, ++col);
-            linea += '\t';
-            agregoFecha(linea, c, ++col);
-            if (!ret) {
+            if (!c.isNull(0)) agregoEntero(linea, c.int64(0), 0);
+            for (int i = 0; i < campos.size(); ++i) {
+                const int col = i + 1;
                 linea += '\t';
-                agregoTexto(linea, c, ++col);
-                linea += '\t';
-                agregoTexto(linea, c, ++col);
+                switch (campos[i]) {
+                case C::Cuit:
+                case C::TipoComprobante:
+                case C::LetraComprobante: agregoTexto(linea, c, col); break;
+                case C::Fecha: agregoFecha(linea, c, col); break;
+                case C::Sucursal: agregoEntero(linea, c.int64(col), kRangoSucursal.digitos); break;
+                case C::Emision: agregoEntero(linea, c.int64(col), kRangoEmision.digitos); break;
+                case C::BaseImp:
+                case C::Importe: agregoImporte(linea, c.money(col).raw()); break;
+                }
             }
-            linea += '\t';
-            agregoEntero(linea, c.int64(++col), 4);
-            linea += '\t';
-            agregoEntero(linea, c.int64(++col), 8);
-            if (!ret) {
-                linea += '\t';
-                agregoImporte(linea, c.money(++col).raw());
-            }
-            linea += '\t';
-            agregoImporte(linea, c.money(++col).raw());
             linea += '\n';
             std::fwrite(linea.data(), 1, linea.size(), stdout);
         });

@@ -30,14 +30,13 @@ struct RangoImporte {
 
 // The highest total a declaration's retentions, perceptions or payments may reach.
 inline constexpr Money kTotalMaximo = Money::fromRaw(999999999);
-// The widest taxable base one perception may carry, either sign.
-inline constexpr Money kBaseMaxima = Money::fromRaw(9999999999);
 
 inline constexpr RangoEntero kRangoSucursal{0, 9999, 4};
 inline constexpr RangoEntero kRangoEmision{1, 99999999, 8};
 inline constexpr RangoImporte kRangoImporteRetencion{Money::fromRaw(1), kTotalMaximo};
 inline constexpr RangoImporte kRangoImportePercepcion{-kTotalMaximo, kTotalMaximo};
-inline constexpr RangoImporte kRangoBaseImponible{-kBaseMaxima, kBaseMaxima};
+// The taxable base of one perception, either sign.
+inline constexpr RangoImporte kRangoBaseImponible{-Money::fromRaw(9999999999), Money::fromRaw(9999999999)};
 // A payment on account, a first fortnight's payment, a compensation.
 inline constexpr RangoImporte kRangoPago{Money(), kTotalMaximo};
 // The digits of a CUIT entry.
@@ -55,6 +54,7 @@ struct Retencion {
     qint64 sucursal = 0;
     qint64 emision = 0;
     Money importe;
+    bool operator==(const Retencion&) const = default;
 };
 
 struct Percepcion {
@@ -66,11 +66,13 @@ struct Percepcion {
     qint64 emision = 0;
     Money baseImp;
     Money importe;
+    bool operator==(const Percepcion&) const = default;
 };
 
 struct PagoCuenta {
     QDate fecha;
     Money importe;
+    bool operator==(const PagoCuenta&) const = default;
 };
 
 // The fields of a kind's rows in the order of their members, which is the
