@@ -35,6 +35,9 @@ protected:
         // system) is left where the user put it.
         if (event->type() != QEvent::Hide || event->spontaneous() || !watched->isWidgetType()) return false;
         if (!isOwnWindow(static_cast<QWidget*>(watched))) return false;
+        // The keyboard is given back only when it was the program's: a window
+        // that hides while the user works in another program takes nothing.
+        if (QGuiApplication::applicationState() != Qt::ApplicationActive) return false;
         // Once the hiding is over: the window that opens next, if any, is up.
         QTimer::singleShot(0, this, [this] { giveBack(); });
         return false;

@@ -7,11 +7,11 @@ class QWidget;
 
 namespace kivar {
 
-// From now on, when a window of the program hides and none of its windows is
-// left active, the one the user returns to is activated: the modal dialog
-// still open, if any, else `mainWindow`. Under a window manager, which does
-// the same on its own, this finds a window already active and does nothing.
-// Lasts as long as `mainWindow`.
+// From now on, when a window of the program hides while the program has the
+// keyboard and none of its windows is left active, the one the user returns
+// to is activated: the modal dialog still open, if any, else `mainWindow`.
+// Under a window manager, which does the same on its own, this activates the
+// window the manager chooses too. Lasts as long as `mainWindow`.
 void returnFocusOnClose(QWidget* mainWindow);
 
 } // namespace kivar
