@@ -202,7 +202,7 @@ TEST(CopyWholeFile, CopiesARegularFileAndRefusesLinksPipesAndDevices)
             copy.wait();
             return;
         }
-        EXPECT_EQ(copy.get(), c.said);
+        EXPECT_EQ(copy.get().toStdString(), c.said.toStdString());
         EXPECT_TRUE(nothingAt(target));
     }
     ::close(writer);
