@@ -17,7 +17,9 @@
 #include "import/import_engine.h"
 #include "shell/reference_data.h"
 #include "store/data_session.h"
+#include "store/cursor.h"
 #include "store/decimal.h"
+#include "store/working_memory.h"
 
 #include "bench_declaration.h"
 #include "bench_stage.h"
@@ -110,6 +112,26 @@ bool genero(const QString& path, int lineas)
     }
     f.write(bloque);
     return true;
+}
+
+// The retention table's own indexes, built on the floor's table after its
+// load with the import's page cache: what SQLite alone needs to build the
+// indexes the import builds at its end. Returns the processor seconds.
+double indicesAlFinal(DataSession& db, qsizetype& n)
+{
+    QStringList sentencias;
+    {
+        Cursor c(db, "SELECT sql FROM sqlite_master WHERE type='index' AND tbl_name='retenciones' AND sql IS NOT NULL");
+        while (c.next())
+            sentencias << c.text(0).replace("\"retenciones_", "\"piso_").replace("ON \"retenciones\"", "ON piso");
+    }
+    n = sentencias.size();
+    const double c0 = cpu();
+    WorkingMemory memoria(db, 32);
+    db.Execute("BEGIN");
+    for (const QString& s : sentencias) db.Execute(s);
+    db.Execute("COMMIT");
+    return cpu() - c0;
 }
 
 // The floor: the same rows, one prepared insert bound by position, one
@@ -206,6 +228,12 @@ int main(int argc, char** argv)
         double c = 0;
         const double w = piso(tmp.filePath("piso.db"), lineas, c);
         std::printf("floor with [%s]: %.2f s, %.2f s processor\n", qPrintable(qEnvironmentVariable("KIVAR_BENCH_INDICES")), w, c);
+        DataSession db;
+        if (db.Open(tmp.filePath("piso.db"), "bench", true, false) != 0) return 1;
+        qsizetype n = 0;
+        const double ci = indicesAlFinal(db, n);
+        std::printf("the detail table's %lld indexes built after that load: %.2f s processor; floor with them %.2f s\n",
+                    qlonglong(n), ci, c + ci);
         return 0;
     }
     const long antes = peakKb();
