@@ -135,7 +135,8 @@ int printDeclarationForm(const QString& name, const QStringList& args)
             return fail(MessageKind::Error,
                         QStringLiteral("El informe %1 no imprime ningún formulario de esta declaración: los suyos son %2 "
                                        "(%3 y %4) y %5 (%6).")
-                            .arg(name, reporteFormulario(tipoDeDJ, 0), formNumberText(FormNumber::PresentationAndDeposit),
+                            .arg(name, reporteFormulario(tipoDeDJ, 0),
+                                 formNumberText(FormNumber::PresentationAndDeposit),
                                  formNumberText(FormNumber::DepositOnly), reporteFormulario(tipoDeDJ, 1),
                                  formNumberText(FormNumber::PresentationWithoutDeposit)));
         const auto impresion = solicitudFormularioDeclaracion(ctx, *form);

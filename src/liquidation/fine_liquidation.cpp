@@ -158,7 +158,8 @@ qint64 operandoPeriodoMulta(const Multa& stored, int nroReg)
 
 int verificadorMulta(const QString& cuit, int nroReg, const Multa& stored)
 {
-    return numeroVerificador(Money::fromInt(digitosCuit(cuit)), stored.importe.value_or(Money()), Money::fromInt(formNumberValue(FormNumber::Fine)),
+    return numeroVerificador(Money::fromInt(digitosCuit(cuit)), stored.importe.value_or(Money()),
+                             Money::fromInt(formNumberValue(FormNumber::Fine)),
                              Money::fromInt(operandoPeriodoMulta(stored, nroReg)));
 }
 

@@ -147,7 +147,8 @@ qint64 operandoPeriodoInteres(const LiqInteres& stored, int nroReg)
 int verificadorLiqInteres(const QString& cuit, int nroReg, const LiqInteres& stored)
 {
     return numeroVerificador(Money::fromInt(digitosCuit(cuit)), totalADepositar(stored.interes, stored.recargo),
-                             Money::fromInt(formNumberValue(FormNumber::InterestAndSurcharge)), Money::fromInt(operandoPeriodoInteres(stored, nroReg)));
+                             Money::fromInt(formNumberValue(FormNumber::InterestAndSurcharge)),
+                             Money::fromInt(operandoPeriodoInteres(stored, nroReg)));
 }
 
 } // namespace kivar

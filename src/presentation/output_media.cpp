@@ -72,7 +72,10 @@ bool holdsCopy(const QString& path, const QByteArray& header, QFile& source)
     return copy.atEnd();
 }
 
-bool isGenerationOfDeclaration(const std::optional<FormNumber>& formNumber) { return !formNumber || isDeclarationForm(*formNumber); }
+bool isGenerationOfDeclaration(const std::optional<FormNumber>& formNumber)
+{
+    return !formNumber || isDeclarationForm(*formNumber);
+}
 
 bool yaGenerada(RunContext& ctx)
 {

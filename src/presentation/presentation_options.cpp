@@ -35,7 +35,10 @@ FormNumber formularioDeOpcion(int option)
     }
 }
 
-int opcionDeFormulario(FormNumber form) { return formNumberValue(form) - formNumberValue(FormNumber::PresentationAndDeposit); }
+int opcionDeFormulario(FormNumber form)
+{
+    return formNumberValue(form) - formNumberValue(FormNumber::PresentationAndDeposit);
+}
 
 QString nombreOpcion(int option)
 {

@@ -26,7 +26,8 @@ std::variant<Refusal, SolicitudGeneracion> solicitudRegimen(DataSession& appDb, 
         s.conceptCode = ConceptCode::fine;
     } else {
         throw Error(DbErrorNumber::General,
-                    QStringLiteral("El formulario %1 no es de una liquidación de régimen.").arg(formNumberValue(formNumber)));
+                    QStringLiteral("El formulario %1 no es de una liquidación de régimen.")
+                        .arg(formNumberValue(formNumber)));
     }
     return s;
 }

@@ -213,7 +213,11 @@ int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& kee
     } else if (form == FormNumber::Fine) {
         const Money importe = liq.value("importe").value<Money>();
         if (importe.isNegative()) record98(out, ConceptCode::fine, "108", importe, QStringLiteral("el importe de la multa"));
-        out.line("98").lit(ConceptCode::fine).lit("108").formatted(formatMask(importe, QStringLiteral("#,###,##0.00")), "NUMERO", 13, 2).end();
+        out.line("98")
+            .lit(ConceptCode::fine)
+            .lit("108")
+            .formatted(formatMask(importe, QStringLiteral("#,###,##0.00")), "NUMERO", 13, 2)
+            .end();
     }
     return out.finish();
 }
