@@ -9,14 +9,16 @@ set(KIVAR_PCH_CORE <QByteArray> <QDate> <QDateTime> <QDir> <QFile> <QFileInfo> <
 set(KIVAR_PCH_WIDGETS ${KIVAR_PCH_CORE} <QApplication> <QComboBox> <QDialog> <QGridLayout> <QGroupBox>
     <QHBoxLayout> <QHeaderView> <QLabel> <QLineEdit> <QPushButton> <QTableView> <QVBoxLayout> <QWidget>)
 
-# kivar_precompile(TARGET core|widgets)
+# The tests add GoogleTest and what most of them use to work with files and processes.
+set(KIVAR_PCH_TESTS <gtest/gtest.h> <QProcess> <QTemporaryDir>)
+set(KIVAR_PCH_TESTS_CORE ${KIVAR_PCH_CORE} ${KIVAR_PCH_TESTS})
+set(KIVAR_PCH_TESTS_WIDGETS ${KIVAR_PCH_WIDGETS} ${KIVAR_PCH_TESTS})
+
+# kivar_precompile(TARGET core|widgets|tests_core|tests_widgets)
 function(kivar_precompile target kind)
   if(NOT KIVAR_PCH)
     return()
   endif()
-  if(kind STREQUAL "widgets")
-    target_precompile_headers(${target} PRIVATE ${KIVAR_PCH_WIDGETS})
-  else()
-    target_precompile_headers(${target} PRIVATE ${KIVAR_PCH_CORE})
-  endif()
+  string(TOUPPER "${kind}" list)
+  target_precompile_headers(${target} PRIVATE ${KIVAR_PCH_${list}})
 endfunction()

@@ -20,19 +20,37 @@ namespace {
 
 using namespace kivar;
 
-const QString kRetCampos = QStringLiteral("--cuitAgRet CUIT --fechaRet dd/mm/aaaa --sucursal N --emision N --importe IMPORTE");
-const QString kPerCampos = QStringLiteral(
-    "--cuitAgPer CUIT --fechaPer dd/mm/aaaa --tipoComprobante F|R|D|C --letraComprobante ' '|A|B|C "
-    "--sucursal N --emision N --baseImp IMPORTE --importe IMPORTE");
+using C = CampoDetalle;
+
+// What the usage text shows a field's option to take.
+QString valorDeUso(CampoDetalle campo)
+{
+    switch (campo) {
+    case C::Cuit: return QStringLiteral("CUIT");
+    case C::Fecha: return QStringLiteral("dd/mm/aaaa");
+    case C::TipoComprobante: return QStringLiteral("F|R|D|C");
+    case C::LetraComprobante: return QStringLiteral("' '|A|B|C");
+    case C::Sucursal:
+    case C::Emision: return QStringLiteral("N");
+    case C::BaseImp:
+    case C::Importe: break;
+    }
+    return QStringLiteral("IMPORTE");
+}
+
+// The field options of a kind, one per column of its rows, as the usage shows them.
+QString camposDeUso(bool ret)
+{
+    QStringList partes;
+    for (const CampoDetalle campo : camposDetalle(ret))
+        partes << QStringLiteral("--") + columnaDetalle(ret, campo) + QLatin1Char(' ') + valorDeUso(campo);
+    return partes.join(QLatin1Char(' '));
+}
 
 QString usage(const char* verb, const QString& rest, bool ret)
 {
     return QString::fromUtf8(verb) + " CUIT " + claveUsage(ret ? "ret" : "per") + (rest.isEmpty() ? "" : " " + rest);
 }
-
-const QStringList kRetFields{"cuitAgRet", "fechaRet", "sucursal", "emision", "importe"};
-const QStringList kPerFields{"cuitAgPer", "fechaPer", "tipoComprobante", "letraComprobante",
-                             "sucursal", "emision", "baseImp", "importe"};
 
 // The parse of a detail verb: the key options (the kind defaults to the
 // verb's own and may not name the other one), the field options, a number.
@@ -61,35 +79,25 @@ int abroDetalle(RunContext& ctx, const Invocation& inv, bool ret, DeclarationKey
     return 0;
 }
 
+// The field options given, over the row they change; the option of a field
+// is named as its column.
 bool leoRetencion(const Invocation& inv, Retencion& r)
 {
-    r.cuitAgRet = inv.options.value("cuitAgRet", r.cuitAgRet).trimmed();
-    return leoFecha(inv, "fechaRet", r.fechaRet) && leoEntero(inv, "sucursal", r.sucursal)
-           && leoEntero(inv, "emision", r.emision) && leoImporte(inv, "importe", r.importe);
+    const auto op = [](CampoDetalle campo) { return columnaDetalle(true, campo); };
+    r.cuitAgRet = inv.options.value(op(C::Cuit), r.cuitAgRet).trimmed();
+    return leoFecha(inv, op(C::Fecha), r.fechaRet) && leoEntero(inv, op(C::Sucursal), r.sucursal)
+           && leoEntero(inv, op(C::Emision), r.emision) && leoImporte(inv, op(C::Importe), r.importe);
 }
 
 bool leoPercepcion(const Invocation& inv, Percepcion& p)
 {
-    p.cuitAgPer = inv.options.value("cuitAgPer", p.cuitAgPer).trimmed();
-    p.tipoComprobante = inv.options.value("tipoComprobante", p.tipoComprobante);
-    p.letraComprobante = inv.options.value("letraComprobante", p.letraComprobante);
-    return leoFecha(inv, "fechaPer", p.fechaPer) && leoEntero(inv, "sucursal", p.sucursal)
-           && leoEntero(inv, "emision", p.emision) && leoImporte(inv, "baseImp", p.baseImp)
-           && leoImporte(inv, "importe", p.importe);
-}
-
-Retencion retencionDe(const Record& r)
-{
-    return {r.value("cuitAgRet").toString(), r.value("fechaRet").toDate(), r.value("sucursal").toLongLong(),
-            r.value("emision").toLongLong(), r.value("importe").value<Money>()};
-}
-
-Percepcion percepcionDe(const Record& r)
-{
-    return {r.value("cuitAgPer").toString(),       r.value("fechaPer").toDate(),
-            r.value("tipoComprobante").toString(), r.value("letraComprobante").toString(),
-            r.value("sucursal").toLongLong(),      r.value("emision").toLongLong(),
-            r.value("baseImp").value<Money>(),     r.value("importe").value<Money>()};
+    const auto op = [](CampoDetalle campo) { return columnaDetalle(false, campo); };
+    p.cuitAgPer = inv.options.value(op(C::Cuit), p.cuitAgPer).trimmed();
+    p.tipoComprobante = inv.options.value(op(C::TipoComprobante), p.tipoComprobante);
+    p.letraComprobante = inv.options.value(op(C::LetraComprobante), p.letraComprobante);
+    return leoFecha(inv, op(C::Fecha), p.fechaPer) && leoEntero(inv, op(C::Sucursal), p.sucursal)
+           && leoEntero(inv, op(C::Emision), p.emision) && leoImporte(inv, op(C::BaseImp), p.baseImp)
+           && leoImporte(inv, op(C::Importe), p.importe);
 }
 
 // A change of the detail and what leaving the form then checks and stores,
@@ -121,7 +129,7 @@ std::optional<Refusal> informo(const Aceptacion& a, const QString& what, QString
 // add and change share everything but the row they start from.
 int runStore(const QStringList& args, bool ret, bool change, const QString& usageText)
 {
-    const QStringList& fields = ret ? kRetFields : kPerFields;
+    const QStringList& fields = columnasDetalle(ret);
     const QString nro = tablaDe(ret).nro;
     const auto inv = parseDetalle(args, ret, change ? fields + QStringList{nro} : fields,
                                   change ? QStringList{nro} : fields);
@@ -260,34 +268,27 @@ int runList(const QStringList& args, bool ret, const QString& usageText)
     try {
         out(ret ? QStringLiteral("nroRet\tCUIT\tFecha\tSucursal\tEmisión\tImporte")
                 : QStringLiteral("nroPer\tCUIT\tFecha\tTipo\tLetra\tSucursal\tEmisión\tBase imponible\tImporte"));
-        const QStringList columnas = ret ? QStringList{t.nro, t.cuit, t.fecha, "sucursal", "emision", "importe"}
-                                         : QStringList{t.nro, t.cuit, t.fecha, "tipoComprobante", "letraComprobante",
-                                                       "sucursal", "emision", "baseImp", "importe"};
+        // The number, then the row's columns in their order.
+        const QStringList columnas = QStringList{t.nro} + columnasDetalle(ret);
         std::string linea;
+        const QList<CampoDetalle>& campos = camposDetalle(ret);
         recorroFilas(ctx.appDb, t, key, columnas, [&](const Cursor& c) {
             linea.clear();
-            int col = 0;
-            if (!c.isNull(col)) agregoEntero(linea, c.int64(col), 0);
-            linea += '\t';
-            agregoTexto(linea, c, ++col);
-            linea += '\t';
-            agregoFecha(linea, c, ++col);
-            if (!ret) {
+            if (!c.isNull(0)) agregoEntero(linea, c.int64(0), 0);
+            for (int i = 0; i < campos.size(); ++i) {
+                const int col = i + 1;
                 linea += '\t';
-                agregoTexto(linea, c, ++col);
-                linea += '\t';
-                agregoTexto(linea, c, ++col);
+                switch (campos[i]) {
+                case C::Cuit:
+                case C::TipoComprobante:
+                case C::LetraComprobante: agregoTexto(linea, c, col); break;
+                case C::Fecha: agregoFecha(linea, c, col); break;
+                case C::Sucursal: agregoEntero(linea, c.int64(col), kRangoSucursal.digitos); break;
+                case C::Emision: agregoEntero(linea, c.int64(col), kRangoEmision.digitos); break;
+                case C::BaseImp:
+                case C::Importe: agregoImporte(linea, c.money(col).raw()); break;
+                }
             }
-            linea += '\t';
-            agregoEntero(linea, c.int64(++col), 4);
-            linea += '\t';
-            agregoEntero(linea, c.int64(++col), 8);
-            if (!ret) {
-                linea += '\t';
-                agregoImporte(linea, c.money(++col).raw());
-            }
-            linea += '\t';
-            agregoImporte(linea, c.money(++col).raw());
             linea += '\n';
             std::fwrite(linea.data(), 1, linea.size(), stdout);
         });
@@ -327,12 +328,13 @@ int add(const QStringList& a, bool ret, const QString& u) { return runStore(a, r
 int change(const QStringList& a, bool ret, const QString& u) { return runStore(a, ret, true, u); }
 
 const bool registered = [] {
-    registro("ret-add", kRetCampos + "   agrega una retención", add, true);
-    registro("ret-change", "--nroRet N [" + kRetCampos + "]   modifica una retención", change, true);
+    const QString retCampos = camposDeUso(true), perCampos = camposDeUso(false);
+    registro("ret-add", retCampos + "   agrega una retención", add, true);
+    registro("ret-change", "--nroRet N [" + retCampos + "]   modifica una retención", change, true);
     registro("ret-delete", "--nroRet N   elimina una retención", runDelete, true);
     registro("ret-list", "  lista las retenciones y sus totales", runList, true);
-    registro("per-add", kPerCampos + "   agrega una percepción", add, false);
-    registro("per-change", "--nroPer N [" + kPerCampos + "]   modifica una percepción", change, false);
+    registro("per-add", perCampos + "   agrega una percepción", add, false);
+    registro("per-change", "--nroPer N [" + perCampos + "]   modifica una percepción", change, false);
     registro("per-delete", "--nroPer N   elimina una percepción", runDelete, false);
     registro("per-list", "  lista las percepciones y sus totales", runList, false);
     return true;

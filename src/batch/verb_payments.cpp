@@ -70,7 +70,7 @@ int runStore(const QStringList& args, bool change)
             return refuse({MessageKind::Error, e.description(), {}});
         }
         if (!row) return noExiste(n);
-        p = {row->value("fecha").toDate(), row->value("importe").value<Money>()};
+        p = pagoCuentaDe(*row);
     }
     if (!leoFecha(*inv, "fecha", p.fecha) || !leoImporte(*inv, "importe", p.importe)) return kRefused;
     const QDate hoy = QDate::currentDate();
@@ -106,8 +106,9 @@ int runList(const QStringList& args)
     try {
         out(QStringLiteral("nroPCuenta\tFecha pago\tImporte"));
         recorroPagosCuenta(ctx.appDb, key, [](const Record& r) {
-            out(r.value("nroPCuenta").toString() + '\t' + fechaTexto(r.value("fecha").toDate()) + '\t'
-                + formatMask(r.value("importe").value<Money>(), "#,###,##0.00"));
+            const PagoCuenta p = pagoCuentaDe(r);
+            out(r.value("nroPCuenta").toString() + '\t' + fechaTexto(p.fecha) + '\t'
+                + formatMask(p.importe, "#,###,##0.00"));
         });
         out("Total de pagos a cuenta: " + formatMask(totalPagosCuenta(ctx.appDb, key), "#,###,##0.00"));
     } catch (const Error& e) {
@@ -124,7 +125,7 @@ bool leoTotal(const Invocation& inv, const QString& name, const QString& label, 
     if (inv.flags.contains("vacio")) return true;
     Money m;
     if (!leoImporte(inv, name, m)) return false;
-    if (auto r = importeAdmitido(m, Money(), kTotalMaximo, label, control)) {
+    if (auto r = importeAdmitido(m, kRangoPago, label, control)) {
         refuse(*r);
         return false;
     }

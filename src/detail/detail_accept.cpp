@@ -7,8 +7,6 @@ namespace kivar {
 
 namespace {
 
-const QDate kFechaMinima(1992, 1, 1);
-
 Refusal warning(const QString& text, const QString& control) { return Refusal{MessageKind::Warning, text, control}; }
 
 } // namespace
@@ -75,20 +73,21 @@ Aceptacion aceptoFila(DataSession& db, const ContextoDetalle& c, const ReglasFil
 
 std::optional<Refusal> cuitAdmitido(const QString& cuit, const QString& control)
 {
-    if (cuit.size() != 11 || !cuitValida(cuit)) return warning(DetailText::cuitInvalido, control);
+    if (cuit.size() != kLargoCuit || !cuitValida(cuit)) return warning(DetailText::cuitInvalido, control);
     return std::nullopt;
 }
 
 std::optional<Refusal> fechaAdmitida(const QDate& fecha, const QString& nombre, const QString& control)
 {
     if (!fecha.isValid()) return warning(nombre + QStringLiteral(": la fecha ingresada no es válida."), control);
-    if (fecha < kFechaMinima) return warning(DetailText::fechaMinima, control);
+    if (fecha < fechaMinimaDetalle()) return warning(DetailText::fechaMinima, control);
     return std::nullopt;
 }
 
-std::optional<Refusal> enteroAdmitido(qint64 valor, qint64 minimo, qint64 maximo, const QString& nombre,
+std::optional<Refusal> enteroAdmitido(qint64 valor, const RangoEntero& rango, const QString& nombre,
                                       const QString& control)
 {
+    const qint64 minimo = rango.minimo, maximo = rango.maximo;
     if (valor < minimo)
         return warning(nombre + QStringLiteral(": el valor debe ser mayor o igual a %1.").arg(minimo), control);
     if (valor > maximo)
@@ -96,9 +95,10 @@ std::optional<Refusal> enteroAdmitido(qint64 valor, qint64 minimo, qint64 maximo
     return std::nullopt;
 }
 
-std::optional<Refusal> importeAdmitido(Money valor, Money minimo, Money maximo, const QString& nombre,
+std::optional<Refusal> importeAdmitido(Money valor, const RangoImporte& rango, const QString& nombre,
                                        const QString& control)
 {
+    const Money minimo = rango.minimo, maximo = rango.maximo;
     const QString mask = QStringLiteral("#,###,###,##0.00");
     if (valor < minimo)
         return warning(nombre + QStringLiteral(": el valor debe ser mayor o igual a %1.").arg(formatMask(minimo, mask)),

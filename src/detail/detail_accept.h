@@ -4,15 +4,12 @@
 // the store.
 
 #include "store/refusal.h"
+#include "detail/detail_row.h"
 #include "detail/detail_table.h"
 
 #include <optional>
 
 namespace kivar {
-
-
-// The highest total a declaration's retentions, perceptions or payments may reach.
-inline constexpr Money kTotalMaximo = Money::fromRaw(999999999);
 
 struct Aceptacion {
     std::optional<Refusal> refusal;  // set when nothing was stored
@@ -46,9 +43,9 @@ Aceptacion aceptoFila(DataSession& db, const ContextoDetalle& c, const ReglasFil
 // them (the command line): each gives a warning naming the field.
 std::optional<Refusal> cuitAdmitido(const QString& cuit, const QString& control);
 std::optional<Refusal> fechaAdmitida(const QDate& fecha, const QString& nombre, const QString& control);
-std::optional<Refusal> enteroAdmitido(qint64 valor, qint64 minimo, qint64 maximo, const QString& nombre,
+std::optional<Refusal> enteroAdmitido(qint64 valor, const RangoEntero& rango, const QString& nombre,
                                       const QString& control);
-std::optional<Refusal> importeAdmitido(Money valor, Money minimo, Money maximo, const QString& nombre,
+std::optional<Refusal> importeAdmitido(Money valor, const RangoImporte& rango, const QString& nombre,
                                        const QString& control);
 
 } // namespace kivar

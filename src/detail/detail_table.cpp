@@ -1,5 +1,6 @@
 #include "detail/detail_table.h"
 
+#include "detail/detail_row.h"
 #include "store/cursor.h"
 #include "store/form_kit.h"
 #include "store/sql_name.h"
@@ -24,13 +25,15 @@ Condition monthPart(const DeclarationKey& d, const QString& dateField, int fromD
 
 const TablaDetalle& tablaRetenciones()
 {
-    static const TablaDetalle t{"retenciones", "nroRet", "fechaRet", "cuitAgRet", "totalesRet"};
+    static const TablaDetalle t{"retenciones", "nroRet", columnaDetalle(true, CampoDetalle::Fecha),
+                                columnaDetalle(true, CampoDetalle::Cuit), "totalesRet"};
     return t;
 }
 
 const TablaDetalle& tablaPercepciones()
 {
-    static const TablaDetalle t{"percepciones", "nroPer", "fechaPer", "cuitAgPer", "totalesPer"};
+    static const TablaDetalle t{"percepciones", "nroPer", columnaDetalle(false, CampoDetalle::Fecha),
+                                columnaDetalle(false, CampoDetalle::Cuit), "totalesPer"};
     return t;
 }
 

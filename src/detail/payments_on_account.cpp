@@ -36,7 +36,7 @@ Aceptacion acepto(DataSession& db, const DeclarationKey& d, std::optional<int> n
         }
         // The number is drawn from the whole table, on adding and on changing.
         out.nro = FormKit::MaxValue(db, QStringLiteral("nroPCuenta"), kTabla, 0, Condition::all()).toInt() + 1;
-        Record row{{"fecha", p.fecha}, {"importe", QVariant::fromValue(p.importe)}};
+        Record row = registroDe(p);
         d.writeTo(row);
         row.setValue(QStringLiteral("nroPCuenta"), out.nro);
         if (nro) db.Update(kTabla, row, mine && numero(*nro));
@@ -53,7 +53,7 @@ Aceptacion acepto(DataSession& db, const DeclarationKey& d, std::optional<int> n
 std::optional<Refusal> controlesPagoCuenta(const PagoCuenta& p)
 {
     if (auto x = fechaAdmitida(p.fecha, "Fecha del pago a cuenta", "txtFechaPago")) return x;
-    return importeAdmitido(p.importe, Money(), kTotalMaximo, "Importe del pago a cuenta", "txtTotalImp");
+    return importeAdmitido(p.importe, kRangoPago, "Importe del pago a cuenta", "txtTotalImp");
 }
 
 Aceptacion agregoPagoCuenta(DataSession& db, const DeclarationKey& d, const PagoCuenta& p, const QDate& hoy)

@@ -7,12 +7,7 @@
 
 namespace kivar {
 
-struct PagoCuenta {
-    QDate fecha;
-    Money importe;
-};
-
-// What the entry controls admit: a date from 1992 on, an amount from 0 to 9,999,999.99.
+// What the entry controls admit: a date from 1992 on, an amount within kRangoPago.
 std::optional<Refusal> controlesPagoCuenta(const PagoCuenta& p);
 
 // "Acep": the entry checks, the total limit, a date not after `hoy`, then

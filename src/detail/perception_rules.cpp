@@ -13,18 +13,6 @@ ReglasFila reglas()
             QStringLiteral("txtImporte")};
 }
 
-Record valoresDe(const Percepcion& p)
-{
-    return {{"cuitAgPer", p.cuitAgPer},
-            {"fechaPer", p.fechaPer},
-            {"tipoComprobante", p.tipoComprobante},
-            {"letraComprobante", p.letraComprobante},
-            {"sucursal", p.sucursal},
-            {"emision", p.emision},
-            {"baseImp", QVariant::fromValue(p.baseImp)},
-            {"importe", QVariant::fromValue(p.importe)}};
-}
-
 bool tipoAdmitido(const QString& tipo)
 {
     if (tipo.isEmpty()) return false;
@@ -42,7 +30,7 @@ Aceptacion acepto(DataSession& db, const ContextoDetalle& c, std::optional<int> 
     return aceptoFila(
         db, c, reglas(), nroPer, controlesPercepcion(p),
         [&](QString& msg, QString& campo) { percepcionCorrecta(db, c, p, nroPer.has_value(), nroPer.value_or(0), msg, campo); },
-        controlPercepcion, p.fechaPer, p.importe, valoresDe(stored));
+        controlPercepcion, p.fechaPer, p.importe, registroDe(stored));
 }
 
 } // namespace
@@ -112,10 +100,10 @@ std::optional<Refusal> controlesPercepcion(const Percepcion& p)
 {
     if (auto x = cuitAdmitido(p.cuitAgPer, "txtCUIT")) return x;
     if (auto x = fechaAdmitida(p.fechaPer, "Fecha de percepción", "txtFechaPer")) return x;
-    if (auto x = enteroAdmitido(p.sucursal, 0, 9999, "Número de sucursal", "txtNroSuc")) return x;
-    if (auto x = enteroAdmitido(p.emision, 1, 99999999, "Número de emisión", "txtNroEm")) return x;
-    if (auto x = importeAdmitido(p.baseImp, -kBaseMaxima, kBaseMaxima, "Base imponible", "txtBase")) return x;
-    return importeAdmitido(p.importe, -kTotalMaximo, kTotalMaximo, "Importe de percepción", "txtImporte");
+    if (auto x = enteroAdmitido(p.sucursal, kRangoSucursal, "Número de sucursal", "txtNroSuc")) return x;
+    if (auto x = enteroAdmitido(p.emision, kRangoEmision, "Número de emisión", "txtNroEm")) return x;
+    if (auto x = importeAdmitido(p.baseImp, kRangoBaseImponible, "Base imponible", "txtBase")) return x;
+    return importeAdmitido(p.importe, kRangoImportePercepcion, "Importe de percepción", "txtImporte");
 }
 
 Aceptacion agregoPercepcion(DataSession& db, const ContextoDetalle& c, const Percepcion& p)

@@ -7,17 +7,6 @@
 
 namespace kivar {
 
-struct Percepcion {
-    QString cuitAgPer;
-    QDate fechaPer;
-    QString tipoComprobante;   // "F", "R", "D" or "C"
-    QString letraComprobante;  // " ", "A", "B" or "C"
-    qint64 sucursal = 0;
-    qint64 emision = 0;
-    Money baseImp;
-    Money importe;
-};
-
 // The voucher types the form offers: the item text and, as its data, the
 // character code of the stored type.
 struct TipoComprobante {
@@ -45,12 +34,9 @@ QString percepcionCorrecta(const ContextoDetalle& c, const Percepcion& p, const 
 // without regard to case; empty for a name it does not know.
 QString controlPercepcion(const QString& campoError);
 
-// The widest taxable base one perception may carry, either sign.
-inline constexpr Money kBaseMaxima = Money::fromRaw(9999999999);
-
-// What the entry controls admit: a valid CUIT, a date from 1992 on, branch
-// 0 to 9999, issue 1 to 99999999, base within ±99,999,999.99, amount within
-// ±9,999,999.99.
+// What the entry controls admit: a valid CUIT, a date from 1992 on, and the
+// branch, issue, base and amount within their ranges (kRangoSucursal,
+// kRangoEmision, kRangoBaseImponible, kRangoImportePercepcion).
 std::optional<Refusal> controlesPercepcion(const Percepcion& p);
 
 // "Acep": the entry checks, percepcionCorrecta, the declared month, the

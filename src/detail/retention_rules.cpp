@@ -13,18 +13,12 @@ ReglasFila reglas()
             QStringLiteral("txtImpRet")};
 }
 
-Record valoresDe(const Retencion& r)
-{
-    return {{"cuitAgRet", r.cuitAgRet}, {"fechaRet", r.fechaRet}, {"sucursal", r.sucursal},
-            {"emision", r.emision}, {"importe", QVariant::fromValue(r.importe)}};
-}
-
 Aceptacion acepto(DataSession& db, const ContextoDetalle& c, std::optional<int> nroRet, const Retencion& r)
 {
     return aceptoFila(
         db, c, reglas(), nroRet, controlesRetencion(r),
         [&](QString& msg, QString& campo) { retencionCorrecta(db, c, r, nroRet.has_value(), nroRet.value_or(0), msg, campo); },
-        controlRetencion, r.fechaRet, r.importe, valoresDe(r));
+        controlRetencion, r.fechaRet, r.importe, registroDe(r));
 }
 
 } // namespace
@@ -73,9 +67,9 @@ std::optional<Refusal> controlesRetencion(const Retencion& r)
 {
     if (auto x = cuitAdmitido(r.cuitAgRet, "txtCUIT")) return x;
     if (auto x = fechaAdmitida(r.fechaRet, "Fecha de retención", "txtFechaRet")) return x;
-    if (auto x = enteroAdmitido(r.sucursal, 0, 9999, "Número de sucursal", "txtNroSuc")) return x;
-    if (auto x = enteroAdmitido(r.emision, 1, 99999999, "Número de emisión", "txtNroEm")) return x;
-    return importeAdmitido(r.importe, Money::fromRaw(1), kTotalMaximo, "Importe de retención", "txtImpRet");
+    if (auto x = enteroAdmitido(r.sucursal, kRangoSucursal, "Número de sucursal", "txtNroSuc")) return x;
+    if (auto x = enteroAdmitido(r.emision, kRangoEmision, "Número de emisión", "txtNroEm")) return x;
+    return importeAdmitido(r.importe, kRangoImporteRetencion, "Importe de retención", "txtImpRet");
 }
 
 Aceptacion agregoRetencion(DataSession& db, const ContextoDetalle& c, const Retencion& r)

@@ -6,14 +6,6 @@
 
 namespace kivar {
 
-struct Retencion {
-    QString cuitAgRet;
-    QDate fechaRet;
-    qint64 sucursal = 0;
-    qint64 emision = 0;
-    Money importe;
-};
-
 // The checks in order: the agent's own CUIT, a date after the declared
 // month, a repeated voucher (branch and issue; when modoModificar, other than
 // row nroRet). Sets msgError (empty when the retention passes) and, on a
@@ -31,8 +23,9 @@ QString retencionCorrecta(const ContextoDetalle& c, const Retencion& r, const Re
 // regard to case; empty for a name it does not know.
 QString controlRetencion(const QString& campoError);
 
-// What the entry controls admit: a valid CUIT, a date from 1992 on, branch
-// 0 to 9999, issue 1 to 99999999, amount 0.01 to 9,999,999.99.
+// What the entry controls admit: a valid CUIT, a date from 1992 on, and the
+// branch, issue and amount within their ranges (kRangoSucursal, kRangoEmision,
+// kRangoImporteRetencion).
 std::optional<Refusal> controlesRetencion(const Retencion& r);
 
 // "Acep": the entry checks, retencionCorrecta, the declared month, the total

@@ -26,14 +26,13 @@ namespace kivar {
 
 namespace {
 
-// What a field of the layout feeds besides its column.
-enum class Rol { Otro, Cuit, Fecha, Sucursal, Emision, Importe, BaseImp, TipoComprobante, LetraComprobante };
+using C = CampoDetalle;
 
 struct Destino {
     int columna = -1;   // position in the insert; -1 no column, -2 a column the table does not have
     ColumnKind clase = ColumnKind::Text;
     int ancho = 0;
-    Rol rol = Rol::Otro;
+    std::optional<CampoDetalle> campo;  // the field of the row the column stores, when it stores one
 };
 
 // One line as it will be stored.
@@ -60,19 +59,6 @@ const QString& copio(QStringView v, QString& buffer)
     return buffer;
 }
 
-Rol rolDe(const QString& campo, const TablaDetalle& t)
-{
-    static const QList<QPair<QString, Rol>> roles{{"sucursal", Rol::Sucursal}, {"emision", Rol::Emision},
-                                                  {"importe", Rol::Importe}, {"baseImp", Rol::BaseImp},
-                                                  {"tipoComprobante", Rol::TipoComprobante},
-                                                  {"letraComprobante", Rol::LetraComprobante}};
-    if (campo.compare(t.cuit, Qt::CaseInsensitive) == 0) return Rol::Cuit;
-    if (campo.compare(t.fecha, Qt::CaseInsensitive) == 0) return Rol::Fecha;
-    for (const auto& [nombre, rol] : roles)
-        if (campo.compare(nombre, Qt::CaseInsensitive) == 0) return rol;
-    return Rol::Otro;
-}
-
 // Converts `v` for a column of kind `clase` and binds it; false when the
 // column cannot hold it (the store refuses it). `leido` is `v` already read
 // as a number, when it was.
@@ -91,9 +77,9 @@ bool vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::opti
     case ColumnKind::Text: {
         if (d.ancho > 0 && v.size() > d.ancho) return false;
         // Only the values the checks read become strings of their own.
-        if (d.rol == Rol::TipoComprobante) fila.per.tipoComprobante = copio(v, textos.tipo);
-        if (d.rol == Rol::LetraComprobante) fila.per.letraComprobante = copio(v, textos.letra);
-        if (d.rol == Rol::Cuit) fila.cuit = copio(v, textos.cuit);
+        if (d.campo == C::TipoComprobante) fila.per.tipoComprobante = copio(v, textos.tipo);
+        if (d.campo == C::LetraComprobante) fila.per.letraComprobante = copio(v, textos.letra);
+        if (d.campo == C::Cuit) fila.cuit = copio(v, textos.cuit);
         ins.setText(d.columna, v.isNull() ? QStringView(u"") : v);
         return true;
     }
@@ -104,8 +90,8 @@ bool vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::opti
         const auto x = numero();
         entrado = x ? x->enUnidades(d.clase == ColumnKind::Money ? Money::scale : Coefficient::scale) : std::nullopt;
         if (entrado && d.clase == ColumnKind::Money) {
-            if (d.rol == Rol::Importe) fila.ret.importe = fila.per.importe = Money::fromRaw(*entrado);
-            if (d.rol == Rol::BaseImp) fila.per.baseImp = Money::fromRaw(*entrado);
+            if (d.campo == C::Importe) fila.ret.importe = fila.per.importe = Money::fromRaw(*entrado);
+            if (d.campo == C::BaseImp) fila.per.baseImp = Money::fromRaw(*entrado);
         }
         break;
     }
@@ -117,7 +103,7 @@ bool vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::opti
     case ColumnKind::Date: {
         const auto f = fechaLeida(v);
         if (!f) return false;
-        if (d.rol == Rol::Fecha) {
+        if (d.campo == C::Fecha) {
             fila.fecha = f->fecha();
             fila.mes = f->año * 100 + f->mes;
         }
@@ -126,8 +112,8 @@ bool vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::opti
     }
     }
     if (!entrado) return false;
-    if (d.rol == Rol::Sucursal) fila.ret.sucursal = fila.per.sucursal = *entrado;
-    if (d.rol == Rol::Emision) fila.ret.emision = fila.per.emision = *entrado;
+    if (d.campo == C::Sucursal) fila.ret.sucursal = fila.per.sucursal = *entrado;
+    if (d.campo == C::Emision) fila.ret.emision = fila.per.emision = *entrado;
     ins.setInt(d.columna, *entrado);
     return true;
 }
@@ -186,7 +172,7 @@ qint64 Corrida::inserto()
             }
             d.clase = col->kind;
             d.ancho = col->width;
-            d.rol = rolDe(col->name, tabla);
+            d.campo = campoDeColumna(retencion, col->name);
         }
         destinos << d;
     }
@@ -209,12 +195,12 @@ qint64 Corrida::inserto()
     ConjuntoComprobantes comprobantes;
     {
         const Condition where = condicionDDJJ(key);
-        Cursor c(appDb_,
-                 (retencion ? QStringLiteral("SELECT sucursal, emision, '', '' FROM retenciones WHERE ")
-                            : QStringLiteral("SELECT sucursal, emision, tipoComprobante, letraComprobante "
-                                             "FROM percepciones WHERE "))
-                     + where.sql,
-                 where.params);
+        const auto col = [&](CampoDetalle campo) { return columnaDetalle(retencion, campo); };
+        const QString voucher = retencion ? QStringLiteral("%1, %2, '', ''").arg(col(C::Sucursal), col(C::Emision))
+                                          : QStringLiteral("%1, %2, %3, %4")
+                                                .arg(col(C::Sucursal), col(C::Emision), col(C::TipoComprobante),
+                                                     col(C::LetraComprobante));
+        Cursor c(appDb_, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(voucher, tabla.tabla, where.sql), where.params);
         while (c.next())
             comprobantes.agrego(parteA(c.int64(0), c.int64(1)), retencion ? 1 : parteB(c.text(2), c.text(3)));
     }
@@ -274,7 +260,7 @@ qint64 Corrida::inserto()
                     }
                 }
             }
-            if (d.rol == Rol::Cuit) {
+            if (d.campo == C::Cuit) {
                 digitosCuit(v, digitos);  // what a CUIT entry keeps of the text
                 v = digitos;
                 leido.reset();
@@ -305,7 +291,7 @@ qint64 Corrida::inserto()
             log.agrego(prefijo() + ImportText::cuitInvalido(retencion));
             continue;
         }
-        if (const auto exceso = excesoDeFila(retencion ? fila.ret.importe : fila.per.importe,
+        if (const auto exceso = excesoDeFila(retencion, retencion ? fila.ret.importe : fila.per.importe,
                                              retencion ? std::nullopt : std::optional<Money>(fila.per.baseImp))) {
             log.agrego(prefijo() + ImportText::reglaDetalle(*exceso));
             continue;

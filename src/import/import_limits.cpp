@@ -1,7 +1,6 @@
 #include "import/import_limits.h"
 
-#include "detail/detail_accept.h"
-#include "detail/perception_rules.h"
+#include "detail/detail_row.h"
 
 namespace kivar {
 
@@ -14,14 +13,16 @@ QString excede(const QString& que, Money valor, Money maximo)
     return que + QLatin1Char(' ') + formatMask(valor, kMascara) + QStringLiteral(" supera el máximo permitido de ")
            + formatMask(maximo, kMascara);
 }
+// Whether `valor` passes `maximo` in either sign.
+bool supera(Money valor, Money maximo) { return valor > maximo || valor < -maximo; }
 } // namespace
 
-std::optional<QString> excesoDeFila(Money importe, std::optional<Money> baseImp)
+std::optional<QString> excesoDeFila(bool retencion, Money importe, std::optional<Money> baseImp)
 {
-    if (importe > kTotalMaximo || importe < -kTotalMaximo)
-        return excede(QStringLiteral("El importe"), importe, kTotalMaximo);
-    if (baseImp && (*baseImp > kBaseMaxima || *baseImp < -kBaseMaxima))
-        return excede(QStringLiteral("La base imponible"), *baseImp, kBaseMaxima);
+    const Money maximo = (retencion ? kRangoImporteRetencion : kRangoImportePercepcion).maximo;
+    if (supera(importe, maximo)) return excede(QStringLiteral("El importe"), importe, maximo);
+    if (baseImp && supera(*baseImp, kRangoBaseImponible.maximo))
+        return excede(QStringLiteral("La base imponible"), *baseImp, kRangoBaseImponible.maximo);
     return std::nullopt;
 }
 

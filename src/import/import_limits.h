@@ -9,9 +9,9 @@
 
 namespace kivar {
 
-// Why a row's amount (or a perception's taxable base) passes what one row
-// may hold; nullopt when it does not.
-std::optional<QString> excesoDeFila(Money importe, std::optional<Money> baseImp);
+// Why a row's amount (or a perception's taxable base) passes, in either
+// sign, the largest its entry admits; nullopt when it does not.
+std::optional<QString> excesoDeFila(bool retencion, Money importe, std::optional<Money> baseImp);
 
 // The log line of an import whose rows would take the declaration's total
 // past what a declaration may hold; nullopt when the total is within it.

@@ -1,5 +1,7 @@
 #include "presentation/declaration_records.h"
 
+#include "detail/detail_row.h"
+#include "detail/detail_table.h"
 #include "presentation/submission_field.h"
 #include "store/cursor.h"
 #include "store/form_kit.h"
@@ -29,12 +31,19 @@ void record03(RecordsFile& out, RunContext& ctx)
 }
 
 // The rows of a detail table of the current declaration, in their order.
-Cursor detail(RunContext& ctx, const char* columns, const char* table, const char* order)
+Cursor detail(RunContext& ctx, const QStringList& columns, const QString& table, const QString& order)
 {
     return Cursor(ctx.appDb,
                   QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4")
-                      .arg(QLatin1String(columns), QLatin1String(table), ctx.currentWhere.whereClause(), QLatin1String(order)),
+                      .arg(columns.join(QStringLiteral(", ")), table, ctx.currentWhere.whereClause(), order),
                   ctx.currentWhere.params);
+}
+
+// A retention's or perception's columns in their order, then its number.
+Cursor detailRows(RunContext& ctx, bool retencion)
+{
+    const TablaDetalle& t = tablaDe(retencion);
+    return detail(ctx, columnasDetalle(retencion) + QStringList{t.nro}, t.tabla, t.nro);
 }
 
 // A stored date ("yyyy-MM-dd") as a date; invalid for anything else, which
@@ -56,14 +65,18 @@ QDate storedDate(QByteArrayView s)
 // Records 04, one per retention; `totals` counts each row written.
 void records04(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
 {
-    Cursor c = detail(ctx, "cuitAgRet, fechaRet, sucursal, emision, importe, nroRet", "retenciones", "nroRet");
+    const auto at = [](CampoDetalle campo) { return posicionDetalle(true, campo); };
+    const int cuit = at(CampoDetalle::Cuit), fechaRet = at(CampoDetalle::Fecha), sucursal = at(CampoDetalle::Sucursal),
+              emision = at(CampoDetalle::Emision), monto = at(CampoDetalle::Importe),
+              nro = int(columnasDetalle(true).size());
+    Cursor c = detailRows(ctx, true);
     while (c.next()) {
         Line line = out.line("04");
-        const QByteArrayView fecha = c.utf8(1);
-        line.cuit(c.utf8(0)).fecha(fecha).num(c.int64(2), 4).num(c.int64(3), 8);
-        const Money importe = c.money(4);
+        const QByteArrayView fecha = c.utf8(fechaRet);
+        line.cuit(c.utf8(cuit)).fecha(fecha).num(c.int64(sucursal), 4).num(c.int64(emision), 8);
+        const Money importe = c.money(monto);
         if (importe.isNegative())
-            line.negativeAmount(QStringLiteral("el importe de la retención número %1").arg(c.int64(5)), importe);
+            line.negativeAmount(QStringLiteral("el importe de la retención número %1").arg(c.int64(nro)), importe);
         line.money(importe, 7, 2).end();
         totals.cuento(ctx.currentKey, storedDate(fecha), importe, 1);
     }
@@ -72,18 +85,21 @@ void records04(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
 // Records 05, one per perception; `totals` counts each row written.
 void records05(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
 {
-    Cursor c = detail(ctx, "cuitAgPer, fechaPer, tipoComprobante, letraComprobante, sucursal, emision, baseImp, importe",
-                      "percepciones", "nroPer");
+    const auto at = [](CampoDetalle campo) { return posicionDetalle(false, campo); };
+    const int cuit = at(CampoDetalle::Cuit), fechaPer = at(CampoDetalle::Fecha), tipo = at(CampoDetalle::TipoComprobante),
+              letra = at(CampoDetalle::LetraComprobante), sucursal = at(CampoDetalle::Sucursal),
+              emision = at(CampoDetalle::Emision), baseImp = at(CampoDetalle::BaseImp), monto = at(CampoDetalle::Importe);
+    Cursor c = detailRows(ctx, false);
     while (c.next()) {
-        const Money base = c.money(6), importe = c.money(7);
-        const QByteArrayView fecha = c.utf8(1);
+        const Money base = c.money(baseImp), importe = c.money(monto);
+        const QByteArrayView fecha = c.utf8(fechaPer);
         out.line("05")
-            .cuit(c.utf8(0))
+            .cuit(c.utf8(cuit))
             .fecha(fecha)
-            .txt(c.utf8(2), 1)
-            .txt(c.utf8(3), 1)
-            .num(c.int64(4), 4)
-            .num(c.int64(5), 8)
+            .txt(c.utf8(tipo), 1)
+            .txt(c.utf8(letra), 1)
+            .num(c.int64(sucursal), 4)
+            .num(c.int64(emision), 8)
             .sign(base)
             .money(base, 8, 2)
             .sign(importe)
@@ -123,7 +139,8 @@ void record07(RecordsFile& out, const DetailRecordTotals& t)
 
 void records08and09(RecordsFile& out, RunContext& ctx)
 {
-    Cursor c = detail(ctx, "fecha, importe, nroPCuenta", "pagCuentas", "nroPCuenta");
+    Cursor c = detail(ctx, columnasPagoCuenta() + QStringList{"nroPCuenta"}, QStringLiteral("pagCuentas"),
+                      QStringLiteral("nroPCuenta"));
     Money total;
     bool any = false;
     while (c.next()) {

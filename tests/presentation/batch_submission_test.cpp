@@ -78,6 +78,25 @@ TEST_F(BatchSubmission, GeneratesDecodesBackToItsRecordsAndMarksTheDeclaration)
     EXPECT_EQ(delivered(), files);
 }
 
+TEST_F(BatchSubmission, AnAmountAddedByRetAddReachesItsRecord04AndTheTotalOfRecord10)
+{
+    ctx.appDb.Insert("regsInscripto", {{"cuit", kCuit}, {"idReg", kMensual}, {"retencion", true}});
+    ASSERT_EQ(run({"ret-add", kCuit, "--reg", QString::number(kMensual), "--year", "2001", "--month", "5", "--seq", "0",
+                   "--cuitAgRet", "20123456786", "--fechaRet", "10/05/2001", "--sucursal", "7", "--emision", "1234",
+                   "--importe", "1.234,56"}),
+              0)
+        << batch.err.toStdString();
+    const QString records = work.filePath("registros.txt");
+    ASSERT_EQ(run(submission("5011") + QStringList{"--records", records}), 0) << batch.err.toStdString();
+    const QStringList r = readRecords(records);
+    ASSERT_EQ(types(r).mid(3, 5), (QStringList{"04", "04", "04", "06", "10"}));
+    // The added row is the declaration's third, written as it was typed.
+    EXPECT_EQ(r[5], "04" "20123456786" "20010510" "0007" "00001234" "000123456");
+    // Record 06 and the liquidation's total T count it: 100,00 + 50,50 + 1.234,56.
+    EXPECT_EQ(r[6].mid(2, 19), "000138506" "0000000003");
+    EXPECT_EQ(r[7].left(12), "10" "0" "000138506");
+}
+
 TEST_F(BatchSubmission, RefusalsLeaveTheFolderEmptyAndTheDeclarationUnmarked)
 {
     addPayment(decl, 1, money("500.00"));  // a negative balance: only "sin depósito"

@@ -1,5 +1,7 @@
 #include "detail/ui/detail_widgets.h"
 
+#include "store/ui/entry_controls.h"
+
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -19,6 +21,22 @@ QLabel* filaEntrada(QGridLayout* grid, int row, const QString& caption, QWidget*
     grid->addWidget(label, row, 0);
     grid->addWidget(w, row, 1);
     return label;
+}
+
+void entradaEntera(ValidatedField* f, const RangoEntero& rango)
+{
+    f->configure(2, rango.mascara(), 0, rango.minimo, rango.maximo, rango.digitos);
+}
+
+void entradaImporte(ValidatedField* f, const QString& mascara, const RangoImporte& rango)
+{
+    f->configure(3, mascara, 2, QVariant::fromValue(rango.minimo), QVariant::fromValue(rango.maximo), 0);
+}
+
+void entradaFecha(DateField* f, const QString& mensaje)
+{
+    f->fechamin = fechaMinimaDetalle();
+    f->mensajeerrmin = mensaje;
 }
 
 QLabel* etiquetaTotal(QWidget* parent, const char* name)

@@ -38,11 +38,11 @@ void frmPCuentas::build()
     fmeDatos->setObjectName("fmeDatos");
     auto* g = new QGridLayout(fmeDatos);
     txtFechaPago_ = new DateField(fmeDatos);
-    txtFechaPago_->mensajeerrmin = DetailText::fechaMinima;
+    entradaFecha(txtFechaPago_, DetailText::fechaMinima);
     filaEntrada(g, 0, QStringLiteral("&Fecha del pago a cuenta"), txtFechaPago_, "txtFechaPago", ";ENABLED=%2%3%;DEF=;",
                 "fecha");
     txtTotalImp_ = new ValidatedField(fmeDatos);
-    txtTotalImp_->configure(3, "#,###,##0.00", 2, QVariant::fromValue(Money()), QVariant::fromValue(kTotalMaximo), 0);
+    entradaImporte(txtTotalImp_, "#,###,##0.00", kRangoPago);
     filaEntrada(g, 1, QStringLiteral("&Importe del pago a cuenta"), txtTotalImp_, "txtTotalImp", ";ENABLED=%2%3%;DEF=;",
                 "importe");
     auto* fmeTotal = new QGroupBox(QStringLiteral("Total"), this);

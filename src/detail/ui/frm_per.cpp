@@ -20,18 +20,21 @@ namespace kivar {
 
 namespace {
 const QString kTotales = QStringLiteral("#,###,###,###,##0.00");
+using C = CampoDetalle;
+// The column a field of the row is stored in.
+QString col(CampoDetalle campo) { return columnaDetalle(false, campo); }
 }
 
 frmPer::frmPer(RunContext& ctx, QWidget* parent)
     : frmDetalle(ctx, parent, tablaPercepciones(),
-                 {{"CUIT contrib.", "cuitAgPer"},
-                  {"Importe", "importe", "#,###,###,##0.00", Qt::AlignRight},
-                  {"Fecha", "fechaPer"},
-                  {"Tipo", "tipoComprobante", {}, Qt::AlignHCenter},
-                  {"Letra", "letraComprobante", {}, Qt::AlignHCenter},
-                  {"Sucursal", "sucursal", "0000", Qt::AlignHCenter},
-                  {"Emisión", "emision", "00000000", Qt::AlignHCenter}},
-                 {1200, 1400, 1000, 700, 700, 800, 1000}, {"baseImp"}, "fmeDatos(1)")
+                 {{"CUIT contrib.", col(C::Cuit)},
+                  {"Importe", col(C::Importe), "#,###,###,##0.00", Qt::AlignRight},
+                  {"Fecha", col(C::Fecha)},
+                  {"Tipo", col(C::TipoComprobante), {}, Qt::AlignHCenter},
+                  {"Letra", col(C::LetraComprobante), {}, Qt::AlignHCenter},
+                  {"Sucursal", col(C::Sucursal), mascaraDetalle(C::Sucursal), Qt::AlignHCenter},
+                  {"Emisión", col(C::Emision), mascaraDetalle(C::Emision), Qt::AlignHCenter}},
+                 {1200, 1400, 1000, 700, 700, 800, 1000}, {col(C::BaseImp)}, "fmeDatos(1)")
 {
     build("frmPer");
 }
@@ -42,17 +45,17 @@ void frmPer::buildEntries(QWidget* panel)
     const QString tag = QStringLiteral(";ENABLED=%2%3%;DEF=;");
     txtCUIT_ = new CuitField(panel);
     txtCUIT_->mensajeerr = DetailText::cuitInvalido;
-    filaEntrada(grid, 0, QStringLiteral("C&UIT del contribuyente percibido"), txtCUIT_, "txtCUIT", tag, "cuitAgPer");
+    filaEntrada(grid, 0, QStringLiteral("C&UIT del contribuyente percibido"), txtCUIT_, "txtCUIT", tag, col(C::Cuit));
     txtFechaPer_ = new DateField(panel);
-    txtFechaPer_->mensajeerrmin = DetailText::fechaMinima;
-    filaEntrada(grid, 1, QStringLiteral("&Fecha de percepción"), txtFechaPer_, "txtFechaPer", tag, "fechaPer");
+    entradaFecha(txtFechaPer_, DetailText::fechaMinima);
+    filaEntrada(grid, 1, QStringLiteral("&Fecha de percepción"), txtFechaPer_, "txtFechaPer", tag, col(C::Fecha));
     cboTipoComprobante_ = new QComboBox(panel);
     for (const auto& t : tiposComprobante()) cboTipoComprobante_->addItem(t.texto, t.dato);
     filaEntrada(grid, 2, QStringLiteral("&Tipo de comprobante"), cboTipoComprobante_, "cboTipoComprobante",
                 ";ENABLED=%2%3%;DEF=-1;");
     txtTipoComp_ = new QLineEdit(panel);
     txtTipoComp_->setObjectName("txtTipoComp");
-    txtTipoComp_->setProperty("dataField", "tipoComprobante");
+    txtTipoComp_->setProperty("dataField", col(C::TipoComprobante));
     txtTipoComp_->hide();
     connect(cboTipoComprobante_, &QComboBox::activated, this, [this](int i) {
         if (estado() == Estado::Agregando || estado() == Estado::Modificando)
@@ -63,18 +66,17 @@ void frmPer::buildEntries(QWidget* panel)
     filaEntrada(grid, 3, QStringLiteral("&Letra de comprobante"), cboLetraComprobante_, "cboLetraComprobante",
                 ";ENABLED=%2%3%;DEF=-1;DTA=i;");
     txtNroSuc_ = new ValidatedField(panel);
-    txtNroSuc_->configure(2, "0000", 0, 0, 9999, 4);
-    filaEntrada(grid, 4, QStringLiteral("Número de &sucursal"), txtNroSuc_, "txtNroSuc", tag, "sucursal");
+    entradaEntera(txtNroSuc_, kRangoSucursal);
+    filaEntrada(grid, 4, QStringLiteral("Número de &sucursal"), txtNroSuc_, "txtNroSuc", tag, col(C::Sucursal));
     txtNroEm_ = new ValidatedField(panel);
-    txtNroEm_->configure(2, "00000000", 0, 1, 99999999, 8);
-    filaEntrada(grid, 5, QStringLiteral("Número de &emisión"), txtNroEm_, "txtNroEm", tag, "emision");
-    const Money baseMax = Money::fromRaw(9999999999);
+    entradaEntera(txtNroEm_, kRangoEmision);
+    filaEntrada(grid, 5, QStringLiteral("Número de &emisión"), txtNroEm_, "txtNroEm", tag, col(C::Emision));
     txtBase_ = new ValidatedField(panel);
-    txtBase_->configure(3, "##,###,##0.00", 2, QVariant::fromValue(-baseMax), QVariant::fromValue(baseMax), 0);
-    filaEntrada(grid, 6, QStringLiteral("&Base imponible"), txtBase_, "txtBase", tag, "baseImp");
+    entradaImporte(txtBase_, "##,###,##0.00", kRangoBaseImponible);
+    filaEntrada(grid, 6, QStringLiteral("&Base imponible"), txtBase_, "txtBase", tag, col(C::BaseImp));
     txtImporte_ = new ValidatedField(panel);
-    txtImporte_->configure(3, "#,###,##0.00", 2, QVariant::fromValue(-kTotalMaximo), QVariant::fromValue(kTotalMaximo), 0);
-    filaEntrada(grid, 7, QStringLiteral("&Importe de percepción"), txtImporte_, "txtImporte", tag, "importe");
+    entradaImporte(txtImporte_, "#,###,##0.00", kRangoImportePercepcion);
+    filaEntrada(grid, 7, QStringLiteral("&Importe de percepción"), txtImporte_, "txtImporte", tag, col(C::Importe));
 }
 
 void frmPer::buildTotals(QVBoxLayout* area)
@@ -87,7 +89,7 @@ void frmPer::buildTotals(QVBoxLayout* area)
     g->addWidget(new QLabel(QStringLiteral("Total percepciones efectuadas"), fmeTotal_), 0, 0);
     g->addWidget(lblPerSop_, 0, 1);
     txtComp_ = new ValidatedField(fmeTotal_);
-    txtComp_->configure(3, "###,###,###,##0.00", 2, QVariant::fromValue(Money()), QVariant::fromValue(kTotalMaximo), 0);
+    entradaImporte(txtComp_, "###,###,###,##0.00", kRangoPago);
     lblComp_ = filaEntrada(g, 1, QStringLiteral("Total compensación"), txtComp_, "txtComp", ";DTA=pp;", "compensacion");
     connect(txtComp_, &QLineEdit::textChanged, this, [this] { muestroADepositar(); });
     g->addWidget(new QLabel(QStringLiteral("Total percepciones a depositar"), fmeTotal_), 2, 0);
@@ -103,7 +105,7 @@ void frmPer::buildTotals(QVBoxLayout* area)
     q->addWidget(new QLabel(QStringLiteral("Total percep. de quincena 2"), fmeTotQ_), 1, 0);
     q->addWidget(lblTotQ2_, 1, 1);
     txtPago_ = new ValidatedField(fmeTotQ_);
-    txtPago_->configure(3, "###,###,###,##0.00", 2, QVariant::fromValue(Money()), QVariant::fromValue(kTotalMaximo), 0);
+    entradaImporte(txtPago_, "###,###,###,##0.00", kRangoPago);
     filaEntrada(q, 2, QStringLiteral("&Pago quincena 1"), txtPago_, "txtPago", ";DTA=pp;ENABLED=%0%1%4%;", "pagoQ1");
     area->addWidget(fmeTotal_);
     area->addWidget(fmeTotQ_);
@@ -172,9 +174,9 @@ void frmPer::cargoTotales()
 
 void frmPer::muestroFilaExtra(const Record& r)
 {
-    const QString tipo = r.value("tipoComprobante").toString();
+    const QString tipo = r.value(col(C::TipoComprobante)).toString();
     if (!tipo.isEmpty()) cboTipoComprobante_->setCurrentIndex(cboTipoComprobante_->findData(int(tipo.at(0).unicode())));
-    cboLetraComprobante_->setCurrentIndex(cboLetraComprobante_->findText(r.value("letraComprobante").toString()));
+    cboLetraComprobante_->setCurrentIndex(cboLetraComprobante_->findText(r.value(col(C::LetraComprobante)).toString()));
 }
 
 Aceptacion frmPer::acepto(std::optional<int> nro)

@@ -18,15 +18,18 @@ namespace kivar {
 
 namespace {
 const QString kTotales = QStringLiteral("#,###,###,###,##0.00");
+using C = CampoDetalle;
+// The column a field of the row is stored in.
+QString col(CampoDetalle campo) { return columnaDetalle(true, campo); }
 }
 
 frmRet::frmRet(RunContext& ctx, QWidget* parent)
     : frmDetalle(ctx, parent, tablaRetenciones(),
-                 {{"CUIT contrib.", "cuitAgRet"},
-                  {"Importe", "importe", "#,###,###,##0.00", Qt::AlignRight},
-                  {"Fecha retención", "fechaRet"},
-                  {"Sucursal", "sucursal", "0000", Qt::AlignHCenter},
-                  {"Emisión", "emision", "00000000", Qt::AlignHCenter}},
+                 {{"CUIT contrib.", col(C::Cuit)},
+                  {"Importe", col(C::Importe), "#,###,###,##0.00", Qt::AlignRight},
+                  {"Fecha retención", col(C::Fecha)},
+                  {"Sucursal", col(C::Sucursal), mascaraDetalle(C::Sucursal), Qt::AlignHCenter},
+                  {"Emisión", col(C::Emision), mascaraDetalle(C::Emision), Qt::AlignHCenter}},
                  {1200, 1400, 1000, 800, 1000}, {}, "fmeDatos(0)")
 {
     build("frmRet");
@@ -38,25 +41,25 @@ void frmRet::buildEntries(QWidget* panel)
     txtCUIT_ = new CuitField(panel);
     txtCUIT_->mensajeerr = DetailText::cuitInvalido;
     filaEntrada(grid, 0, QStringLiteral("C&UIT del contribuyente retenido"), txtCUIT_, "txtCUIT", ";ENABLED=%2%3%;DEF=;",
-                "cuitAgRet");
+                col(C::Cuit));
     txtFechaRet_ = new DateField(panel);
-    txtFechaRet_->mensajeerrmin = DetailText::fechaMinima;
+    entradaFecha(txtFechaRet_, DetailText::fechaMinima);
     filaEntrada(grid, 1, QStringLiteral("&Fecha de retención"), txtFechaRet_, "txtFechaRet", ";ENABLED=%2%3%;DEF=;",
-                "fechaRet");
+                col(C::Fecha));
     auto* fme2 = new QGroupBox(QStringLiteral("Comprobante único de retención"), panel);
     fme2->setObjectName("fmeDatos(2)");
     auto* g2 = new QGridLayout(fme2);
     txtNroSuc_ = new ValidatedField(fme2);
-    txtNroSuc_->configure(2, "0000", 0, 0, 9999, 4);
-    filaEntrada(g2, 0, QStringLiteral("Número de &sucursal"), txtNroSuc_, "txtNroSuc", ";ENABLED=%2%3%;DEF=;", "sucursal");
+    entradaEntera(txtNroSuc_, kRangoSucursal);
+    filaEntrada(g2, 0, QStringLiteral("Número de &sucursal"), txtNroSuc_, "txtNroSuc", ";ENABLED=%2%3%;DEF=;", col(C::Sucursal));
     txtNroEm_ = new ValidatedField(fme2);
-    txtNroEm_->configure(2, "00000000", 0, 1, 99999999, 8);
-    filaEntrada(g2, 1, QStringLiteral("Número de &emisión"), txtNroEm_, "txtNroEm", ";ENABLED=%2%3%;DEF=;", "emision");
+    entradaEntera(txtNroEm_, kRangoEmision);
+    filaEntrada(g2, 1, QStringLiteral("Número de &emisión"), txtNroEm_, "txtNroEm", ";ENABLED=%2%3%;DEF=;", col(C::Emision));
     grid->addWidget(fme2, 2, 0, 1, 2);
     txtImpRet_ = new ValidatedField(panel);
-    txtImpRet_->configure(3, "#,###,##0.00", 2, QVariant::fromValue(Money::fromRaw(1)), QVariant::fromValue(kTotalMaximo), 0);
+    entradaImporte(txtImpRet_, "#,###,##0.00", kRangoImporteRetencion);
     filaEntrada(grid, 3, QStringLiteral("&Importe de retención"), txtImpRet_, "txtImpRet", ";ENABLED=%2%3%;DEF=;",
-                "importe");
+                col(C::Importe));
 }
 
 void frmRet::buildTotals(QVBoxLayout* area)
@@ -78,7 +81,7 @@ void frmRet::buildTotals(QVBoxLayout* area)
     q->addWidget(new QLabel(QStringLiteral("Total ret. de quincena 2"), fmeTotQ_), 1, 0);
     q->addWidget(lblTotQ2_, 1, 1);
     txtPagQ1_ = new ValidatedField(fmeTotQ_);
-    txtPagQ1_->configure(3, "###,###,###,##0.00", 2, QVariant::fromValue(Money()), QVariant::fromValue(kTotalMaximo), 0);
+    entradaImporte(txtPagQ1_, "###,###,###,##0.00", kRangoPago);
     filaEntrada(q, 2, QStringLiteral("&Pago quincena 1"), txtPagQ1_, "txtPagQ1", ";DTA=pp;ENABLED=%0%1%4%;");
     area->addWidget(fmeTotal_);
     area->addWidget(fmeTotQ_);
