@@ -33,11 +33,14 @@ const char* kPrintUsage =
     "r1091 a r1099; --form elige entre 5011 y 5013, que comparten informe) o el formulario de la liquidación "
     "del régimen (r110 intereses, r111 multa)";
 
-// 5011 to 5013, or one of their reports r1091 to r1099.
+// The number of a declaration's form, or one of their reports r1091 to r1099.
 bool esFormularioOficial(const QString& name)
 {
-    static const QRegularExpression forms(QStringLiteral("^(501[123]|r109[1-9])$"));
-    return forms.match(name).hasMatch();
+    bool numero = false;
+    const std::optional<FormNumber> form = formNumberOf(name.toInt(&numero));
+    if (numero) return form && isDeclarationForm(*form) && name == formNumberText(*form);
+    static const QRegularExpression reports(QStringLiteral("^r109[1-9]$"));
+    return reports.match(name).hasMatch();
 }
 
 int tellPrintError(const PrintError& e)
@@ -111,8 +114,12 @@ int printDeclarationForm(const QString& name, const QStringList& args)
     const auto inv = parseVerb(args, {"reg", "kind", "year", "month", "seq", "quincena", "form", "pdf"},
                                {"reg", "kind", "year", "month", "seq", "pdf"});
     if (!inv) return usageError(kPrintUsage);
-    const std::optional<int> elegido = inv->options.contains("form") ? number(inv->options.value("form")) : 5011;
-    if (!elegido || (*elegido != 5011 && *elegido != 5013) || (name.startsWith('5') && inv->options.contains("form")))
+    const std::optional<int> dado = inv->options.contains("form")
+                                        ? number(inv->options.value("form"))
+                                        : formNumberValue(FormNumber::PresentationAndDeposit);
+    const std::optional<FormNumber> elegido = dado ? formNumberOf(*dado) : std::nullopt;
+    if (!elegido || (*elegido != FormNumber::PresentationAndDeposit && *elegido != FormNumber::DepositOnly) ||
+        (name.startsWith('5') && inv->options.contains("form")))
         return usageError(kPrintUsage);
     const QString pdf = QDir::current().absoluteFilePath(inv->options.value("pdf"));
     RunContext ctx;
@@ -122,13 +129,17 @@ int printDeclarationForm(const QString& name, const QStringList& args)
         ctx.setCurrent(*key, FormKit::Lookup(ctx.appDb, "ddjj", "percibido", condicionDDJJ(*key), false).toBool());
         ctx.currentKind = inv->options.value("kind");
         const int tipoDeDJ = static_cast<int>(tipoLiquidacion(*key));
-        const int form = name.startsWith('5') ? name.toInt() : formularioDeReporte(name, tipoDeDJ, *elegido);
-        if (form == 0)
+        const std::optional<FormNumber> form =
+            name.startsWith('5') ? formNumberOf(name.toInt()) : formularioDeReporte(name, tipoDeDJ, *elegido);
+        if (!form)
             return fail(MessageKind::Error,
                         QStringLiteral("El informe %1 no imprime ningún formulario de esta declaración: los suyos son %2 "
-                                       "(5011 y 5013) y %3 (5012).")
-                            .arg(name, reporteFormulario(tipoDeDJ, 0), reporteFormulario(tipoDeDJ, 1)));
-        const auto impresion = solicitudFormularioDeclaracion(ctx, form);
+                                       "(%3 y %4) y %5 (%6).")
+                            .arg(name, reporteFormulario(tipoDeDJ, 0),
+                                 formNumberText(FormNumber::PresentationAndDeposit),
+                                 formNumberText(FormNumber::DepositOnly), reporteFormulario(tipoDeDJ, 1),
+                                 formNumberText(FormNumber::PresentationWithoutDeposit)));
+        const auto impresion = solicitudFormularioDeclaracion(ctx, *form);
         if (const auto* r = std::get_if<Refusal>(&impresion)) return refuse(*r);
         const PrintRequest& request = std::get<PrintRequest>(impresion);
         return writePdf(ctx, request, request.reporte, pdf);

@@ -48,7 +48,7 @@ int deliver(RunContext& ctx, const QString& folder, const QString& recordsCopy)
         NotifierPrompts prompts(notifier());
         MountedVolumes volumes;
         OutputMedia media(prompts, volumes);
-        const OutputJob job{files.encoded(), nombreArchivoDestino(ctx.verificationNumber, ctx.formNumber), count};
+        const OutputJob job{files.encoded(), nombreArchivoDestino(ctx.verificationNumber, *ctx.formNumber), count};
         if (!viaInternet(media, prompts, job, folder, ctx)) {
             if (recordsWritten) QFile::remove(recordsCopy);
             return kRefused;
@@ -63,7 +63,7 @@ int deliver(RunContext& ctx, const QString& folder, const QString& recordsCopy)
 
 // Forms 5011 to 5013: the declaration the key options name, in a form its
 // liquidation allows.
-int declarationRequest(RunContext& ctx, const Invocation& inv, int form)
+int declarationRequest(RunContext& ctx, const Invocation& inv, FormNumber form)
 {
     const QString kind = inv.options.value("kind");
     const auto reg = number(inv.options.value("reg"));
@@ -91,7 +91,7 @@ int declarationRequest(RunContext& ctx, const Invocation& inv, int form)
 }
 
 // Forms 5014 and 5015: the agent's stored liquidation of the regime.
-int regimeRequest(RunContext& ctx, const Invocation& inv, int form)
+int regimeRequest(RunContext& ctx, const Invocation& inv, FormNumber form)
 {
     for (const char* option : {"kind", "year", "month", "seq", "quincena"})
         if (inv.options.contains(option)) return usageError(kSubmissionUsage);
@@ -112,8 +112,9 @@ int runSubmission(const QStringList& args)
     const auto inv = parse(args, {"reg", "kind", "year", "month", "seq", "quincena", "form", "out", "records"},
                            {"reg", "form", "out"});
     if (!inv) return usageError(kSubmissionUsage);
-    const auto form = number(inv->options.value("form"));
-    if (!form || *form < 5011 || *form > 5015) return usageError(kSubmissionUsage);
+    const auto given = number(inv->options.value("form"));
+    const std::optional<FormNumber> form = given ? formNumberOf(*given) : std::nullopt;
+    if (!form) return usageError(kSubmissionUsage);
     const QString folder = inv->options.value("out");
     if (!QFileInfo(folder).isDir())
         return refuse(QStringLiteral("La carpeta de destino %1 no existe.").arg(QDir::toNativeSeparators(folder)));
@@ -123,7 +124,7 @@ int runSubmission(const QStringList& args)
 
     RunContext ctx;
     const int prepared =
-        formularioDeRegimen(*form) ? regimeRequest(ctx, *inv, *form) : declarationRequest(ctx, *inv, *form);
+        isRegimeForm(*form) ? regimeRequest(ctx, *inv, *form) : declarationRequest(ctx, *inv, *form);
     return prepared != 0 ? prepared : deliver(ctx, folder, recordsCopy);
 }
 

@@ -1,5 +1,6 @@
 #include "liquidation/declaration_liquidation.h"
 
+#include "detail/payments_on_account.h"
 #include "liquidation/declaration_totals.h"
 
 namespace kivar {
@@ -10,7 +11,7 @@ namespace {
 // holds them already.
 Montos montos(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& stored, const TotalesDetalle* known)
 {
-    const auto detalle = [&] { return known ? *known : totalesDeclaracion(appDb, key); };
+    const auto detalle = [&] { return known ? *known : totalesDetalle(appDb, tablaDe(key.retencion), key); };
     Montos m;
     switch (tipoLiquidacion(key)) {
     case TipoLiq::Anterior2000:
@@ -19,16 +20,16 @@ Montos montos(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& 
         break;
     case TipoLiq::PrimeraQuincena:
         m.total = stored.totRetPer.value_or(Money());
-        m.pagos = pagosACuenta(appDb, key);
+        m.pagos = totalPagosCuenta(appDb, key);
         break;
     case TipoLiq::Mensual:
         m.total = detalle().total - compensacion(appDb, key);
-        m.pagos = pagosACuenta(appDb, key);
+        m.pagos = totalPagosCuenta(appDb, key);
         break;
     case TipoLiq::SegundaQuincena: {
         const TotalesDetalle t = detalle();
         m.total = t.q2 - compensacion(appDb, key);
-        m.pagos = pagosACuenta(appDb, key);
+        m.pagos = totalPagosCuenta(appDb, key);
         m.diferenciaQ1 = diferenciaPrimeraQuincena(key.retencion, t.q1, pagoPrimeraQuincena(appDb, key));
         break;
     }

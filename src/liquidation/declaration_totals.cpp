@@ -1,6 +1,5 @@
 #include "liquidation/declaration_totals.h"
 
-#include "detail/payments_on_account.h"
 #include "store/form_kit.h"
 
 namespace kivar {
@@ -10,13 +9,6 @@ namespace {
 Money importe(const QVariant& v) { return v.isNull() || !v.canConvert<Money>() ? Money() : v.value<Money>(); }
 
 } // namespace
-
-TotalesDetalle totalesDeclaracion(DataSession& appDb, const DeclarationKey& key)
-{
-    return totalesDetalle(appDb, tablaDe(key.retencion), key);
-}
-
-Money pagosACuenta(DataSession& appDb, const DeclarationKey& key) { return totalPagosCuenta(appDb, key); }
 
 Money pagoPrimeraQuincena(DataSession& appDb, const DeclarationKey& key)
 {

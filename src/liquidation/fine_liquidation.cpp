@@ -3,6 +3,7 @@
 #include "liquidation/regime_liquidation_support.h"
 #include "shell/general.h"
 #include "store/form_kit.h"
+#include "store/form_number.h"
 
 namespace kivar {
 
@@ -157,7 +158,8 @@ qint64 operandoPeriodoMulta(const Multa& stored, int nroReg)
 
 int verificadorMulta(const QString& cuit, int nroReg, const Multa& stored)
 {
-    return numeroVerificador(Money::fromInt(digitosCuit(cuit)), stored.importe.value_or(Money()), Money::fromInt(5015),
+    return numeroVerificador(Money::fromInt(digitosCuit(cuit)), stored.importe.value_or(Money()),
+                             Money::fromInt(formNumberValue(FormNumber::Fine)),
                              Money::fromInt(operandoPeriodoMulta(stored, nroReg)));
 }
 

@@ -7,6 +7,7 @@
 #include "liquidation/regime_liquidation_support.h"
 #include "shell/general.h"
 #include "store/form_kit.h"
+#include "store/form_number.h"
 #include "store/transaction.h"
 
 namespace kivar {
@@ -146,7 +147,8 @@ qint64 operandoPeriodoInteres(const LiqInteres& stored, int nroReg)
 int verificadorLiqInteres(const QString& cuit, int nroReg, const LiqInteres& stored)
 {
     return numeroVerificador(Money::fromInt(digitosCuit(cuit)), totalADepositar(stored.interes, stored.recargo),
-                             Money::fromInt(5014), Money::fromInt(operandoPeriodoInteres(stored, nroReg)));
+                             Money::fromInt(formNumberValue(FormNumber::InterestAndSurcharge)),
+                             Money::fromInt(operandoPeriodoInteres(stored, nroReg)));
 }
 
 } // namespace kivar

@@ -3,6 +3,7 @@
 #include "liquidation/liquidation_chain.h"
 #include "liquidation/regime_liquidation_support.h"
 #include "store/form_kit.h"
+#include "store/form_number.h"
 
 namespace kivar {
 
@@ -61,7 +62,7 @@ PrintRequest solicitud5014(DataSession& appDb, DataSession& systemDb, const Emis
 {
     QStringList f;
     encabezado(appDb, systemDb, e, f);
-    f << formula("txtNroForm", QStringLiteral("5014 "));
+    f << formula("txtNroForm", formNumberText(FormNumber::InterestAndSurcharge) + QLatin1Char(' '));
     f << formula("datPeriodo", QStringLiteral("Año : ") + (l.año ? QString::number(*l.año) : QString()) + blancos(17) +
                                    QStringLiteral("Mes: ") + (l.periodo ? QString::number(*l.periodo) : QString()) +
                                    blancos(22) +
@@ -80,7 +81,7 @@ PrintRequest solicitud5014(DataSession& appDb, DataSession& systemDb, const Emis
     formulasFirma(appDb, systemDb, e.cuit, f);
     f << formula("datLiquidacion", QStringLiteral("Liquidación de intereses y recargos"));
     f << formula("datFechaDep", fecha(l.pago));
-    f << formula("txtNForm", QStringLiteral("5014 "));
+    f << formula("txtNForm", formNumberText(FormNumber::InterestAndSurcharge) + QLatin1Char(' '));
     return solicitud("r110", f);
 }
 
@@ -98,7 +99,7 @@ PrintRequest solicitud5015(DataSession& appDb, DataSession& systemDb, const Emis
     f << formula("txtTipoMulta", QStringLiteral("Tipo de multa: ") + textoTipoMulta(m.tipo) + blancos(11) +
                                      QStringLiteral("Fecha de pago : ") + fecha(m.fechaPago));
     encabezado(appDb, systemDb, e, f);
-    f << formula("txtNroForm", QStringLiteral("5015 "));
+    f << formula("txtNroForm", formNumberText(FormNumber::Fine) + QLatin1Char(' '));
     f << formula("txtNroVerif", verificador(verificadorMulta(e.cuit, e.nroReg, m)));
     f << formula("txtCUIT", QStringLiteral("C.U.I.T. : ") + e.cuit);
     f << formula("txtRazon", QStringLiteral("Apellidos y nombres o razón social: ") + e.nombre);
@@ -114,7 +115,7 @@ PrintRequest solicitud5015(DataSession& appDb, DataSession& systemDb, const Emis
     f << formula("datTotalDep", importe);
     formulasFirma(appDb, systemDb, e.cuit, f);
     f << formula("datLiquidacion", QStringLiteral("Liquidación de multas"));
-    f << formula("txtNForm", QStringLiteral("5015 "));
+    f << formula("txtNForm", formNumberText(FormNumber::Fine) + QLatin1Char(' '));
     return solicitud("r111", f);
 }
 

@@ -218,7 +218,7 @@ LiquidacionDeclaracion registrosDeclaracion(RecordsFile& out, RunContext& ctx)
 {
     record03(out, ctx);
     std::optional<LiquidacionDeclaracion> liq;
-    if (ctx.formNumber == 5013) {
+    if (ctx.formNumber == FormNumber::DepositOnly) {
         liq = liquidacionAPresentar(ctx);
     } else {
         // The detail of the declaration's kind is counted as it is written:

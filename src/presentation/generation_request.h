@@ -13,7 +13,7 @@
 namespace kivar {
 
 struct SolicitudGeneracion {
-    int formNumber = 0;
+    std::optional<FormNumber> formNumber;
     QString conceptCode;
     int verificationNumber = 0;
     QString fileStem = QStringLiteral("genTmpAR");

@@ -72,7 +72,10 @@ bool holdsCopy(const QString& path, const QByteArray& header, QFile& source)
     return copy.atEnd();
 }
 
-bool isGenerationOfDeclaration(int formNumber) { return formNumber != 5014 && formNumber != 5015; }
+bool isGenerationOfDeclaration(const std::optional<FormNumber>& formNumber)
+{
+    return !formNumber || isDeclarationForm(*formNumber);
+}
 
 bool yaGenerada(RunContext& ctx)
 {
@@ -264,10 +267,10 @@ bool OutputMedia::holdsDeliveredCopy(const QString& origen, const QString& desti
            holdsCopy(destino, (cabecera(1, 1, cantReg) + QLatin1Char('\n')).toLatin1(), source);
 }
 
-QString nombreArchivoDestino(int verificationNumber, int formNumber)
+QString nombreArchivoDestino(int verificationNumber, FormNumber formNumber)
 {
     return FormatField(verificationNumber, QStringLiteral("NUMERO"), 6, 0) + QLatin1Char('F') +
-           QString::number(formNumber) + QStringLiteral(".dat");
+           formNumberText(formNumber) + QStringLiteral(".dat");
 }
 
 bool viaDisquete(OutputMedia& media, MediaPrompts& prompts, const OutputJob& job, const Volume& drive, RunContext& ctx)

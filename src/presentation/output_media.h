@@ -108,7 +108,7 @@ struct OutputJob {
     qint64 bytesPorDisquete = kBytesPorDisquete;
 };
 
-QString nombreArchivoDestino(int verificationNumber, int formNumber);
+QString nombreArchivoDestino(int verificationNumber, FormNumber formNumber);
 
 // The two routes. On success the declaration is marked as generated (forms
 // other than 5014 and 5015), "El proceso finalizó correctamente." is shown

@@ -26,7 +26,19 @@ PresentationOptions opcionesPresentacion(Money saldo, int año, bool totalCero)
     return o;
 }
 
-int formularioDeOpcion(int option) { return option == 1 ? 5012 : option == 2 ? 5013 : 5011; }
+FormNumber formularioDeOpcion(int option)
+{
+    switch (option) {
+    case 1: return FormNumber::PresentationWithoutDeposit;
+    case 2: return FormNumber::DepositOnly;
+    default: return FormNumber::PresentationAndDeposit;
+    }
+}
+
+int opcionDeFormulario(FormNumber form)
+{
+    return formNumberValue(form) - formNumberValue(FormNumber::PresentationAndDeposit);
+}
 
 QString nombreOpcion(int option)
 {
@@ -43,30 +55,30 @@ LiquidationSummary resumenLiquidacion(const LiquidacionDeclaracion& liq)
     return {liq.liquidacion.saldo, depositar, liq.totalADepositar.isZero()};
 }
 
-int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, int formNumber)
+int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, FormNumber formNumber)
 {
     const QString digits = cuitDigits(cuit);
     return numeroVerificador(Money::fromInt(digits.toLongLong()), Money::fromInt(qint64(año) * 100 + secuencia),
-                             depositar, Money::fromInt(formNumber));
+                             depositar, Money::fromInt(formNumberValue(formNumber)));
 }
 
-SolicitudGeneracion solicitudDeclaracion(const QString& cuit, const DeclarationKey& key, int formNumber,
+SolicitudGeneracion solicitudDeclaracion(const QString& cuit, const DeclarationKey& key, FormNumber formNumber,
                                          Money depositar)
 {
     SolicitudGeneracion s;
     s.formNumber = formNumber;
-    s.conceptCode = QStringLiteral("5010");
+    s.conceptCode = ConceptCode::tax;
     s.verificationNumber = numeroVerificacion(cuit, key.año, key.secuencia, depositar, formNumber);
     return s;
 }
 
-QString formularioNoAdmitido(const PresentationOptions& options, int formNumber)
+QString formularioNoAdmitido(const PresentationOptions& options, FormNumber formNumber)
 {
-    const int option = formNumber - 5011;
+    const int option = opcionDeFormulario(formNumber);
     if (option >= 0 && option < 3 && options.enabled[size_t(option)]) return {};
     const QString nombre = option >= 0 && option < 3 ? nombreOpcion(option) : QString();
     return QStringLiteral("La declaración no admite el formulario %1 (\"%2\"): sólo \"%3\".")
-        .arg(formNumber)
+        .arg(formNumberValue(formNumber))
         .arg(nombre, nombreOpcion(options.selected));
 }
 

@@ -20,9 +20,11 @@ struct PresentationOptions {
 // The options a declaration allows: a negative balance or nothing to deposit
 // leave only "sin depósito"; a declaration before 2000 only "Sólo depósito".
 PresentationOptions opcionesPresentacion(Money saldo, int año, bool totalCero);
-int formularioDeOpcion(int option);
-// Why `options` do not admit form `formNumber` (5011 to 5013); empty when they do.
-QString formularioNoAdmitido(const PresentationOptions& options, int formNumber);
+// The form of option `option` (0 to 2) and the option of a declaration's form.
+FormNumber formularioDeOpcion(int option);
+int opcionDeFormulario(FormNumber form);
+// Why `options` do not admit form `formNumber`; empty when they do.
+QString formularioNoAdmitido(const PresentationOptions& options, FormNumber formNumber);
 QString nombreOpcion(int option);
 
 // The liquidation figures the options window reads for a declaration: the
@@ -38,11 +40,11 @@ LiquidationSummary resumenLiquidacion(const LiquidacionDeclaracion& liq);
 
 // The verification number of a declaration's submission: of its CUIT, its
 // year and sequence, the amount to deposit and the form number.
-int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, int formNumber);
+int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, FormNumber formNumber);
 
 // The generation request of form `formNumber` for the declaration `key` of
 // the agent `cuit`, whose amount to deposit is `depositar`.
-SolicitudGeneracion solicitudDeclaracion(const QString& cuit, const DeclarationKey& key, int formNumber,
+SolicitudGeneracion solicitudDeclaracion(const QString& cuit, const DeclarationKey& key, FormNumber formNumber,
                                          Money depositar);
 
 } // namespace kivar

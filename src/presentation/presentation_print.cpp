@@ -199,7 +199,7 @@ void comunes(Formulas& f, RunContext& ctx)
 
 void cierre(Formulas& f, RunContext& ctx)
 {
-    const QString form = QString::number(ctx.formNumber);
+    const QString form = ctx.formNumber ? formNumberText(*ctx.formNumber) : QString();
     f("txtNroVerif", QStringLiteral("%1").arg(ctx.verificationNumber, 6, 10, QLatin1Char('0')));
     f("txtNroForm", form);
     formulasFirma(ctx.appDb, ctx.systemDb, ctx.agentCuit, f.list);
@@ -259,23 +259,25 @@ PrintRequest solicitudFormulario(RunContext& ctx, int tipoDeDJ, int option)
     return r;
 }
 
-std::variant<Refusal, PrintRequest> solicitudFormularioDeclaracion(RunContext& ctx, int formNumber)
+std::variant<Refusal, PrintRequest> solicitudFormularioDeclaracion(RunContext& ctx, FormNumber formNumber)
 {
     const LiquidationSummary summary = resumenLiquidacion(liquidacionAPresentar(ctx));
     const PresentationOptions options = opcionesPresentacion(summary.saldo, ctx.currentKey.año, summary.totalCero);
     if (const QString no = formularioNoAdmitido(options, formNumber); !no.isEmpty())
         return Refusal(MessageKind::Error, no);
     const int tipoDeDJ = static_cast<int>(tipoLiquidacion(ctx.currentKey));
-    const int option = formNumber - 5011;
+    const int option = opcionDeFormulario(formNumber);
     numerosFormulario(ctx, tipoDeDJ, option);
     return solicitudFormulario(ctx, tipoDeDJ, option);
 }
 
-int formularioDeReporte(const QString& reporte, int tipoDeDJ, int conDeposito)
+std::optional<FormNumber> formularioDeReporte(const QString& reporte, int tipoDeDJ, FormNumber conDeposito)
 {
-    if (reporte.compare(reporteFormulario(tipoDeDJ, 1), Qt::CaseInsensitive) == 0) return 5012;
-    if (reporte.compare(reporteFormulario(tipoDeDJ, 0), Qt::CaseInsensitive) == 0) return conDeposito == 5013 ? 5013 : 5011;
-    return 0;
+    if (reporte.compare(reporteFormulario(tipoDeDJ, 1), Qt::CaseInsensitive) == 0)
+        return FormNumber::PresentationWithoutDeposit;
+    if (reporte.compare(reporteFormulario(tipoDeDJ, 0), Qt::CaseInsensitive) == 0)
+        return conDeposito == FormNumber::DepositOnly ? FormNumber::DepositOnly : FormNumber::PresentationAndDeposit;
+    return std::nullopt;
 }
 
 } // namespace kivar

@@ -33,12 +33,13 @@ PrintRequest solicitudFormulario(RunContext& ctx, int tipoDeDJ, int option);
 // `ctx`, from its stored liquidation, as the presentation options print it:
 // the form and verification numbers set in `ctx`, the request built by
 // solicitudFormulario. A refusal when the liquidation does not admit that form.
-std::variant<Refusal, PrintRequest> solicitudFormularioDeclaracion(RunContext& ctx, int formNumber);
+std::variant<Refusal, PrintRequest> solicitudFormularioDeclaracion(RunContext& ctx, FormNumber formNumber);
 
-// The form number (5011 to 5013) whose report `reporte` ("r1091" to
-// "r1099") is for a declaration liquidated as `tipoDeDJ`; 0 when that report
-// prints no form of such a declaration. "Sólo depósito" (5013) shares its
-// report with 5011: `conDeposito` chooses between them.
-int formularioDeReporte(const QString& reporte, int tipoDeDJ, int conDeposito = 5011);
+// The declaration's form whose report `reporte` ("r1091" to "r1099") is for
+// a declaration liquidated as `tipoDeDJ`; nothing when that report prints no
+// form of such a declaration. "Sólo depósito" shares its report with
+// "Presentación y depósito": `conDeposito` chooses between them.
+std::optional<FormNumber> formularioDeReporte(const QString& reporte, int tipoDeDJ,
+                                              FormNumber conDeposito = FormNumber::PresentationAndDeposit);
 
 } // namespace kivar

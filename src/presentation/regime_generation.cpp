@@ -7,26 +7,27 @@
 namespace kivar {
 
 std::variant<Refusal, SolicitudGeneracion> solicitudRegimen(DataSession& appDb, DataSession& systemDb,
-                                                            const QString& cuit, int formNumber, int nroReg)
+                                                            const QString& cuit, FormNumber formNumber, int nroReg)
 {
     SolicitudGeneracion s;
     s.formNumber = formNumber;
     s.liqNroReg = nroReg;
-    if (formNumber == kFormularioIntereses) {
+    if (formNumber == FormNumber::InterestAndSurcharge) {
         if (auto r = puedeEmitirLiqInteres(appDb, systemDb, cuit, nroReg, false)) return *r;
         const auto l = leerLiqInteres(appDb, cuit, nroReg);
         if (estadoLiqInteres(*l) == 5) return Refusal(MessageKind::Message, GeneracionText::interesEnCero.arg(nroReg));
         s.verificationNumber = verificadorLiqInteres(cuit, nroReg, *l);
-        s.conceptCode = QStringLiteral("5011");
-    } else if (formNumber == kFormularioMulta) {
+        s.conceptCode = ConceptCode::interest;
+    } else if (formNumber == FormNumber::Fine) {
         if (auto r = puedeEmitirMulta(appDb, cuit, nroReg)) return *r;
         const auto m = leerMulta(appDb, cuit, nroReg);
         if (estadoMulta(*m) == 2) return Refusal(MessageKind::Message, GeneracionText::multaEnCero.arg(nroReg));
         s.verificationNumber = verificadorMulta(cuit, nroReg, *m);
-        s.conceptCode = QStringLiteral("5013");
+        s.conceptCode = ConceptCode::fine;
     } else {
         throw Error(DbErrorNumber::General,
-                    QStringLiteral("El formulario %1 no es de una liquidación de régimen.").arg(formNumber));
+                    QStringLiteral("El formulario %1 no es de una liquidación de régimen.")
+                        .arg(formNumberValue(formNumber)));
     }
     return s;
 }

@@ -21,19 +21,12 @@ inline const QString multaEnCero = QStringLiteral("La multa del régimen %1 tien
 // encodes and hands the file to the output window.
 inline const QString kVentanaGeneracion = QStringLiteral("frmReloj");
 
-constexpr int kFormularioIntereses = 5014;
-constexpr int kFormularioMulta = 5015;
-inline bool formularioDeRegimen(int formNumber)
-{
-    return formNumber == kFormularioIntereses || formNumber == kFormularioMulta;
-}
-
 // The generation request for the agent's stored liquidation of regime
 // `nroReg`: form 5014 with concept "5011", or form 5015 with concept "5013",
 // the form's verification number, and `liqNroReg`. Refuses as the windows
 // do: no stored row, both amounts 0 (the window offers no generation then),
 // a total to deposit longer than 11 characters.
 std::variant<Refusal, SolicitudGeneracion> solicitudRegimen(DataSession& appDb, DataSession& systemDb,
-                                                            const QString& cuit, int formNumber, int nroReg);
+                                                            const QString& cuit, FormNumber formNumber, int nroReg);
 
 } // namespace kivar

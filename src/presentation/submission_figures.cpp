@@ -9,7 +9,7 @@ namespace kivar {
 
 DetailRecordTotals totalesRegistroDetalle(RunContext& ctx)
 {
-    return totalesRegistroDetalle(ctx, totalesDeclaracion(ctx.appDb, ctx.currentKey));
+    return totalesRegistroDetalle(ctx, totalesDetalle(ctx.appDb, tablaDe(ctx.currentKey.retencion), ctx.currentKey));
 }
 
 DetailRecordTotals totalesRegistroDetalle(RunContext& ctx, const TotalesDetalle& detalle)

@@ -13,8 +13,6 @@ namespace {
 
 using FormKit::Lookup;
 
-bool isDeclarationForm(int form) { return form >= 5011 && form <= 5013; }
-
 Condition liquidationCondition(const RunContext& ctx)
 {
     return {QStringLiteral("cuit=? and nroReg=?"), {ctx.agentCuit, ctx.liqNroReg}};
@@ -36,22 +34,23 @@ int period(int año, int mes) { return año * 100 + mes; }
 void record01(RecordsFile& out, RunContext& ctx, const Record& liq)
 {
     int per = 0, secuencia = 0;
-    if (isDeclarationForm(ctx.formNumber)) {
+    const FormNumber form = *ctx.formNumber;
+    if (isDeclarationForm(form)) {
         per = period(ctx.currentKey.año, ctx.currentKey.periodo);
         secuencia = ctx.currentKey.secuencia;
-    } else if (ctx.formNumber == 5014) {
+    } else if (form == FormNumber::InterestAndSurcharge) {
         per = period(liq.value("año").toInt(), liq.value("periodo").toInt());
     } else {
         per = period(liq.value("año").toInt(), liq.value("mes").toInt());
     }
     out.line("01")
-        .num(ctx.formNumber, 4)
+        .num(formNumberValue(form), 4)
         .lit("00100")
         .num(KIVAR_VERSION_PATCH, 2)
         .cuit(ctx.agentCuit)
         .lit("00")
         .lit(ctx.conceptCode)
-        .lit(ctx.formNumber == 5015 ? "108" : "019")
+        .lit(form == FormNumber::Fine ? "108" : "019")
         .num(per, 6)
         .lit("000")
         .num(secuencia, 2)
@@ -141,7 +140,7 @@ void record13(RecordsFile& out, const Record& a)
         .end();
 }
 
-void record98(RecordsFile& out, const char* conceptCode, const char* taxCode, Money amount, const QString& what)
+void record98(RecordsFile& out, const QString& conceptCode, const char* taxCode, Money amount, const QString& what)
 {
     out.line("98").lit(conceptCode).lit(taxCode).amount(amount, 13, 2, what).end();
 }
@@ -153,9 +152,9 @@ void records98(RecordsFile& out, const LiquidacionDeclaracion& liq)
 {
     const Liquidacion& l = liq.liquidacion;
     const Liquidacion q1 = liq.primeraQuincena.value_or(Liquidacion{});
-    record98(out, "5010", "019", trunc1(q1.saldo + l.saldo), QStringLiteral("el impuesto de ambas quincenas"));
-    record98(out, "5011", "019", q1.interes + l.interes, QStringLiteral("el interés"));
-    record98(out, "5012", "019", q1.montoRecargo + l.montoRecargo, QStringLiteral("el recargo"));
+    record98(out, ConceptCode::tax, "019", trunc1(q1.saldo + l.saldo), QStringLiteral("el impuesto de ambas quincenas"));
+    record98(out, ConceptCode::interest, "019", q1.interes + l.interes, QStringLiteral("el interés"));
+    record98(out, ConceptCode::surcharge, "019", q1.montoRecargo + l.montoRecargo, QStringLiteral("el recargo"));
 }
 
 } // namespace
@@ -168,9 +167,8 @@ Recordset buscarDomicilio(RunContext& ctx)
 
 int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& keepAlive)
 {
-    const int form = ctx.formNumber;
-    if (!isDeclarationForm(form) && form != 5014 && form != 5015)
-        stopGeneration(QStringLiteral("El formulario %1 no es un formulario de presentación.").arg(form));
+    if (!ctx.formNumber) stopGeneration(QStringLiteral("No se eligió el formulario a generar."));
+    const FormNumber form = *ctx.formNumber;
     if (isDeclarationForm(form) && !ctx.currentKey.isValid())
         stopGeneration(QStringLiteral("No hay una declaración jurada elegida para generar el archivo."));
 
@@ -184,13 +182,13 @@ int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& kee
                                                   "Ingréselos en los datos del agente.").arg(ctx.agentCuit));
     Record liq;
     LiqInteres interes;
-    if (form == 5014) {
+    if (form == FormNumber::InterestAndSurcharge) {
         liq = firstRow(ctx.appDb, QStringLiteral("liqIntereses"), liquidationCondition(ctx),
                        QStringLiteral("No se encontró la liquidación de intereses del régimen %1.").arg(ctx.liqNroReg));
         interes = *leerLiqInteres(ctx.appDb, ctx.agentCuit, ctx.liqNroReg);
     }
     const CifrasLiqInteres cifras = cifrasLiqInteres(interes);
-    if (form == 5015)
+    if (form == FormNumber::Fine)
         liq = firstRow(ctx.appDb, QStringLiteral("liqMulta"), liquidationCondition(ctx),
                        QStringLiteral("No se encontró la liquidación de multa del régimen %1.").arg(ctx.liqNroReg));
     if (isDeclarationForm(form)) exigirLiquidacionGuardada(ctx);
@@ -199,23 +197,27 @@ int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& kee
     std::optional<LiquidacionDeclaracion> x;
     record01(out, ctx, liq);
     record02(out, ctx, signer);
-    if (form == 5015) {
+    if (form == FormNumber::Fine) {
         record11(out, ctx, liq);
-    } else if (form == 5014) {
+    } else if (form == FormNumber::InterestAndSurcharge) {
         record12(out, ctx, interes, cifras);
     } else {
         x = registrosDeclaracion(out, ctx);
     }
     record13(out, address.record(0));
-    if (form == 5011 || form == 5013) {
+    if (form == FormNumber::PresentationAndDeposit || form == FormNumber::DepositOnly) {
         records98(out, *x);
-    } else if (form == 5014) {
-        record98(out, "5011", "019", cifras.interes, QStringLiteral("el interés"));
-        record98(out, "5012", "019", cifras.recargo, QStringLiteral("el recargo"));
-    } else if (form == 5015) {
+    } else if (form == FormNumber::InterestAndSurcharge) {
+        record98(out, ConceptCode::interest, "019", cifras.interes, QStringLiteral("el interés"));
+        record98(out, ConceptCode::surcharge, "019", cifras.recargo, QStringLiteral("el recargo"));
+    } else if (form == FormNumber::Fine) {
         const Money importe = liq.value("importe").value<Money>();
-        if (importe.isNegative()) record98(out, "5013", "108", importe, QStringLiteral("el importe de la multa"));
-        out.line("98").lit("5013108").formatted(formatMask(importe, QStringLiteral("#,###,##0.00")), "NUMERO", 13, 2).end();
+        if (importe.isNegative()) record98(out, ConceptCode::fine, "108", importe, QStringLiteral("el importe de la multa"));
+        out.line("98")
+            .lit(ConceptCode::fine)
+            .lit("108")
+            .formatted(formatMask(importe, QStringLiteral("#,###,##0.00")), "NUMERO", 13, 2)
+            .end();
     }
     return out.finish();
 }

@@ -3,12 +3,14 @@
 // connections, the current declaration and the generation request.
 
 #include "store/declaration_key.h"
+#include "store/form_number.h"
 #include "store/data_session.h"
 #include "shell/form_launcher.h"
 #include "store/notifier.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 namespace kivar {
 
@@ -34,7 +36,7 @@ struct RunContext {
     QString currentKind;  // "ret" or "per"
 
     // The generation request, written by whoever starts a generation.
-    int formNumber = 0;
+    std::optional<FormNumber> formNumber;
     QString conceptCode;
     int verificationNumber = 0;
     QString fileStem;

@@ -57,21 +57,7 @@ DbError retold(const Error& e, const QString& work, const QString& shown)
 void copyInto(const RegularFile& in, const QString& from, const QString& to, const QString& shownAs)
 {
     try {
-        CheckedFile out(to);
-        out.create();
-        QByteArray buffer(1 << 20, Qt::Uninitialized);
-        for (;;) {
-            const ssize_t got = ::read(in.fd(), buffer.data(), size_t(buffer.size()));
-            if (got < 0 && errno == EINTR) continue;
-            if (got < 0)
-                throw DbError(DbErrorNumber::General,
-                              QStringLiteral("No se pudo leer el archivo %1: %2.").arg(native(from), writeFailureCause(errno)));
-            if (got == 0) break;
-            out.append(QByteArrayView(buffer.constData(), got));
-        }
-        if (out.written() != in.size())
-            throw DbError(DbErrorNumber::General, QStringLiteral("El archivo %1 cambió mientras se copiaba.").arg(native(from)));
-        out.commit();
+        copyWholeFile(in, from, to);
     } catch (const WriteFailure& e) {
         throw retold(e, to, shownAs);
     }

@@ -1,6 +1,7 @@
 #include "store/checked_file.h"
 
 #include "store/engine_error.h"
+#include "store/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,7 @@ namespace kivar {
 namespace {
 
 constexpr mode_t kOwnerOnly = 0600;
-constexpr qint64 kCopyChunk = 1 << 16;
+constexpr qint64 kCopyChunk = 1 << 20;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -181,27 +182,29 @@ void writeWholeFile(const QString& path, QByteArrayView bytes, Existing existing
     file.commit();
 }
 
-void copyWholeFile(const QString& from, const QString& to, Existing existing)
+void copyWholeFile(const RegularFile& source, const QString& from, const QString& to, Existing existing)
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly))
-        throw Error(DbErrorNumber::General,
-                    QStringLiteral("No se pudo leer el archivo %1: %2.").arg(native(from), source.errorString()));
     CheckedFile file(to, existing);
     file.create();
     QByteArray buffer(kCopyChunk, Qt::Uninitialized);
     for (;;) {
-        const qint64 got = source.read(buffer.data(), buffer.size());
+        const ssize_t got = ::read(source.fd(), buffer.data(), size_t(buffer.size()));
+        if (got < 0 && errno == EINTR) continue;
         if (got < 0)
-            throw Error(DbErrorNumber::General,
-                        QStringLiteral("No se pudo leer el archivo %1: %2.").arg(native(from), source.errorString()));
+            throw DbError(DbErrorNumber::General,
+                        QStringLiteral("No se pudo leer el archivo %1: %2.").arg(native(from), writeFailureCause(errno)));
         if (got == 0) break;
         file.append(QByteArrayView(buffer.constData(), got));
     }
     if (file.written() != source.size())
-        throw Error(DbErrorNumber::General,
+        throw DbError(DbErrorNumber::General,
                     QStringLiteral("El archivo %1 cambió mientras se copiaba.").arg(native(from)));
     file.commit();
+}
+
+void copyWholeFile(const QString& from, const QString& to, Existing existing)
+{
+    copyWholeFile(RegularFile(from), from, to, existing);
 }
 
 } // namespace kivar

@@ -18,6 +18,8 @@
 
 namespace kivar {
 
+class RegularFile;
+
 // A file that could not be written whole.
 class WriteFailure : public Error {
 public:
@@ -94,7 +96,11 @@ private:
 void writeWholeFile(const QString& path, QByteArrayView bytes, Existing existing = Existing::Refuse);
 
 // Copies the file `from` as `to` (see CheckedFile). Throws WriteFailure, or
-// Error naming `from` when it cannot be read.
+// Error naming `from` when it is not a regular file (a link, a pipe, a
+// device...: see RegularFile) or cannot be read.
 void copyWholeFile(const QString& from, const QString& to, Existing existing = Existing::Refuse);
+// The same from `source`, already open; `from` is its name in messages.
+void copyWholeFile(const RegularFile& source, const QString& from, const QString& to,
+                   Existing existing = Existing::Refuse);
 
 } // namespace kivar

@@ -171,6 +171,8 @@ TEST_F(BatchSubmission, RegimeLiquidationRefusalsLeaveNothing)
     EXPECT_EQ(run(regime("5014") + QStringList{"--kind", "ret"}), 2);
     EXPECT_EQ(run(regime("5015") + QStringList{"--year", "2001"}), 2);
     EXPECT_EQ(run({"submission", kCuit, "--form", "5014", "--out", outDir}), 2);
+    // Only the numbers of the five forms.
+    for (const char* form : {"5010", "5016"}) EXPECT_EQ(run(regime(form)), 2) << form;
     EXPECT_FALSE(generated());
 }
 

@@ -1,5 +1,6 @@
 #include "presentation/submission_encoding.h"
 #include "store/db_error.h"
+#include "support/file_contents.h"
 #include "support/run_program.h"
 
 #include <QDir>
@@ -11,15 +12,10 @@
 #include <unistd.h>
 
 using namespace kivar;
+using kivar::test::fileContents;
 using kivar::test::ProgramRun;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void writeFile(const QString& path, const QByteArray& data)
 {
@@ -53,24 +49,24 @@ TEST_F(Brenx, EncodesKeepingTheHeaderDecodesBackAndIsDeterministic)
     writeFile(path("in"), header + sampleRecords());
     ASSERT_EQ(brenx({"/E", path("in"), path("a")}), 0);
     ASSERT_EQ(brenx({"/E", path("in"), path("b")}), 0);
-    const QByteArray a = readFile(path("a"));
-    EXPECT_EQ(a, readFile(path("b")));
+    const QByteArray a = fileContents(path("a"));
+    EXPECT_EQ(a, fileContents(path("b")));
     EXPECT_TRUE(a.startsWith(header + "BRX1"));
     EXPECT_FALSE(a.contains(sampleRecords().left(30)));  // the records do not travel in the clear
 
     ASSERT_EQ(brenx({"/D", path("a"), path("back")}), 0);
-    EXPECT_EQ(readFile(path("back")), header + sampleRecords());
+    EXPECT_EQ(fileContents(path("back")), header + sampleRecords());
     // The .dat form: the block alone, without the header line.
     writeFile(path("dat"), a.mid(header.size()));
     ASSERT_EQ(brenx({"/D", path("dat"), path("records")}), 0);
-    EXPECT_EQ(readFile(path("records")), sampleRecords());
+    EXPECT_EQ(fileContents(path("records")), sampleRecords());
 }
 
 TEST_F(Brenx, RefusesDamagedInputAndLeavesTheOutputAlone)
 {
     writeFile(path("in"), "HEAD10 01 01 000040\n" + sampleRecords());
     ASSERT_EQ(brenx({"/E", path("in"), path("enc")}), 0);
-    const QByteArray good = readFile(path("enc"));
+    const QByteArray good = fileContents(path("enc"));
     QByteArray flipped = good;
     flipped[flipped.size() - 7] = char(flipped[flipped.size() - 7] ^ 0x01);
     const QList<QPair<const char*, QByteArray>> damaged = {
@@ -84,7 +80,7 @@ TEST_F(Brenx, RefusesDamagedInputAndLeavesTheOutputAlone)
         writeFile(path("bad"), bytes);
         writeFile(path("out"), "previous");
         EXPECT_EQ(brenx({"/D", path("bad"), path("out")}), 4) << what;
-        EXPECT_EQ(readFile(path("out")), "previous") << what;
+        EXPECT_EQ(fileContents(path("out")), "previous") << what;
     }
     writeFile(path("nohead"), "no line feed at all");
     EXPECT_EQ(brenx({"/E", path("nohead"), path("x")}), 4);
@@ -117,7 +113,7 @@ TEST_F(Brenx, ReadsAndReplacesOnlyRegularFiles)
         EXPECT_EQ(r.exitCode, 3) << out;
         EXPECT_TRUE(r.err.contains("no es un archivo regular")) << r.err.toStdString();
     }
-    EXPECT_EQ(readFile(path("target")), "kept");
+    EXPECT_EQ(fileContents(path("target")), "kept");
     EXPECT_TRUE(QFileInfo(path("link")).isSymLink());
     EXPECT_FALSE(QFile::exists(path("nowhere")));
     EXPECT_TRUE(QFileInfo(path("null")).isSymLink());
@@ -125,7 +121,7 @@ TEST_F(Brenx, ReadsAndReplacesOnlyRegularFiles)
     // A regular file is replaced as before.
     writeFile(path("out"), "previous");
     EXPECT_EQ(brenx({"/D", path("enc"), path("out")}), 0);
-    EXPECT_EQ(readFile(path("out")), "HEAD10 01 01 000040\n" + sampleRecords());
+    EXPECT_EQ(fileContents(path("out")), "HEAD10 01 01 000040\n" + sampleRecords());
 }
 
 TEST(EncodingHeader, IsTheVolumeHeaderOfOneVolume)
@@ -157,7 +153,7 @@ TEST_F(Encoding, RecordsGoThroughTheEncoderAndComeBackWhole)
     EXPECT_EQ(leftOver(), QStringList{"genTmpAR.dat"});
     QTemporaryDir out;
     ASSERT_EQ(test::runProgram("brenx", {"/D", files.encoded(), out.filePath("r")}, {}).exitCode, 0);
-    EXPECT_EQ(readFile(out.filePath("r")), sampleRecords());
+    EXPECT_EQ(fileContents(out.filePath("r")), sampleRecords());
 }
 
 TEST_F(Encoding, TheWindowKeepsBeingServedWhileTheEncoderRuns)
@@ -203,8 +199,8 @@ TEST_F(Encoding, NineHundredNinetyNineThousandNineHundredNinetyNineRecordsAreThe
     const QString copying = fakeEncoder("head -n 1 \"$2\" > '" + header.toUtf8() + "'; cp \"$2\" \"$3\"");
     writeFile(files.records(), sampleRecords());
     codificarArchivo(files, 999999, copying);
-    EXPECT_EQ(readFile(header), "HEAD10 01 01 999999\n");
-    EXPECT_EQ(readFile(files.encoded()), sampleRecords());
+    EXPECT_EQ(fileContents(header), "HEAD10 01 01 999999\n");
+    EXPECT_EQ(fileContents(files.encoded()), sampleRecords());
     EXPECT_EQ(leftOver(), QStringList{"genTmpAR.dat"});
     QFile::remove(files.encoded());
     writeFile(files.records(), sampleRecords());
@@ -226,7 +222,7 @@ TEST_F(Encoding, HeaderRemovalDropsExactlyTheHeaderBytes)
         writeFile(files.encoderOutput(), header.toLatin1() + '\n' + rest);
         writeFile(files.encoded(), "from an earlier generation");
         copiarSinCabecera(files.encoderOutput(), files.encoded(), header);
-        EXPECT_EQ(readFile(files.encoded()), rest);
+        EXPECT_EQ(fileContents(files.encoded()), rest);
         EXPECT_FALSE(QFile::exists(files.encoderOutput()));
     }
 }
@@ -237,12 +233,12 @@ TEST_F(Encoding, DecodeRefusesEveryFlippedByteHeaderIncluded)
     writeFile(files.records(), records);
     codificarArchivo(files, 3);
     // The file as the transfer route delivers it: its volume header, then the block.
-    const QByteArray good = cabeceraArchivo(3).toLatin1() + '\n' + readFile(files.encoded());
+    const QByteArray good = cabeceraArchivo(3).toLatin1() + '\n' + fileContents(files.encoded());
     QTemporaryDir work;
     const QString dat = work.filePath("envio.dat"), out = work.filePath("registros.txt");
     writeFile(dat, good);
     decodificarArchivo(dat, out);
-    ASSERT_EQ(readFile(out), records);
+    ASSERT_EQ(fileContents(out), records);
     QFile::remove(out);
 
     const auto refused = [&](const QByteArray& bytes) {

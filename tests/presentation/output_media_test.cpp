@@ -4,6 +4,7 @@
 #include "support/small_disk.h"
 #include "store/declaration_key.h"
 #include "store/form_kit.h"
+#include "support/file_contents.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,6 @@ using namespace kivar;
 using namespace kivar::test;
 
 namespace {
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 QByteArray pattern(qint64 size)
 {
@@ -106,14 +101,14 @@ TEST(OutputMessages, ByErrorNumber)
         {75, "75: Error de grabación."},
     };
     for (const auto& [n, text] : cases) EXPECT_EQ(mensajeError(n), QString::fromUtf8(text)) << n;
-    EXPECT_EQ(nombreArchivoDestino(4512, 5011), "004512F5011.dat");
+    EXPECT_EQ(nombreArchivoDestino(4512, FormNumber::PresentationAndDeposit), "004512F5011.dat");
 }
 
 TEST_F(OutputMediaTest, OneVolumeHoldsTheHeaderAndTheWholeFile)
 {
     makeSource(1000000);
     ASSERT_EQ(copier.MVolCopy(source, "004512F5011.dat", stick, kBytesPorDisquete, 12), 0);
-    EXPECT_EQ(readFile(stick.root + "/004512F5011.dat"), "HEAD10 01 01 000012\n" + pattern(1000000));
+    EXPECT_EQ(fileContents(stick.root + "/004512F5011.dat"), "HEAD10 01 01 000012\n" + pattern(1000000));
     EXPECT_EQ(prompts.asked, QStringList{"Por favor inserte el disquete 1 de 1 en la unidad USB"});
     EXPECT_EQ(progress.last(), 100);
     EXPECT_EQ(QDir(stick.root).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -132,7 +127,7 @@ TEST_F(OutputMediaTest, ThreeVolumesEachWithinTheCapacityAndTogetherTheFile)
     QByteArray joined;
     const QList<qint64> sizes = {1400000, 1400000, 60};
     for (int i = 0; i < 3; ++i) {
-        const QByteArray v = readFile(kept[i] + "/x.dat");
+        const QByteArray v = fileContents(kept[i] + "/x.dat");
         EXPECT_EQ(v.size(), sizes[i]);
         EXPECT_EQ(v.left(20), QStringLiteral("HEAD10 %1 03 000077\n").arg(i + 1, 2, 10, QChar('0')).toLatin1());
         joined += v.mid(20);
@@ -149,7 +144,7 @@ TEST_F(OutputMediaTest, CancelAtVolumeTwoKeepsVolumeOne)
     QString first;
     prompts.onQuestion = [&](const QString& m) { if (m.contains("disquete 2 de 3")) first = takeOut(1); };
     EXPECT_EQ(copier.MVolCopy(source, "x.dat", stick, kBytesPorDisquete, 1), -1);
-    EXPECT_EQ(readFile(first + "/x.dat").size(), 1400000);
+    EXPECT_EQ(fileContents(first + "/x.dat").size(), 1400000);
     EXPECT_TRUE(QDir(stick.root).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -157,10 +152,10 @@ TEST_F(OutputMediaTest, AVolumeRefusesAnExistingFileOrTooLittleSpace)
 {
     makeSource(5000);
     QFile::copy(source, stick.root + "/x.dat");
-    const QByteArray before = readFile(stick.root + "/x.dat");
+    const QByteArray before = fileContents(stick.root + "/x.dat");
     EXPECT_EQ(copier.MVolCopy(source, "x.dat", stick, kBytesPorDisquete, 1), -1);
     EXPECT_EQ(prompts.messages, QStringList{"El archivo ya existe en la unidad destino. Por favor seleccione otro destino."});
-    EXPECT_EQ(readFile(stick.root + "/x.dat"), before);
+    EXPECT_EQ(fileContents(stick.root + "/x.dat"), before);
 
     volumes.capacity = 5000 + 5010;  // the old file leaves 5010 bytes: not enough for 5020
     prompts.answers = {true, true, false};
@@ -179,14 +174,14 @@ TEST_F(OutputMediaTest, AMissingVolumeCanBeRetriedOnceInserted)
     };
     ASSERT_EQ(copier.MVolCopy(source, "x.dat", stick, kBytesPorDisquete, 3), 0);
     EXPECT_TRUE(prompts.asked.contains("Disquete no insertado o defectuoso."));
-    EXPECT_EQ(readFile(stick.root + "/x.dat").size(), 3020);
+    EXPECT_EQ(fileContents(stick.root + "/x.dat").size(), 3020);
 }
 
 TEST_F(OutputMediaTest, TransferMarksTheDeclarationOnlyWhenTheCopyIsDone)
 {
     addDeclaration();
     makeSource(2500);
-    ctx.formNumber = 5011;
+    ctx.formNumber = FormNumber::PresentationAndDeposit;
     const QString folder = media.filePath("envio");
     QDir().mkpath(folder);
     OutputJob job{source, "004512F5011.dat", 9};
@@ -197,12 +192,12 @@ TEST_F(OutputMediaTest, TransferMarksTheDeclarationOnlyWhenTheCopyIsDone)
     QFile::copy(source, folder + "/004512F5011.dat");
     EXPECT_FALSE(viaInternet(copier, prompts, job, folder, ctx));
     EXPECT_FALSE(generated());
-    EXPECT_EQ(readFile(folder + "/004512F5011.dat"), pattern(2500));
+    EXPECT_EQ(fileContents(folder + "/004512F5011.dat"), pattern(2500));
 
     QFile::remove(folder + "/004512F5011.dat");
     ASSERT_TRUE(viaInternet(copier, prompts, job, folder, ctx));
     EXPECT_TRUE(generated());
-    EXPECT_EQ(readFile(folder + "/004512F5011.dat"), "HEAD10 01 01 000009\n" + pattern(2500));
+    EXPECT_EQ(fileContents(folder + "/004512F5011.dat"), "HEAD10 01 01 000009\n" + pattern(2500));
     EXPECT_EQ(prompts.messages.last(), "El proceso finalizó correctamente.\nArchivo escrito: " + folder + "/004512F5011.dat");
     EXPECT_EQ(progress.mid(progress.size() - 2), (QList<int>{100, 0}));
 }
@@ -211,15 +206,15 @@ TEST_F(OutputMediaTest, InterestAndFineSubmissionsNeverMarkADeclaration)
 {
     addDeclaration();
     makeSource(100);
-    for (int form : {5014, 5015}) {
+    for (FormNumber form : {FormNumber::InterestAndSurcharge, FormNumber::Fine}) {
         ctx.formNumber = form;
-        const Volume v{"USB", media.filePath(QString::number(form))};
+        const Volume v{"USB", media.filePath(formNumberText(form))};
         QDir().mkpath(v.root);
         ASSERT_TRUE(viaDisquete(copier, prompts, OutputJob{source, "f.dat", 3}, v, ctx));
         ASSERT_TRUE(viaInternet(copier, prompts, OutputJob{source, "g.dat", 3}, v.root, ctx));
-        EXPECT_FALSE(generated()) << form;
+        EXPECT_FALSE(generated()) << formNumberValue(form);
     }
-    ctx.formNumber = 5013;
+    ctx.formNumber = FormNumber::DepositOnly;
     ASSERT_TRUE(viaDisquete(copier, prompts, OutputJob{source, "h.dat", 3}, stick, ctx));
     EXPECT_TRUE(generated());
 }
@@ -256,7 +251,7 @@ TEST_F(OutputMediaTest, AVolumeThatFailsWhileWrittenIsToldAndHoldsNothingUntilRe
         const mode_t old = ::umask(022);
         EXPECT_EQ(copier.MVolCopy(source, "x.dat", v, kBytesPorDisquete, 1), 0);
         ::umask(old);
-        EXPECT_EQ(readFile(v.root + "/x.dat"), "HEAD10 01 01 000001\n" + pattern(20000));
+        EXPECT_EQ(fileContents(v.root + "/x.dat"), "HEAD10 01 01 000001\n" + pattern(20000));
         EXPECT_EQ(QFile::permissions(v.root + "/x.dat"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         EXPECT_EQ(disk.entries(), QStringList{"x.dat"});
     }

@@ -28,9 +28,9 @@ TEST(PresentationOptions, TheBalanceTheYearAndANothingToDepositChooseTheForms)
         EXPECT_EQ(o.enabled, c.enabled) << c.what;
         EXPECT_EQ(o.selected, c.selected) << c.what;
     }
-    EXPECT_EQ(formularioDeOpcion(0), 5011);
-    EXPECT_EQ(formularioDeOpcion(1), 5012);
-    EXPECT_EQ(formularioDeOpcion(2), 5013);
+    EXPECT_EQ(formularioDeOpcion(0), FormNumber::PresentationAndDeposit);
+    EXPECT_EQ(formularioDeOpcion(1), FormNumber::PresentationWithoutDeposit);
+    EXPECT_EQ(formularioDeOpcion(2), FormNumber::DepositOnly);
 }
 
 TEST(PresentationOptions, TheAmountToDepositOfASecondFortnightIsItsFirstFortnights)

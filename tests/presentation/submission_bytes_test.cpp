@@ -72,10 +72,10 @@ TEST_F(SubmissionBytes, EveryFormAsKept)
     q1.setValue("coefManualQ1", true);
     q1.setValue("vencManualQ1", true);
     storeLiquidation(QDate(2001, 6, 5), QDate(2001, 7, 20), "1.0234", q1);
-    ctx.formNumber = 5011;
+    ctx.formNumber = FormNumber::PresentationAndDeposit;
     ctx.verificationNumber = 987654;
     EXPECT_EQ(written("ret_q2_5011.txt"), kept("ret_q2_5011.txt"));
-    ctx.formNumber = 5013;
+    ctx.formNumber = FormNumber::DepositOnly;
     EXPECT_EQ(written("ret_q2_5013.txt"), kept("ret_q2_5013.txt"));
 
     // A monthly perception declaration with negative bases and amounts, a
@@ -87,18 +87,18 @@ TEST_F(SubmissionBytes, EveryFormAsKept)
     addRow("totalesPer", decl, {{"compensacion", QVariant::fromValue(money("3.00"))}});
     addPayment(decl, 1, money("100.00"));
     storeLiquidation(QDate(2001, 7, 15), QDate(2001, 7, 1), "1");
-    ctx.formNumber = 5012;
+    ctx.formNumber = FormNumber::PresentationWithoutDeposit;
     ctx.verificationNumber = 1;
     EXPECT_EQ(written("per_month_5012.txt"), kept("per_month_5012.txt"));
 
     // The liquidations kept per regime.
     ctx.liqNroReg = kMensual;
     storeInterest("10.56", "2.30");
-    ctx.formNumber = 5014;
+    ctx.formNumber = FormNumber::InterestAndSurcharge;
     ctx.conceptCode = "5011";
     EXPECT_EQ(written("interest_5014.txt"), kept("interest_5014.txt"));
     storeFine("1234.50", {{"caract", 12}, {"nroExp", 345}, {"añoExp", 2001}, {"doble", "Ab"}});
-    ctx.formNumber = 5015;
+    ctx.formNumber = FormNumber::Fine;
     ctx.conceptCode = "5013";
     EXPECT_EQ(written("fine_5015.txt"), kept("fine_5015.txt"));
 }

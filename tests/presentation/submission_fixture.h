@@ -33,7 +33,7 @@ struct SubmissionFixture : DeclarationFixture {
                                           {"tipoDoc", 2}, {"nroDoc", "20-12345678-6"}});
         for (auto [hasta, pct] : {std::pair{15, "5"}, {30, "10"}, {60, "15"}, {180, "27.5"}, {0, "30"}})
             ctx.systemDb.Insert("recargo", {{"hasta", hasta}, {"recargo", QVariant::fromValue(*Coefficient::parsePlain(pct))}});
-        ctx.formNumber = 5011;
+        ctx.formNumber = FormNumber::PresentationAndDeposit;
         ctx.conceptCode = "5010";
         ctx.verificationNumber = 4512;
         ctx.fileStem = "genTmpAR";

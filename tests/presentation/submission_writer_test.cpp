@@ -98,17 +98,17 @@ TEST_F(SubmissionWriter, EachFormWritesItsOwnRecords)
 {
     monthly();
     const struct {
-        int form;
+        FormNumber form;
         QStringList types;
     } cases[] = {
-        {5012, {"01", "02", "03", "04", "04", "06", "08", "09", "10", "13"}},
-        {5013, {"01", "02", "03", "08", "09", "10", "13", "98", "98", "98"}},
+        {FormNumber::PresentationWithoutDeposit, {"01", "02", "03", "04", "04", "06", "08", "09", "10", "13"}},
+        {FormNumber::DepositOnly, {"01", "02", "03", "08", "09", "10", "13", "98", "98", "98"}},
     };
     for (const auto& c : cases) {
         ctx.formNumber = c.form;
         const QStringList r = write();
-        EXPECT_EQ(types(r), c.types) << c.form;
-        EXPECT_EQ(r[0].mid(2, 4), QString::number(c.form));
+        EXPECT_EQ(types(r), c.types) << formNumberValue(c.form);
+        EXPECT_EQ(r[0].mid(2, 4), QString::number(formNumberValue(c.form)));
     }
 }
 
@@ -133,7 +133,7 @@ TEST_F(SubmissionWriter, PerceptionSignsTravelInTheirIndicators)
     addPerception(3, QDate(2001, 5, 5), QVariant::fromValue(money("300.00")), QVariant::fromValue(money("-5.00")));
     addPerception(4, QDate(2001, 5, 6), QVariant::fromValue(money("-200.00")), QVariant::fromValue(money("7.00")));
     storeLiquidation(QDate(2001, 6, 15), QDate(2001, 6, 10), "1");
-    ctx.formNumber = 5012;
+    ctx.formNumber = FormNumber::PresentationWithoutDeposit;
     const QStringList r = write();
     EXPECT_EQ(types(r), (QStringList{"01", "02", "03", "05", "05", "05", "05", "07", "10", "13"}));
     EXPECT_EQ(r[2].mid(2 + 1 + 2 + 4 + 2, 1), "2");  // a perception declaration
@@ -150,13 +150,13 @@ TEST_F(SubmissionWriter, ANegativeBalanceZeroesTheUpdateAndCannotReachAnUnsigned
     addRetention(1, QDate(2001, 5, 3), "10.00");
     addPayment(decl, 1, money("25.00"));
     storeLiquidation(QDate(2001, 6, 15), QDate(2001, 9, 1), "1.5");
-    ctx.formNumber = 5012;
+    ctx.formNumber = FormNumber::PresentationWithoutDeposit;
     const QString r10 = record(write(), "10");
     // D = -15,00 with its indicator; K kept; I, U, R, G, B, W all zero.
     EXPECT_EQ(r10.mid(2, 61), "0" "000001000" "000002500" "1" "000001500" "20010615" "20010901" "0000000150000000");
     EXPECT_EQ(r10.mid(63, 44), "00000000" "00000000" "00" "00000000" "00000000" "00000000" "0" "1");
     // Forms that carry record 98 would file the tax as a positive amount: refused.
-    ctx.formNumber = 5011;
+    ctx.formNumber = FormNumber::PresentationAndDeposit;
     const QString refused = stopped();
     EXPECT_TRUE(refused.contains("el impuesto de ambas quincenas (registro 98) es negativo (-15,00)")) << refused.toStdString();
 }
@@ -181,7 +181,7 @@ TEST_F(SubmissionWriter, SecondFortnightWithAnOverpaidFirstHalfCarriesTheRetenti
         q1.setValue("coefManualQ1", true);
         q1.setValue("vencManualQ1", false);
         storeLiquidation(QDate(2001, 6, 5), QDate(2001, 6, 1), "1", q1);
-        ctx.formNumber = 5011;
+        ctx.formNumber = FormNumber::PresentationAndDeposit;
         const QStringList r = write();
         const QString r10 = record(r, "10");
         // S = days 16 on: 300,00; D = 300,00; on time, so U = 300,0 = B; nothing owed for days 1-15, so W = B.
@@ -265,7 +265,7 @@ TEST_F(SubmissionWriter, StopsWithoutAddressSignerOrLiquidationAndLeavesNoFile)
 TEST_F(SubmissionWriter, StoredDetailThatCannotTravelStopsTheGenerationNamingTheField)
 {
     monthly();
-    ctx.formNumber = 5012;
+    ctx.formNumber = FormNumber::PresentationWithoutDeposit;
     const struct {
         const char* set;
         const char* message;
@@ -291,7 +291,7 @@ TEST_F(SubmissionWriter, StoredDetailThatCannotTravelStopsTheGenerationNamingThe
 TEST_F(SubmissionWriter, InterestLiquidationRecord12FieldByField)
 {
     ctx.liqNroReg = kMensual;
-    ctx.formNumber = 5014;
+    ctx.formNumber = FormNumber::InterestAndSurcharge;
     ctx.conceptCode = "5011";
     storeInterest("12.34", "5.60");
     QStringList r = write();
@@ -315,7 +315,7 @@ TEST_F(SubmissionWriter, InterestLiquidationRecord12FieldByField)
 TEST_F(SubmissionWriter, FineRecord11FieldByField)
 {
     ctx.liqNroReg = kMensual;
-    ctx.formNumber = 5015;
+    ctx.formNumber = FormNumber::Fine;
     ctx.conceptCode = "5013";
     storeFine("1234.50");
     QStringList r = write();

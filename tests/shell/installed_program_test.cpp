@@ -2,6 +2,7 @@
 // tree: kivar-batch creates an installation from it and kivar starts on it.
 
 #include "support/run_program.h"
+#include "support/running_program.h"
 #include "support/temp_installation.h"
 
 #include <QDir>
@@ -36,7 +37,7 @@ TEST(InstalledProgram, RunsFromTheInstallationAlone)
     }
 
     QProcessEnvironment env = plain;
-    for (const char* name : {"KIVAR_HOME", "KIVAR_SYSDIR", "KIVAR_DATA_DIR", "KIVAR_EXIT_AFTER_START"}) env.remove(name);
+    for (const char* name : {"KIVAR_HOME", "KIVAR_SYSDIR", "KIVAR_DATA_DIR"}) env.remove(name);
     env.insert("KIVAR_DB_PASSWORD", kPassword);
     const QString home = QDir(work.path()).filePath("kivar");
     const ProgramRun init = runFile(QDir(bin).filePath("kivar-batch"), {"init", home, "--demo"}, env);
@@ -44,8 +45,11 @@ TEST(InstalledProgram, RunsFromTheInstallationAlone)
 
     env.insert("KIVAR_HOME", home);
     env.insert("KIVAR_NOTIFIER", "stderr");
-    env.insert("KIVAR_EXIT_AFTER_START", "1");
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    const ProgramRun started = runFile(QDir(bin).filePath("kivar"), {"30500010912"}, env);
-    EXPECT_EQ(started.exitCode, 0) << started.err.toStdString();
+    // Started, it holds the installation and waits for its user.
+    RunningProgram kivar(QDir(bin).filePath("kivar"), {"30500010912"}, env);
+    const bool started = kivar.waitUntilHolding(QDir(home).filePath("kivar.db.lock"));
+    const int endedWith = kivar.exitCode();
+    const QString err = kivar.stop();
+    EXPECT_TRUE(started) << "ended with " << endedWith << ": " << err.toStdString();
 }

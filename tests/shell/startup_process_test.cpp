@@ -4,6 +4,7 @@
 #include "shell/startup.h"
 #include "shell_fixture.h"
 #include "support/run_program.h"
+#include "support/running_program.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,25 +26,35 @@ struct KivarRun {
     QString last() const { return lines.isEmpty() ? QString() : lines.last(); }
 };
 
-KivarRun runKivar(const QString& home, const QStringList& args, bool exitAfterStart = false,
-                  const std::function<void()>& inChild = {})
+QProcessEnvironment kivarEnvironment(const QString& home)
 {
     QProcessEnvironment env = installationEnvironment(home, kPassword);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KIVAR_NOTIFIER", "stderr");
-    if (exitAfterStart) env.insert("KIVAR_EXIT_AFTER_START", "1");
-    else env.remove("KIVAR_EXIT_AFTER_START");
-    const ProgramRun run = runProgram("kivar", args, env, 30000, inChild);
+    return env;
+}
+
+// Only the notifier's lines: Qt may add its own diagnostics.
+QStringList notifierLines(const QString& err)
+{
+    static const QRegularExpression message(QStringLiteral("^(ERROR|WARNING|MESSAGE|CONFIRM) "));
+    QStringList lines;
+    for (const QString& line : err.split('\n', Qt::SkipEmptyParts))
+        if (message.match(line).hasMatch()) lines << line;
+    return lines;
+}
+
+// A run that ends by itself: a start that fails.
+KivarRun runKivar(const QString& home, const QStringList& args)
+{
+    const ProgramRun run = runProgram("kivar", args, kivarEnvironment(home), 30000);
     KivarRun r;
     if (run.exitCode == -1) {
         ADD_FAILURE() << "kivar did not end";
         return r;
     }
     r.exitCode = run.exitCode;
-    // Only the notifier's lines: Qt may add its own diagnostics.
-    static const QRegularExpression message(QStringLiteral("^(ERROR|WARNING|MESSAGE|CONFIRM) "));
-    for (const QString& line : run.err.split('\n', Qt::SkipEmptyParts))
-        if (message.match(line).hasMatch()) r.lines << line;
+    r.lines = notifierLines(run.err);
     return r;
 }
 
@@ -157,14 +168,20 @@ TEST(StartupProcess, ADatabaseThatCannotBeOpenedIsNamedWithItsCause)
     EXPECT_EQ(QFileInfo(appDbPath(inst.dir())).size(), 0);
 }
 
-TEST(StartupProcess, SuccessfulStartClosesEverythingAndExitsZero)
+// The started program waits for its user, holding the installation; its
+// normal shutdown is driven in-process (DesktopProgram).
+TEST(StartupProcess, SuccessfulStartKeepsRunningOnTheInstallation)
 {
     ShellInstallation inst;
     // Whatever the umask, what the program writes is its user's alone.
-    const KivarRun r = runKivar(inst.dir(), {kAgentCuit}, true, [] { ::umask(0); });
-    EXPECT_EQ(r.exitCode, ExitCode::Ok) << r.lines.join('\n').toStdString();
+    RunningProgram kivar(QStringLiteral(KIVAR_BINARY_DIR "/kivar"), {kAgentCuit}, kivarEnvironment(inst.dir()),
+                         [] { ::umask(0); });
+    const bool started = kivar.waitUntilHolding(appDbPath(inst.dir()) + QStringLiteral(".lock"));
+    const int endedWith = kivar.exitCode();
+    const QStringList lines = notifierLines(kivar.stop());
+    EXPECT_TRUE(started) << "ended with " << endedWith << ": " << lines.join('\n').toStdString();
     // Only the regional warnings of this machine may appear.
-    for (const QString& line : r.lines)
+    for (const QString& line : lines)
         EXPECT_TRUE(line.startsWith(QStringLiteral("ERROR ERROR DE CONFIGURACION DE WINDOWS"))) << line.toStdString();
     const QFileInfo icon(inst.inst.path("Ag de Recaudación - Provincia de Tarsia.ico"));
     EXPECT_TRUE(icon.exists());
@@ -172,7 +189,7 @@ TEST(StartupProcess, SuccessfulStartClosesEverythingAndExitsZero)
     ASSERT_EQ(::stat(QFile::encodeName(icon.filePath()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    // The program let go of the application database.
+    // Once it has ended, the application database is free.
     DataSession app;
     EXPECT_EQ(app.Open(appDbPath(inst.dir()), kPassword, true, false), 0);
 }

@@ -2,6 +2,8 @@
 // a write that fails says which file and why.
 
 #include "store/checked_file.h"
+#include "store/db_error.h"
+#include "store/regular_file.h"
 #include "support/small_disk.h"
 
 #include <QDir>
@@ -9,6 +11,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <fcntl.h>
+#include <future>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,3 +153,58 @@ TEST(CheckedFile, AReadOnlyFolderIsToldAsSuch)
 }
 
 } // namespace
+
+// A copy reads only a regular file: a link is not followed, and a pipe or a
+// device (whose read may wait forever or never end) is refused by name
+// before anything is written.
+TEST(CopyWholeFile, CopiesARegularFileAndRefusesLinksPipesAndDevices)
+{
+    QTemporaryDir dir;
+    const QString original = dir.filePath("origen.txt");
+    writeWholeFile(original, "contenido");
+    copyWholeFile(original, dir.filePath("copia.txt"));
+    EXPECT_EQ(readFile(dir.filePath("copia.txt")), "contenido");
+    EXPECT_EQ(modeOf(dir.filePath("copia.txt")), 0600u);
+
+    const QString link = dir.filePath("enlace.txt");
+    ASSERT_EQ(::symlink(QFile::encodeName(original).constData(), QFile::encodeName(link).constData()), 0);
+    const QString fifo = dir.filePath("tuberia");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // A writer that stays open: a read of the pipe would wait for it forever.
+    const int writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "abc", 3), 3);
+
+    struct Case {
+        QString source;
+        QString said;
+    };
+    const Case cases[] = {
+        {link, "El archivo " + link + " es un enlace simbólico, que no se sigue."},
+        {fifo, "El archivo " + fifo + " es una tubería (FIFO), no un archivo común."},
+        {"/dev/null", "El archivo /dev/null es un dispositivo, no un archivo común."},
+        {dir.filePath("falta.txt"), "El archivo " + dir.filePath("falta.txt") + " no existe."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.source.toStdString());
+        const QString target = dir.filePath("destino");
+        auto copy = std::async(std::launch::async, [&] {
+            try {
+                copyWholeFile(c.source, target);
+            } catch (const Error& e) {
+                return e.description();
+            }
+            return QStringLiteral("(copiado)");
+        });
+        if (copy.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+            ADD_FAILURE() << "the copy waited on its source";
+            ::close(writer);  // the end of the pipe lets the copy finish
+            copy.wait();
+            return;
+        }
+        EXPECT_EQ(copy.get().toStdString(), c.said.toStdString());
+        EXPECT_TRUE(nothingAt(target));
+    }
+    ::close(writer);
+    EXPECT_EQ(readFile(original), "contenido");
+}

@@ -9,6 +9,7 @@
 #include "store/checked_file.h"
 #include "support/run_program.h"
 #include "support/small_disk.h"
+#include "support/file_contents.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,12 +22,6 @@ using namespace kivar;
 using namespace kivar::test;
 
 namespace {
-
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 mode_t modeOf(const QString& path)
 {
@@ -93,7 +88,7 @@ TEST_F(CheckedOutputs, AFullDiskForTheOutputOrForTmpdirDeliversWholeFilesOrNothi
 {
     QTemporaryDir ref;
     const QString dat = deliverOnce(ref.path(), ref.filePath("registros.txt"));
-    const QByteArray records = contents(ref.filePath("registros.txt"));
+    const QByteArray records = fileContents(ref.filePath("registros.txt"));
     ASSERT_FALSE(records.isEmpty());
 
     // Free bytes left on a 1 MB disk: none, part of each file, enough for all.
@@ -128,15 +123,15 @@ TEST_F(CheckedOutputs, AFullDiskForTheOutputOrForTmpdirDeliversWholeFilesOrNothi
                     ++delivered;
                     EXPECT_EQ(written(), o.files);
                     if (o.files.contains("registros.txt")) {
-                        EXPECT_EQ(contents(QDir(outDir).filePath("registros.txt")), records);
-                        EXPECT_EQ(contents(QDir(outDir).filePath(o.files[0])), contents(dat));
+                        EXPECT_EQ(fileContents(QDir(outDir).filePath("registros.txt")), records);
+                        EXPECT_EQ(fileContents(QDir(outDir).filePath(o.files[0])), fileContents(dat));
                         EXPECT_TRUE(generated());
                     }
                     if (o.files.contains("decodificado.txt")) {
-                        EXPECT_EQ(contents(QDir(outDir).filePath("decodificado.txt")), records);
+                        EXPECT_EQ(fileContents(QDir(outDir).filePath("decodificado.txt")), records);
                     }
                     if (o.files.contains("informe.pdf")) {
-                        EXPECT_TRUE(contents(QDir(outDir).filePath("informe.pdf")).trimmed().endsWith("%%EOF"));
+                        EXPECT_TRUE(fileContents(QDir(outDir).filePath("informe.pdf")).trimmed().endsWith("%%EOF"));
                     }
                 } else {
                     ++refused;
@@ -237,12 +232,12 @@ TEST_F(CheckedOutputs, ARunStoppedAfterDeliveringIsCompletedByTheNextOne)
     const QString out = work.filePath("salida");
     QDir().mkpath(out);
     const QString dat = deliverOnce(out, {});
-    const QByteArray bytes = contents(dat);
+    const QByteArray bytes = fileContents(dat);
     ASSERT_FALSE(generated());
     ProgramRun r = batch(submission(out, {}));
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_TRUE(generated());
-    EXPECT_EQ(contents(dat), bytes);
+    EXPECT_EQ(fileContents(dat), bytes);
 
     // Another file of that name is not ours: refused, nothing marked.
     unmark();
@@ -252,7 +247,7 @@ TEST_F(CheckedOutputs, ARunStoppedAfterDeliveringIsCompletedByTheNextOne)
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("El archivo ya existe en la unidad destino.")) << r.err.toStdString();
     EXPECT_FALSE(generated());
-    EXPECT_EQ(contents(dat), bytes.left(bytes.size() - 1));
+    EXPECT_EQ(fileContents(dat), bytes.left(bytes.size() - 1));
 }
 
 } // namespace

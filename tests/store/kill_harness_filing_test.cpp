@@ -13,6 +13,7 @@
 #include "store/filing_installation.h"
 #include "support/kill_harness.h"
 #include "support/run_program.h"
+#include "support/file_contents.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -29,18 +30,12 @@ QString reopened(const QString& home, const DeclarationKey& key, QString& proble
     return reopenedState(home, problem, [&](DataSession& app) { limpioImportando(app, tablaRetenciones(), key); });
 }
 
-QByteArray contents(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // What a run left in an output folder: nothing, or its file names and bytes.
 QMap<QString, QByteArray> delivered(const QString& folder)
 {
     QMap<QString, QByteArray> out;
     for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        out.insert(name, contents(QDir(folder).filePath(name)));
+        out.insert(name, fileContents(QDir(folder).filePath(name)));
     return out;
 }
 

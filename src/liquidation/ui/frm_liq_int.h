@@ -36,7 +36,7 @@ private:
     void estadoVista() override;
     std::optional<Refusal> puedeEmitir(bool imprimir) override;
     PrintRequest solicitudImpresion() override;
-    int formulario() const override { return kFormularioIntereses; }
+    FormNumber formulario() const override { return FormNumber::InterestAndSurcharge; }
 
     void build();
     void vencimientoPorDefecto();

@@ -39,7 +39,7 @@ private:
     void estadoVista() override;
     std::optional<Refusal> puedeEmitir(bool imprimir) override;
     PrintRequest solicitudImpresion() override;
-    int formulario() const override { return kFormularioMulta; }
+    FormNumber formulario() const override { return FormNumber::Fine; }
 
     void build();
 

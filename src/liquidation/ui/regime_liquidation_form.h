@@ -66,7 +66,7 @@ protected:
     virtual std::optional<Refusal> puedeEmitir(bool imprimir) = 0;
     // The print request of the official form for the stored row.
     virtual PrintRequest solicitudImpresion() = 0;
-    virtual int formulario() const = 0;
+    virtual FormNumber formulario() const = 0;
 
     bool esRet_ = false;
     QString descripcion_;

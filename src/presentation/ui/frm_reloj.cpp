@@ -132,7 +132,7 @@ void frmReloj::genero()
         OutputForm::Args out;
         out.fileOrigen = QFileInfo(files.encoded()).fileName();
         out.pathOrigen = files.folder();
-        out.fileDestino = nombreArchivoDestino(ctx_.verificationNumber, ctx_.formNumber);
+        out.fileDestino = nombreArchivoDestino(ctx_.verificationNumber, *ctx_.formNumber);
         out.nombreArchInternet = out.fileDestino;
         out.cantReg = cantReg;
         out.bytesPorDisquete = kBytesPorDisquete;

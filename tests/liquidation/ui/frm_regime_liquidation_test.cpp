@@ -134,14 +134,14 @@ TEST_F(RegimeLiquidationForms, GenDisSetsTheRequestAndOpensTheGenerationWindow)
                                   {"importe", QVariant::fromValue(Money::fromInt(500))}, {"doble", " "}});
     interes.accion("G");
     EXPECT_EQ(launcher.forms(), QStringList{"frmReloj"});
-    EXPECT_EQ(ctx.formNumber, 5014);
+    EXPECT_EQ(ctx.formNumber, FormNumber::InterestAndSurcharge);
     EXPECT_EQ(ctx.conceptCode, "5011");
 
     frmLiqMulta multa(ctx);
     ASSERT_TRUE(multa.prepare(args));
     multa.accion("G");
     EXPECT_EQ(launcher.forms(), (QStringList{"frmReloj", "frmReloj"}));
-    EXPECT_EQ(ctx.formNumber, 5015);
+    EXPECT_EQ(ctx.formNumber, FormNumber::Fine);
     EXPECT_EQ(ctx.conceptCode, "5013");
     EXPECT_EQ(ctx.liqNroReg, kMensual);
     EXPECT_EQ(ctx.verificationNumber, verificadorMulta(kCuit, kMensual, *leerMulta(ctx.appDb, kCuit, kMensual)));

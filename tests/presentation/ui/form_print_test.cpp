@@ -31,7 +31,7 @@ QString value(const QString& formula)
 // The report printed to a PDF and read back, blanks collapsed.
 QString pdf(PresentationUiFixture& f, const PrintRequest& r)
 {
-    const QString path = f.inst.path(r.reporte + "-" + QString::number(f.ctx.formNumber) + ".pdf");
+    const QString path = f.inst.path(r.reporte + "-" + formNumberText(f.ctx.formNumber.value()) + ".pdf");
     writeReportPdf(preparePrintJob(r, f.inst.dir()), &f.ctx.appDb, path);
     return pdfText(path).replace(QChar(0xFB01), "fi").simplified();  // the "fi" ligature as two letters
 }
@@ -45,7 +45,7 @@ struct Case {
     int tipo;
     int option;
     const char* report;
-    int form;
+    FormNumber form;
     QStringList shown;   // texts the page must show (blanks collapsed)
     QStringList absent;  // formulas this option leaves out
 };
@@ -53,16 +53,16 @@ struct Case {
 TEST(FormPrintTable, EachKindAndOptionPrintsItsReportWithEveryFormula)
 {
     const QList<Case> cases{
-        {&PresentationUiFixture::primeraQuincena, 1, 1, "r1094", 5012,
+        {&PresentationUiFixture::primeraQuincena, 1, 1, "r1094", FormNumber::PresentationWithoutDeposit,
          {"Presentación sin depósito", "Nro de quincena: 1", "Total Retenciones 4.000,00",
           "Sistema de tributación: Percibido", "Régimen:Régimen quincenal"},
          {"datLiquidacion", "txtPCuentas", "datTotalDep"}},
-        {&PresentationUiFixture::primeraQuincena, 1, 2, "r1095", 5013,
+        {&PresentationUiFixture::primeraQuincena, 1, 2, "r1095", FormNumber::DepositOnly,
          {"Sólo depósito", "Pagos a cuenta: 0,00", "Coeficiente de interés: 1,00000000", "Total a depositar 4.000,00"},
          {"txtCantOper"}},
-        {&PresentationUiFixture::mensual, 2, 1, "r1093", 5012, {"Total Retenciones 12.500,00", "Tipo de DDJJ:Original"},
+        {&PresentationUiFixture::mensual, 2, 1, "r1093", FormNumber::PresentationWithoutDeposit, {"Total Retenciones 12.500,00", "Tipo de DDJJ:Original"},
          {"txtQuin", "txtCantOper", "datSaldo"}},
-        {&PresentationUiFixture::mensual, 2, 0, "r1096", 5011,
+        {&PresentationUiFixture::mensual, 2, 0, "r1096", FormNumber::PresentationAndDeposit,
          {"Cantidad de operaciones declaradas: 2", "Presentación y depósito", "Pagos a cuenta: 2.500,00",
           "Saldo: 10.000,00", "Intereses: 1.000,00", "Subtotal saldo e intereses 11.000,00", "% Recargo: 15",
           "Recargos 1.650,00", "Total a depositar 12.650,00", "Fecha de depósito: 20/07/2001",
@@ -70,18 +70,18 @@ TEST(FormPrintTable, EachKindAndOptionPrintsItsReportWithEveryFormula)
           "Juan Pérez CUIT 20-12345678-6", "Presidente", "C.U.I.T. : 30500010912",
           "Apellidos y nombres o razón social: Agente Peña SA"},
          {"txtQuin", "txtPCuentas", "txtTrib"}},
-        {&PresentationUiFixture::mensual, 2, 2, "r1096", 5013, {"Sólo depósito", "Total a depositar 12.650,00"},
+        {&PresentationUiFixture::mensual, 2, 2, "r1096", FormNumber::DepositOnly, {"Sólo depósito", "Total a depositar 12.650,00"},
          {"txtCantOper"}},
-        {&PresentationUiFixture::anterior2000, 3, 1, "r1098", 5012,
+        {&PresentationUiFixture::anterior2000, 3, 1, "r1098", FormNumber::PresentationWithoutDeposit,
          {"Nro de quincena: 2 Nro de semana: 2", "Desde: 08/05/1999 Hasta: 14/05/1999", "Total Retenciones 3.000,00",
           "Tipo de DDJJ:Rectificativa 1"},
          {"datPCuentas"}},
-        {&PresentationUiFixture::anterior2000, 3, 2, "r1099", 5013,
+        {&PresentationUiFixture::anterior2000, 3, 2, "r1099", FormNumber::DepositOnly,
          {"Pagos a cuenta 500,00", "Saldo 2.500,00", "Total a depositar 2.500,00", "Sólo depósito"}, {"txtCantOper"}},
-        {&PresentationUiFixture::segundaQuincena, 4, 1, "r1092", 5012,
+        {&PresentationUiFixture::segundaQuincena, 4, 1, "r1092", FormNumber::PresentationWithoutDeposit,
          {"Diferencia quincena 1: 2.000,00", "Total de Retenciones quincena 2 : 5.000,00", "Nro de quincena: 2"},
          {"txtDifQ1", "txtPCuentas", "txtCantOper"}},
-        {&PresentationUiFixture::segundaQuincena, 4, 0, "r1091", 5011,
+        {&PresentationUiFixture::segundaQuincena, 4, 0, "r1091", FormNumber::PresentationAndDeposit,
          {"Cantidad de operaciones declaradas: 2", "Fecha de vencimiento quincena 1: 20/05/2001",
           "Coeficiente de interés quincena 1: 1,05000000", "Interés quincena 1: 100,00",
           "Total a depositar por dif quincena 1: 2.100,00", "Saldo quincena 2: 5.000,00",
@@ -111,7 +111,7 @@ TEST(FormPrintTable, EachKindAndOptionPrintsItsReportWithEveryFormula)
 
         const QString text = pdf(fresh, r);
         for (const QString& s : c.shown) EXPECT_TRUE(text.contains(s)) << s.toStdString() << "\n" << text.toStdString();
-        EXPECT_TRUE(text.contains("Formulario " + QString::number(c.form))) << text.toStdString();
+        EXPECT_TRUE(text.contains("Formulario " + QString::number(formNumberValue(c.form)))) << text.toStdString();
         EXPECT_TRUE(text.contains("verificador " + verif)) << text.toStdString();
         for (const QString& f : r.formulas) {
             const QString v = value(f).simplified();
@@ -128,13 +128,13 @@ TEST_F(FormPrint, TheVerificationNumberTakesTheAmountToDepositOfTheWindow)
     segundaQuincena();
     numerosFormulario(ctx, 4, 0);
     EXPECT_EQ(montoADepositar(ctx, 4), money("2100.00"));
-    EXPECT_EQ(ctx.verificationNumber, numeroVerificacion(kCuit, 2001, 0, money("2100.00"), 5011));
+    EXPECT_EQ(ctx.verificationNumber, numeroVerificacion(kCuit, 2001, 0, money("2100.00"), FormNumber::PresentationAndDeposit));
     EXPECT_EQ(ctx.conceptCode, "5010");
     // another option changes the form and so the number
     const int first = ctx.verificationNumber;
     numerosFormulario(ctx, 4, 2);
-    EXPECT_EQ(ctx.formNumber, 5013);
-    EXPECT_EQ(ctx.verificationNumber, numeroVerificacion(kCuit, 2001, 0, money("2100.00"), 5013));
+    EXPECT_EQ(ctx.formNumber, FormNumber::DepositOnly);
+    EXPECT_EQ(ctx.verificationNumber, numeroVerificacion(kCuit, 2001, 0, money("2100.00"), FormNumber::DepositOnly));
     EXPECT_NE(ctx.verificationNumber, first);
     EXPECT_THROW(reporteFormulario(5, 0), Error);
 }

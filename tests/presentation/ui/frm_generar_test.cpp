@@ -7,6 +7,7 @@
 #include "presentation_ui_fixture.h"
 #include "support/folder_volumes.h"
 #include "support/modal_driver.h"
+#include "support/file_contents.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,12 +27,6 @@ using namespace kivar::test;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 struct Generar : ::testing::Test, PresentationUiFixture {
     QTemporaryDir media;
     FolderVolumes volumes;
@@ -49,7 +44,7 @@ struct Generar : ::testing::Test, PresentationUiFixture {
         QDir(media.path()).mkpath("stick");
         volumes.capacity = 1000;
         volumes.list = {{"USB", media.filePath("stick")}};
-        ctx.formNumber = 5011;
+        ctx.formNumber = FormNumber::PresentationAndDeposit;
     }
     void open(qint64 capacity = 1400000)
     {
@@ -101,7 +96,7 @@ TEST_F(Generar, OpensOnTheTransferTabAndCopiesIntoTheFolderWithItsHeader)
     EXPECT_EQ(form->destino(), folder);
 
     aceptar();
-    EXPECT_EQ(readFile(folder + "/004512F5011.dat"), "HEAD10 01 01 000012\n" + encoded);
+    EXPECT_EQ(fileContents(folder + "/004512F5011.dat"), "HEAD10 01 01 000012\n" + encoded);
     EXPECT_EQ(notifier.last(), "El proceso finalizó correctamente.\nArchivo escrito: " + folder + "/004512F5011.dat");
     EXPECT_TRUE(genero());
     EXPECT_EQ(form->result(), QDialog::Accepted);
@@ -140,7 +135,7 @@ TEST_F(Generar, TheKeyboardChoosesTheFolderAndTheNextGenerationOffersIt)
     EXPECT_EQ(form->destino(), chosen);
 
     key(Qt::Key_Return);
-    EXPECT_EQ(readFile(chosen + "/004512F5011.dat"), "HEAD10 01 01 000012\n" + encoded);
+    EXPECT_EQ(fileContents(chosen + "/004512F5011.dat"), "HEAD10 01 01 000012\n" + encoded);
     EXPECT_EQ(notifier.last(), "El proceso finalizó correctamente.\nArchivo escrito: " + chosen + "/004512F5011.dat");
     EXPECT_EQ(form->result(), QDialog::Accepted);
 
@@ -160,7 +155,7 @@ TEST_F(Generar, AFileAlreadyInTheFolderIsRefusedAndTheDeclarationStaysUnmarked)
     form->cambioCarpeta(folder);
     aceptar();
     EXPECT_EQ(notifier.last(), "El archivo ya existe en la unidad destino. Por favor seleccione otro destino.");
-    EXPECT_EQ(readFile(folder + "/004512F5011.dat"), "anterior");
+    EXPECT_EQ(fileContents(folder + "/004512F5011.dat"), "anterior");
     EXPECT_FALSE(genero());
     EXPECT_NE(form->result(), QDialog::Accepted);
 }
@@ -173,8 +168,8 @@ TEST_F(Generar, SplitsOverTwoSmallVolumesAsTheUserSwapsThem)
     aceptar();
     EXPECT_EQ(asked, (QStringList{"Por favor inserte el disquete 1 de 2 en la unidad USB",
                                   "Por favor inserte el disquete 2 de 2 en la unidad USB"}));
-    EXPECT_EQ(readFile(media.filePath("vol1/004512F5011.dat")), "HEAD10 01 02 000012\n" + encoded.left(980));
-    EXPECT_EQ(readFile(media.filePath("stick/004512F5011.dat")), "HEAD10 02 02 000012\n" + encoded.mid(980));
+    EXPECT_EQ(fileContents(media.filePath("vol1/004512F5011.dat")), "HEAD10 01 02 000012\n" + encoded.left(980));
+    EXPECT_EQ(fileContents(media.filePath("stick/004512F5011.dat")), "HEAD10 02 02 000012\n" + encoded.mid(980));
     EXPECT_TRUE(genero());
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(form->progressBar()->value(), 100);
@@ -187,7 +182,7 @@ TEST_F(Generar, CancelAtTheSecondVolumeKeepsTheFirstAndLeavesTheDeclarationUnmar
     answer({true, false}, [&](const QString& m) { if (m.contains("disquete 2")) swap("vol1"); });
     aceptar();
     EXPECT_EQ(asked.size(), 2);
-    EXPECT_EQ(readFile(media.filePath("vol1/004512F5011.dat")), "HEAD10 01 02 000012\n" + encoded.left(980));
+    EXPECT_EQ(fileContents(media.filePath("vol1/004512F5011.dat")), "HEAD10 01 02 000012\n" + encoded.left(980));
     EXPECT_FALSE(QFile::exists(media.filePath("stick/004512F5011.dat")));
     EXPECT_FALSE(genero());
     EXPECT_NE(form->result(), QDialog::Accepted);  // the window stays for another try

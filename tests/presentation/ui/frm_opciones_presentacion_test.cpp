@@ -81,14 +81,14 @@ TEST_F(OptionsForm, EveryButtonComputesTheNumbersOfTheOptionChosenNow)
     const Money depositar = money("12650.00");
 
     click("Salir");  // leaving computes them too
-    EXPECT_EQ(ctx.formNumber, 5011);
+    EXPECT_EQ(ctx.formNumber, FormNumber::PresentationAndDeposit);
     EXPECT_EQ(ctx.conceptCode, "5010");
-    EXPECT_EQ(ctx.verificationNumber, numeroVerificacion(kCuit, 2001, 0, depositar, 5011));
+    EXPECT_EQ(ctx.verificationNumber, numeroVerificacion(kCuit, 2001, 0, depositar, FormNumber::PresentationAndDeposit));
 
     form->optTipoPresentacion(2)->setChecked(true);
     click("Imp");
-    EXPECT_EQ(ctx.formNumber, 5013);
-    EXPECT_EQ(ctx.verificationNumber, numeroVerificacion(kCuit, 2001, 0, depositar, 5013));
+    EXPECT_EQ(ctx.formNumber, FormNumber::DepositOnly);
+    EXPECT_EQ(ctx.verificationNumber, numeroVerificacion(kCuit, 2001, 0, depositar, FormNumber::DepositOnly));
     ASSERT_EQ(launcher.forms(), QStringList{"frmImpresion"});
     const PrintRequest& r = launcher.last().argsOf<PrintForm>();
     EXPECT_EQ(r.reporte, "r1096");
@@ -99,11 +99,11 @@ TEST_F(OptionsForm, EveryButtonComputesTheNumbersOfTheOptionChosenNow)
     form->optTipoPresentacion(1)->setChecked(true);
     click("Imp");
     EXPECT_EQ(launcher.last().argsOf<PrintForm>().reporte, "r1093");
-    EXPECT_EQ(ctx.formNumber, 5012);
+    EXPECT_EQ(ctx.formNumber, FormNumber::PresentationWithoutDeposit);
 
     form->optTipoPresentacion(0)->setChecked(true);
     form->reject();  // Escape leaves as "Salir" does
-    EXPECT_EQ(ctx.formNumber, 5011);
+    EXPECT_EQ(ctx.formNumber, FormNumber::PresentationAndDeposit);
 }
 
 TEST_F(OptionsForm, GenDisStartsTheGenerationWithTheNumbersSet)
@@ -113,9 +113,9 @@ TEST_F(OptionsForm, GenDisStartsTheGenerationWithTheNumbersSet)
     ctx.fileStem.clear();
     launcher.onOpen<GenerationForm>([&](const GenerationForm::Args&) {
         // the generation request is complete when the generation window opens
-        EXPECT_EQ(ctx.formNumber, 5011);
+        EXPECT_EQ(ctx.formNumber, FormNumber::PresentationAndDeposit);
         EXPECT_EQ(ctx.fileStem, "genTmpAR");
-        EXPECT_EQ(ctx.verificationNumber, numeroVerificacion(kCuit, 2001, 0, money("4000.00"), 5011));
+        EXPECT_EQ(ctx.verificationNumber, numeroVerificacion(kCuit, 2001, 0, money("4000.00"), FormNumber::PresentationAndDeposit));
         return GenerationForm::Result{true, true};
     });
     click("GenDis");

@@ -23,7 +23,7 @@ struct Reloj : ::testing::Test, PresentationUiFixture {
     {
         qputenv("TMPDIR", temp.path().toLocal8Bit());
         mensual();
-        ctx.formNumber = 5011;
+        ctx.formNumber = FormNumber::PresentationAndDeposit;
         ctx.verificationNumber = 4512;
     }
     ~Reloj() override

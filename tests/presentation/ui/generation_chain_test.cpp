@@ -9,6 +9,7 @@
 #include "presentation_ui_fixture.h"
 #include "shell/ui/form_registry.h"
 #include "support/modal_driver.h"
+#include "support/file_contents.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -24,12 +25,6 @@ void click(QWidget* form, const QString& caption)
     for (auto* b : form->findChildren<QPushButton*>())
         if (QString(b->text()).remove(QLatin1Char('&')) == caption) return b->click();
     ADD_FAILURE() << caption.toStdString();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 struct GenerationChain : ::testing::Test, PresentationUiFixture {
@@ -59,14 +54,14 @@ TEST_F(GenerationChain, GenDisWritesEncodesAndCopiesADeclarationThatDecodesToIts
     const QString delivered = QDir(out.path()).filePath(name);
     EXPECT_EQ(notifier.texts(), QStringList{"El proceso finalizó correctamente.\nArchivo escrito: " + delivered});
     ASSERT_TRUE(QFile::exists(delivered)) << QDir(out.path()).entryList().join(' ').toStdString();
-    EXPECT_EQ(ctx.formNumber, 5013);
+    EXPECT_EQ(ctx.formNumber, FormNumber::DepositOnly);
     EXPECT_TRUE(FormKit::Lookup(ctx.appDb, "ddjj", "genero", condicionDDJJ(decl), false).toBool());
 
     const QString expected = out.filePath("esperado.txt"), decoded = out.filePath("decodificado.txt");
     const int count = escribirRegistros(ctx, expected);
-    EXPECT_TRUE(readFile(delivered).startsWith(QStringLiteral("HEAD10 01 01 %1\n").arg(count, 6, 10, QLatin1Char('0')).toLatin1()));
+    EXPECT_TRUE(fileContents(delivered).startsWith(QStringLiteral("HEAD10 01 01 %1\n").arg(count, 6, 10, QLatin1Char('0')).toLatin1()));
     decodificarArchivo(delivered, decoded);
-    EXPECT_EQ(readFile(decoded), readFile(expected));
+    EXPECT_EQ(fileContents(decoded), fileContents(expected));
 }
 
 } // namespace
