@@ -72,6 +72,12 @@ void frmLiqInt::build()
     pg->addWidget(cboPeriodo_, 0, 3);
     pg->addWidget(lblQuincena_, 0, 4);
     pg->addWidget(cboQuincena_, 0, 5);
+    // The period's entries are as wide as what they hold; the room left over
+    // stays after them.
+    cboPeriodo_->setMinimumContentsLength(2);
+    cboPeriodo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    txtAño_->setMaximumWidth(txtAño_->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+    pg->setColumnStretch(6, 1);
 
     auto* fmeDatos = taggedControl<QGroupBox>("fmeDatos", "", this);
     auto* dg = new QGridLayout(fmeDatos);
