@@ -22,3 +22,11 @@ function(kivar_precompile target kind)
   string(TOUPPER "${kind}" list)
   target_precompile_headers(${target} PRIVATE ${KIVAR_PCH_${list}})
 endfunction()
+
+# kivar_precompile_like(TARGET OTHER): TARGET, compiled with the same
+# options as OTHER, reads OTHER's precompiled headers instead of making its own.
+function(kivar_precompile_like target other)
+  if(KIVAR_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${other})
+  endif()
+endfunction()
