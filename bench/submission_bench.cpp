@@ -8,6 +8,7 @@
 #include "presentation/submission_writer.h"
 #include "shell/run_context.h"
 #include "store/cursor.h"
+#include "store/form_number.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,8 +67,8 @@ int main(int argc, char** argv)
     ctx.agentNumber = 7;
     ctx.setCurrent(key, false);
     ctx.currentKind = "ret";
-    ctx.formNumber = 5012;
-    ctx.conceptCode = "5010";
+    ctx.formNumber = FormNumber::PresentationWithoutDeposit;
+    ctx.conceptCode = ConceptCode::tax;
     ctx.verificationNumber = 4512;
     ctx.fileStem = "genTmpAR";
 
