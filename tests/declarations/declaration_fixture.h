@@ -3,6 +3,7 @@
 // eleven sequences, and Regimenes linked into the application database.
 
 #include "store/declaration_key.h"
+#include "support/money_text.h"
 #include "support/recording_launcher.h"
 #include "shell/run_context.h"
 #include "store/data_session.h"
@@ -88,7 +89,5 @@ struct DeclarationFixture {
     }
     int count(const QString& table, const DeclarationKey& k) { return FormKit::Count(ctx.appDb, table, condicionDDJJ(k)); }
 };
-
-inline Money money(const char* text) { return *Money::parsePlain(QString::fromLatin1(text)); }
 
 } // namespace kivar::test

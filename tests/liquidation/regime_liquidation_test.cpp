@@ -12,12 +12,9 @@
 #include <functional>
 
 using namespace kivar;
-using namespace kivar;
 using namespace kivar::test;
 
 namespace {
-
-Money m(const char* text) { return *Money::parsePlain(QString::fromLatin1(text)); }
 
 struct RegimeLiquidation : ::testing::Test, LiquidationFixture {
     const QDate hoy = QDate::currentDate();
@@ -30,8 +27,8 @@ struct RegimeLiquidation : ::testing::Test, LiquidationFixture {
         l.quincena = quincena;
         l.vencimiento = QDate(2000, 7, 10);
         l.pago = hoy.addDays(3);
-        l.interes = m(interes);
-        l.recargo = m(recargo);
+        l.interes = money(interes);
+        l.recargo = money(recargo);
         return l;
     }
     Multa multa(std::array<QString, kPartesExpediente> expediente, const char* importe = "150.5")
@@ -44,7 +41,7 @@ struct RegimeLiquidation : ::testing::Test, LiquidationFixture {
         f.nroRes = "00012345";
         f.expediente = expediente;
         f.fechaPago = QDate(2001, 4, 20);
-        f.importe = m(importe);
+        f.importe = money(importe);
         return f;
     }
     Recordset rows(const char* table)
@@ -56,16 +53,16 @@ struct RegimeLiquidation : ::testing::Test, LiquidationFixture {
 TEST(TotalADepositar, EachAmountTruncatedToOneDecimal)
 {
     struct Case { std::optional<Money> interes, recargo; const char* total; } cases[] = {
-        {m("10.5"), m("2.3"), "12.80"},
-        {m("10.56"), m("0"), "10.50"},     // a second decimal never counts
-        {m("10.59"), m("2.39"), "12.80"},
-        {m("-0.09"), m("0.05"), "0.00"},   // trunc toward zero: 0 + 0
-        {m("-5"), m("2"), "0.00"},         // a negative sum shows 0
-        {std::nullopt, m("2"), "0.00"},    // an entry that is not a number
-        {m("999999.99"), m("0"), "999999.90"},
+        {money("10.5"), money("2.3"), "12.80"},
+        {money("10.56"), money("0"), "10.50"},     // a second decimal never counts
+        {money("10.59"), money("2.39"), "12.80"},
+        {money("-0.09"), money("0.05"), "0.00"},   // trunc toward zero: 0 + 0
+        {money("-5"), money("2"), "0.00"},         // a negative sum shows 0
+        {std::nullopt, money("2"), "0.00"},    // an entry that is not a number
+        {money("999999.99"), money("0"), "999999.90"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(totalADepositar(c.interes, c.recargo), m(c.total)) << c.total;
+        EXPECT_EQ(totalADepositar(c.interes, c.recargo), money(c.total)) << c.total;
 }
 
 TEST_F(RegimeLiquidation, MonthlyRegimeStoresFortnightZeroAndFindsItsDueDate)
@@ -89,7 +86,7 @@ TEST_F(RegimeLiquidation, MonthlyRegimeStoresFortnightZeroAndFindsItsDueDate)
     EXPECT_FALSE(trabajoDelRegimen(ctx.appDb, kCuit, kQuincenal, true).interest);
 
     // Aceptar again overwrites the one row of the agent and regime.
-    l.interes = m("1");
+    l.interes = money("1");
     l.vencimientoManual = true;
     ASSERT_EQ(aceptarLiqInteres(ctx.appDb, ctx.systemDb, kCuit, kMensual, l, hoy), std::nullopt);
     EXPECT_EQ(rows("liqIntereses").recordCount(), 1);
@@ -161,7 +158,7 @@ TEST_F(RegimeLiquidation, VerificationNumbersTakeThePeriodDigitsAsFourthOperand)
     EXPECT_EQ(operandoPeriodoInteres(l, 5), 62001051);   // 06 2001 05 1
     EXPECT_EQ(operandoPeriodoInteres(LiqInteres{}, 12), 120);  // nothing stored: zeros
     EXPECT_EQ(verificadorLiqInteres(kCuit, 5, l),
-              numeroVerificador(Money::fromInt(30500010912), m("12.8"), Money::fromInt(5014), Money::fromInt(62001051)));
+              numeroVerificador(Money::fromInt(30500010912), money("12.8"), Money::fromInt(5014), Money::fromInt(62001051)));
 
     Multa f = multa({});
     EXPECT_EQ(operandoPeriodoMulta(f, 5), 320010520001);  // 03 2001 05 2 0001
@@ -171,7 +168,7 @@ TEST_F(RegimeLiquidation, VerificationNumbersTakeThePeriodDigitsAsFourthOperand)
     f.mes = 12;
     EXPECT_EQ(operandoPeriodoMulta(f, 17), 1219991730002);
     EXPECT_EQ(verificadorMulta(kCuit, 17, f),
-              numeroVerificador(Money::fromInt(30500010912), m("150.5"), Money::fromInt(5015),
+              numeroVerificador(Money::fromInt(30500010912), money("150.5"), Money::fromInt(5015),
                                 Money::fromInt(1219991730002)));
 }
 

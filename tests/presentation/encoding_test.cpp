@@ -15,14 +15,9 @@ using namespace kivar;
 using kivar::test::fileContents;
 using kivar::test::ProgramRun;
 
-namespace {
+using kivar::test::writeFile;
 
-void writeFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
+namespace {
 
 // A few records with every byte value a Windows-1252 file can hold.
 QByteArray sampleRecords()

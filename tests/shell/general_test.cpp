@@ -1,5 +1,6 @@
 #include "shell/general.h"
 #include "shell/installation.h"
+#include "support/money_text.h"
 #include "support/scripted_notifier.h"
 #include "support/temp_installation.h"
 
@@ -11,9 +12,9 @@
 
 using namespace kivar;
 using kivar::test::kPassword;
+using kivar::test::money;
 
 namespace {
-Money m(const char* text) { return *Money::parsePlain(QString::fromLatin1(text)); }
 
 // The library of the build is the system folder's.
 void useBuiltLibrary() { qputenv("KIVAR_SYSDIR", KIVAR_BINARY_DIR); }
@@ -30,14 +31,14 @@ int16_t routine(const QByteArray& a, const QByteArray& b, const QByteArray& c, c
 
 TEST(NumeroVerificador, AmountsBecomeFifteenDigitTexts)
 {
-    EXPECT_EQ(textoVerificador(m("1234.5")), QStringLiteral("000000000123450"));
-    EXPECT_EQ(textoVerificador(m("0")), QStringLiteral("000000000000000"));
-    EXPECT_EQ(textoVerificador(m("9999999999999.99")), QStringLiteral("999999999999999"));
+    EXPECT_EQ(textoVerificador(money("1234.5")), QStringLiteral("000000000123450"));
+    EXPECT_EQ(textoVerificador(money("0")), QStringLiteral("000000000000000"));
+    EXPECT_EQ(textoVerificador(money("9999999999999.99")), QStringLiteral("999999999999999"));
     // A negative amount keeps its minus sign: 16 characters.
-    EXPECT_EQ(textoVerificador(m("-1234.5")), QStringLiteral("-000000000123450"));
-    EXPECT_EQ(textoVerificador(m("-0.01")), QStringLiteral("-000000000000001"));
+    EXPECT_EQ(textoVerificador(money("-1234.5")), QStringLiteral("-000000000123450"));
+    EXPECT_EQ(textoVerificador(money("-0.01")), QStringLiteral("-000000000000001"));
     // More than 13 integer digits cannot be written in the field.
-    EXPECT_THROW(textoVerificador(m("10000000000000")), Error);
+    EXPECT_THROW(textoVerificador(money("10000000000000")), Error);
 }
 
 // Reference values computed apart from the library, with an independent
@@ -52,14 +53,14 @@ TEST(NumeroVerificador, LibraryIsTheCatalogueCrc)
 TEST(NumeroVerificador, FixedReferenceValues)
 {
     useBuiltLibrary();
-    const Money a = m("1234.5"), b = m("0"), c = m("-77.07"), d = m("100000");
+    const Money a = money("1234.5"), b = money("0"), c = money("-77.07"), d = money("100000");
     struct Case { Money a, b, c, d; int expected; };
     const Case cases[] = {
         {a, b, c, d, 25789},
         {b, a, c, d, 49403},  // the order of the amounts matters
         {b, b, b, b, 31917},
         // The routine returns -11180 here: the number is taken as unsigned.
-        {m("0.01"), b, b, b, 54356},
+        {money("0.01"), b, b, b, 54356},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(numeroVerificador(k.a, k.b, k.c, k.d), k.expected);

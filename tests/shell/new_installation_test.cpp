@@ -23,8 +23,6 @@ using namespace kivar::test;
 
 namespace {
 
-QString sourceData() { return QStringLiteral(KIVAR_SOURCE_DIR "/data"); }
-
 // Every file under `dir`, relative to it.
 QStringList filesUnder(const QString& dir)
 {

@@ -23,8 +23,6 @@ using namespace kivar::test;
 
 namespace {
 
-QString sourceData() { return QStringLiteral(KIVAR_SOURCE_DIR "/data"); }
-
 // Every entry under `dir` (hidden ones too), relative to it.
 QStringList entriesUnder(const QString& dir)
 {

@@ -70,7 +70,7 @@ struct InstallationBackup : ::testing::Test {
 
     void SetUp() override
     {
-        createInstallation(inst.dir(), kPassword, false, QStringLiteral(KIVAR_SOURCE_DIR "/data"));
+        createInstallation(inst.dir(), kPassword, false, sourceData());
         mark(inst.path("kivar.db"), QStringLiteral("antes"));
     }
 };

@@ -4,6 +4,7 @@
 #include "store/checked_file.h"
 #include "store/db_error.h"
 #include "store/regular_file.h"
+#include "support/file_contents.h"
 #include "support/small_disk.h"
 
 #include <QDir>
@@ -28,17 +29,6 @@ QByteArray readFile(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(no se lee)");
 }
 
-mode_t modeOf(const QString& path)
-{
-    struct stat st {};
-    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 TEST(CheckedFile, AppearsWholeAndOwnerOnlyWhateverTheUmask)
 {
     QTemporaryDir dir;
@@ -55,7 +45,7 @@ TEST(CheckedFile, AppearsWholeAndOwnerOnlyWhateverTheUmask)
     ::umask(old);
     EXPECT_EQ(readFile(path), "uno\ndos\n");
     EXPECT_EQ(modeOf(path), 0600u);
-    EXPECT_EQ(entries(dir.path()), QStringList{"salida.txt"});
+    EXPECT_EQ(entriesIn(dir.path()), QStringList{"salida.txt"});
 
     // Not committed: nothing.
     {
@@ -63,7 +53,7 @@ TEST(CheckedFile, AppearsWholeAndOwnerOnlyWhateverTheUmask)
         f.create();
         f.append("x");
     }
-    EXPECT_EQ(entries(dir.path()), QStringList{"salida.txt"});
+    EXPECT_EQ(entriesIn(dir.path()), QStringList{"salida.txt"});
 
     // Replace gives the new bytes and the owner-only mode.
     writeWholeFile(path, "nuevo", Existing::Replace);
@@ -100,7 +90,7 @@ TEST(CheckedFile, RefusesAnythingAlreadyAtThePathAndKeepsIt)
     EXPECT_EQ(readFile(file), "original");
     EXPECT_FALSE(QFileInfo::exists(dangling));  // still dangling, nothing created through it
     EXPECT_TRUE(QFileInfo(dangling).isSymLink());
-    EXPECT_EQ(entries(dir.path()), (QStringList{"carpeta", "colgante", "dispositivo", "existe.txt", "fifo"}));
+    EXPECT_EQ(entriesIn(dir.path()), (QStringList{"carpeta", "colgante", "dispositivo", "existe.txt", "fifo"}));
     EXPECT_THROW(writeWholeFile(folder, "x", Existing::Replace), WriteFailure);
 }
 

@@ -23,17 +23,6 @@ using namespace kivar::test;
 
 namespace {
 
-mode_t modeOf(const QString& path)
-{
-    struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
-QStringList entries(const QString& dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 struct CheckedOutputs : ::testing::Test {
     Filing base{1};
     QTemporaryDir work;
@@ -103,7 +92,7 @@ TEST_F(CheckedOutputs, AFullDiskForTheOutputOrForTmpdirDeliversWholeFilesOrNothi
             QTemporaryDir elsewhere;
             const QString outDir = onTmpdir ? elsewhere.path() : disk.path();
             const QString tmp = onTmpdir ? disk.path() : QString();
-            const auto written = [&] { return onTmpdir ? entries(outDir) : disk.entries(); };
+            const auto written = [&] { return onTmpdir ? entriesIn(outDir) : disk.entries(); };
             struct Output {
                 const char* what;
                 QStringList args;
@@ -165,7 +154,7 @@ TEST_F(CheckedOutputs, EveryOutputIsOwnerOnlyUnderAPermissiveUmask)
         const ProgramRun r = batch(args, {}, 022);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     }
-    const QStringList written = entries(out);
+    const QStringList written = entriesIn(out);
     EXPECT_EQ(written.size(), 4) << written.join(", ").toStdString();
     for (const QString& name : written) EXPECT_EQ(modeOf(QDir(out).filePath(name)), 0600u) << name.toStdString();
 }
@@ -201,7 +190,7 @@ TEST_F(CheckedOutputs, ADanglingLinkIsRefusedByEveryOutput)
         EXPECT_FALSE(QFileInfo::exists(target));
         EXPECT_FALSE(generated());
     }
-    EXPECT_EQ(entries(out).size(), 4);
+    EXPECT_EQ(entriesIn(out).size(), 4);
 }
 
 TEST_F(CheckedOutputs, AReadOnlyOutputOrWorkFolderIsToldAsSuch)
@@ -221,7 +210,7 @@ TEST_F(CheckedOutputs, AReadOnlyOutputOrWorkFolderIsToldAsSuch)
     EXPECT_EQ(t.exitCode, 1);
     EXPECT_TRUE(t.err.contains(QStringLiteral("No se pudo crear la carpeta de trabajo en %1: el sistema de archivos es de "
                                               "solo lectura.").arg(disk.path()))) << t.err.toStdString();
-    EXPECT_EQ(entries(out.path()), QStringList());
+    EXPECT_EQ(entriesIn(out.path()), QStringList());
     EXPECT_FALSE(generated());
 }
 

@@ -21,7 +21,7 @@ namespace {
 
 // Every file under the folder but the databases and their journals, with a
 // digest of its bytes.
-QMap<QString, QByteArray> snapshot(const QString& dir)
+QMap<QString, QByteArray> snapshotWithoutDatabases(const QString& dir)
 {
     QMap<QString, QByteArray> files;
     QDirIterator it(dir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -67,7 +67,7 @@ TEST(FullDiskFiling, GenerationAndImportNameTheFileAndLeaveNothing)
     env.insert("TMPDIR", work.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto before = snapshot(base.root());
+        const auto before = snapshotWithoutDatabases(base.root());
         const QString tablesBefore = databases(base.root());
 
         const rlim_t limit = c.limit;
@@ -79,7 +79,7 @@ TEST(FullDiskFiling, GenerationAndImportNameTheFileAndLeaveNothing)
         EXPECT_EQ(r.exitCode, 1) << said.toStdString();
         EXPECT_TRUE(c.named.match(said).hasMatch()) << said.toStdString();
         EXPECT_TRUE(said.contains("tamaño máximo")) << said.toStdString();
-        auto after = snapshot(base.root());
+        auto after = snapshotWithoutDatabases(base.root());
         // Every table as it was, every other file byte for byte.
         EXPECT_EQ(databases(base.root()), tablesBefore);
         QStringList changed;

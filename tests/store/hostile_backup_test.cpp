@@ -3,6 +3,7 @@
 // folder as it was (nothing written beside its files).
 
 #include "store/backup_fixture.h"
+#include "support/file_contents.h"
 
 #include <QTemporaryDir>
 
@@ -32,13 +33,6 @@ QByteArray header(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
 struct HostileBackup : InstallationBackup {

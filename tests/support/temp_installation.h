@@ -10,6 +10,9 @@ namespace kivar::test {
 
 inline const QString kPassword = QStringLiteral("pluv");
 
+// The reference data a new installation is made from, in the source tree.
+inline QString sourceData() { return QStringLiteral(KIVAR_SOURCE_DIR "/data"); }
+
 class TempInstallation {
 public:
     TempInstallation();
