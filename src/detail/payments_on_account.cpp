@@ -8,25 +8,24 @@ namespace kivar {
 
 namespace {
 
-const QString kTabla = QStringLiteral("pagCuentas");
-
-Condition numero(int nro) { return {QStringLiteral("nroPCuenta=?"), {nro}}; }
+Condition numero(int nro) { return {tablaPagosCuenta().nro + QStringLiteral("=?"), {nro}}; }
 
 Aceptacion acepto(DataSession& db, const DeclarationKey& d, std::optional<int> nro, const PagoCuenta& p,
                   const QDate& hoy)
 {
     if (auto refusal = controlesPagoCuenta(p)) return {refusal, 0};
+    const TablaDetalle& t = tablaPagosCuenta();
     Aceptacion out;
     try {
         Transaction tx(db);
         const Condition mine = condicionDDJJ(d);
-        if (nro && !FormKit::Exists(db, kTabla, mine && numero(*nro))) {
+        if (nro && !FormKit::Exists(db, t.tabla, mine && numero(*nro))) {
             out.refusal = Refusal{MessageKind::Error,
                                   QStringLiteral("No existe el pago a cuenta número %1 en la declaración.").arg(*nro), {}};
             return out;
         }
-        const Condition others = nro ? (mine && Condition{QStringLiteral("nroPCuenta<>?"), {*nro}}) : mine;
-        if (FormKit::SumMoney(db, kTabla, QStringLiteral("importe"), others) + p.importe > kTotalMaximo) {
+        const Condition others = nro ? (mine && Condition{t.nro + QStringLiteral("<>?"), {*nro}}) : mine;
+        if (FormKit::SumMoney(db, t.tabla, QStringLiteral("importe"), others) + p.importe > kTotalMaximo) {
             out.refusal = Refusal{MessageKind::Message, DetailText::pagosTotalMaximo, QStringLiteral("txtTotalImp")};
             return out;
         }
@@ -35,12 +34,12 @@ Aceptacion acepto(DataSession& db, const DeclarationKey& d, std::optional<int> n
             return out;
         }
         // The number is drawn from the whole table, on adding and on changing.
-        out.nro = FormKit::MaxValue(db, QStringLiteral("nroPCuenta"), kTabla, 0, Condition::all()).toInt() + 1;
+        out.nro = FormKit::MaxValue(db, t.nro, t.tabla, 0, Condition::all()).toInt() + 1;
         Record row = registroDe(p);
         d.writeTo(row);
-        row.setValue(QStringLiteral("nroPCuenta"), out.nro);
-        if (nro) db.Update(kTabla, row, mine && numero(*nro));
-        else db.Insert(kTabla, row);
+        row.setValue(t.nro, out.nro);
+        if (nro) db.Update(t.tabla, row, mine && numero(*nro));
+        else db.Insert(t.tabla, row);
         tx.commit();
     } catch (const Error& e) {
         return {Refusal{MessageKind::Error, e.description(), {}}, 0};
@@ -49,6 +48,13 @@ Aceptacion acepto(DataSession& db, const DeclarationKey& d, std::optional<int> n
 }
 
 } // namespace
+
+const TablaDetalle& tablaPagosCuenta()
+{
+    static const TablaDetalle pagos{QStringLiteral("pagCuentas"), QStringLiteral("nroPCuenta"), QStringLiteral("fecha"),
+                                    {}, {}};
+    return pagos;
+}
 
 std::optional<Refusal> controlesPagoCuenta(const PagoCuenta& p)
 {
@@ -70,19 +76,18 @@ Aceptacion modificoPagoCuenta(DataSession& db, const DeclarationKey& d, int nroP
 bool eliminoPagoCuenta(DataSession& db, const DeclarationKey& d, int nroPCuenta)
 {
     const Condition where = condicionDDJJ(d) && numero(nroPCuenta);
-    db.Execute(QStringLiteral("DELETE FROM pagCuentas WHERE ") + where.sql, where.params);
+    db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(tablaPagosCuenta().tabla, where.sql), where.params);
     return db.Changes() > 0;
 }
 
 Money totalPagosCuenta(DataSession& db, const DeclarationKey& d)
 {
-    return FormKit::SumMoney(db, kTabla, QStringLiteral("importe"), condicionDDJJ(d));
+    return FormKit::SumMoney(db, tablaPagosCuenta().tabla, QStringLiteral("importe"), condicionDDJJ(d));
 }
 
 void recorroPagosCuenta(DataSession& db, const DeclarationKey& d, const std::function<void(const Record&)>& fila)
 {
-    static const TablaDetalle pagos{kTabla, QStringLiteral("nroPCuenta"), QStringLiteral("fecha"), {}, {}};
-    recorroFilas(db, pagos, d, fila);
+    recorroFilas(db, tablaPagosCuenta(), d, fila);
 }
 
 } // namespace kivar

@@ -4,8 +4,12 @@
 // higher than any in the whole table.
 
 #include "detail/detail_accept.h"
+#include "detail/detail_table.h"
 
 namespace kivar {
+
+// The table of payments on account: its name, number column and date column.
+const TablaDetalle& tablaPagosCuenta();
 
 // What the entry controls admit: a date from 1992 on, an amount within kRangoPago.
 std::optional<Refusal> controlesPagoCuenta(const PagoCuenta& p);

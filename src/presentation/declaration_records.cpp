@@ -2,6 +2,7 @@
 
 #include "detail/detail_row.h"
 #include "detail/detail_table.h"
+#include "detail/payments_on_account.h"
 #include "presentation/submission_field.h"
 #include "store/cursor.h"
 #include "store/form_kit.h"
@@ -139,8 +140,8 @@ void record07(RecordsFile& out, const DetailRecordTotals& t)
 
 void records08and09(RecordsFile& out, RunContext& ctx)
 {
-    Cursor c = detail(ctx, columnasPagoCuenta() + QStringList{"nroPCuenta"}, QStringLiteral("pagCuentas"),
-                      QStringLiteral("nroPCuenta"));
+    const TablaDetalle& t = tablaPagosCuenta();
+    Cursor c = detail(ctx, columnasPagoCuenta() + QStringList{t.nro}, t.tabla, t.nro);
     Money total;
     bool any = false;
     while (c.next()) {

@@ -83,9 +83,9 @@ bool frmPCuentas::prepare(const Contract::Args& args)
         setWindowTitle(args.titulo);
         sortState_ = 1;
         modelo_ = std::make_unique<WindowedTableModel>(
-            ctx_.appDb, QStringLiteral("pagCuentas"),
+            ctx_.appDb, tablaPagosCuenta().tabla,
             QList<GridColumn>{{"Fecha pago", "fecha"}, {"Importe ", "importe", "#,###,##0.00", Qt::AlignRight}},
-            ctx_.currentWhere, QStringList{"nroPCuenta"});
+            ctx_.currentWhere, QStringList{tablaPagosCuenta().nro});
         connect(modelo_.get(), &WindowedTableModel::failed, this, [this](const QString& d) { ctx_.notify().ShowError(d); });
         grdDatos_->setModel(modelo_.get());
         connect(grdDatos_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { muestroFila(); });
@@ -116,7 +116,7 @@ void frmPCuentas::muestroFila()
     guarded([&] { lblTotal_->setText(formatMask(totalPagosCuenta(ctx_.appDb, ctx_.currentKey), "#,###,##0.00")); });
 }
 
-int frmPCuentas::nroActual() const { return modelo_->record(grdDatos_->currentIndex().row()).value("nroPCuenta").toInt(); }
+int frmPCuentas::nroActual() const { return modelo_->record(grdDatos_->currentIndex().row()).value(tablaPagosCuenta().nro).toInt(); }
 
 void frmPCuentas::accion(const QString& code)
 {
