@@ -61,6 +61,13 @@ bool leoEntero(const Invocation& inv, const QString& option, qint64& value)
     return true;
 }
 
+bool leoNumeroFila(const Invocation& inv, const QString& option, int& value)
+{
+    if (!wholeNumbers(inv, {{option, Whole::Int32}})) return false;
+    if (inv.options.contains(option)) value = inv.options.value(option).trimmed().toInt();
+    return true;
+}
+
 bool leoFecha(const Invocation& inv, const QString& option, QDate& value)
 {
     if (!inv.options.contains(option)) return true;

@@ -25,6 +25,9 @@ int abroDeclaracion(RunContext& ctx, const Invocation& inv, const QString& nodo,
 // does not hold what it must; a missing option leaves `value` as it was.
 bool leoImporte(const Invocation& inv, const QString& option, Money& value);
 bool leoEntero(const Invocation& inv, const QString& option, qint64& value);
+// The number of a stored row given in `option`: a whole number a row can
+// have (32 bits); any other is refused, naming the option and the range.
+bool leoNumeroFila(const Invocation& inv, const QString& option, int& value);
 bool leoFecha(const Invocation& inv, const QString& option, QDate& value);
 
 

@@ -139,11 +139,11 @@ int runStore(const QStringList& args, bool ret, bool change, const QString& usag
     if (const int rc = abroDetalle(ctx, *inv, ret, key)) return rc;
     const ContextoDetalle c{ctx.agentCuit, key};
     std::optional<Record> row;
-    qint64 n = 0;
+    int n = 0;
     if (change) {
-        if (!leoEntero(*inv, nro, n)) return kRefused;
+        if (!leoNumeroFila(*inv, nro, n)) return kRefused;
         try {
-            row = filaDe(ctx.appDb, tablaDe(ret), key, int(n));
+            row = filaDe(ctx.appDb, tablaDe(ret), key, n);
         } catch (const Error& e) {
             return refuse({MessageKind::Error, e.description(), {}});
         }
@@ -157,14 +157,14 @@ int runStore(const QStringList& args, bool ret, bool change, const QString& usag
         Retencion r = row ? retencionDe(*row) : Retencion{};
         if (!leoRetencion(*inv, r)) return kRefused;
         return cambioDetalle(ctx, key, [&](QString& dicho) {
-            return informo(change ? modificoRetencion(ctx.appDb, c, int(n), r) : agregoRetencion(ctx.appDb, c, r),
+            return informo(change ? modificoRetencion(ctx.appDb, c, n, r) : agregoRetencion(ctx.appDb, c, r),
                            change ? "Retención modificada:" : "Retención agregada:", dicho);
         });
     }
     Percepcion p = row ? percepcionDe(*row) : Percepcion{};
     if (!leoPercepcion(*inv, p)) return kRefused;
     return cambioDetalle(ctx, key, [&](QString& dicho) {
-        return informo(change ? modificoPercepcion(ctx.appDb, c, int(n), p) : agregoPercepcion(ctx.appDb, c, p),
+        return informo(change ? modificoPercepcion(ctx.appDb, c, n, p) : agregoPercepcion(ctx.appDb, c, p),
                        change ? "Percepción modificada:" : "Percepción agregada:", dicho);
     });
 }
@@ -177,10 +177,10 @@ int runDelete(const QStringList& args, bool ret, const QString& usageText)
     RunContext ctx;
     DeclarationKey key;
     if (const int rc = abroDetalle(ctx, *inv, ret, key)) return rc;
-    qint64 n = 0;
-    if (!leoEntero(*inv, nro, n)) return kRefused;
+    int n = 0;
+    if (!leoNumeroFila(*inv, nro, n)) return kRefused;
     return cambioDetalle(ctx, key, [&](QString& dicho) -> std::optional<Refusal> {
-        if (!eliminoFila(ctx.appDb, tablaDe(ret), ContextoDetalle{ctx.agentCuit, key}, int(n)))
+        if (!eliminoFila(ctx.appDb, tablaDe(ret), ContextoDetalle{ctx.agentCuit, key}, n))
             return Refusal{MessageKind::Error,
                            QStringLiteral("La declaración no tiene la %1 número %2.").arg(ret ? "retención" : "percepción").arg(n),
                            {}};

@@ -58,14 +58,12 @@ int runStore(const QStringList& args, bool change)
     DeclarationKey key;
     if (const int rc = abroDeclaracion(ctx, *inv, "pagCuentas", key)) return rc;
     PagoCuenta p;
-    qint64 n = 0;
+    int n = 0;
     if (change) {
-        if (!leoEntero(*inv, "nroPCuenta", n)) return kRefused;
+        if (!leoNumeroFila(*inv, tablaPagosCuenta().nro, n)) return kRefused;
         std::optional<Record> row;
         try {
-            recorroPagosCuenta(ctx.appDb, key, [&](const Record& r) {
-                if (r.value("nroPCuenta").toLongLong() == n) row = r;
-            });
+            row = filaDe(ctx.appDb, tablaPagosCuenta(), key, n);
         } catch (const Error& e) {
             return refuse({MessageKind::Error, e.description(), {}});
         }
@@ -74,7 +72,7 @@ int runStore(const QStringList& args, bool change)
     }
     if (!leoFecha(*inv, "fecha", p.fecha) || !leoImporte(*inv, "importe", p.importe)) return kRefused;
     const QDate hoy = QDate::currentDate();
-    return change ? informo(modificoPagoCuenta(ctx.appDb, key, int(n), p, hoy), "Pago a cuenta modificado: ahora es el")
+    return change ? informo(modificoPagoCuenta(ctx.appDb, key, n, p, hoy), "Pago a cuenta modificado: ahora es el")
                   : informo(agregoPagoCuenta(ctx.appDb, key, p, hoy), "Pago a cuenta agregado:");
 }
 
@@ -85,10 +83,10 @@ int runDelete(const QStringList& args)
     RunContext ctx;
     DeclarationKey key;
     if (const int rc = abroDeclaracion(ctx, *inv, "pagCuentas", key)) return rc;
-    qint64 n = 0;
-    if (!leoEntero(*inv, "nroPCuenta", n)) return kRefused;
+    int n = 0;
+    if (!leoNumeroFila(*inv, tablaPagosCuenta().nro, n)) return kRefused;
     try {
-        if (!eliminoPagoCuenta(ctx.appDb, key, int(n))) return noExiste(n);
+        if (!eliminoPagoCuenta(ctx.appDb, key, n)) return noExiste(n);
     } catch (const Error& e) {
         return refuse({MessageKind::Error, e.description(), {}});
     }
@@ -107,7 +105,7 @@ int runList(const QStringList& args)
         out(QStringLiteral("nroPCuenta\tFecha pago\tImporte"));
         recorroPagosCuenta(ctx.appDb, key, [](const Record& r) {
             const PagoCuenta p = pagoCuentaDe(r);
-            out(r.value("nroPCuenta").toString() + '\t' + fechaTexto(p.fecha) + '\t'
+            out(r.value(tablaPagosCuenta().nro).toString() + '\t' + fechaTexto(p.fecha) + '\t'
                 + formatMask(p.importe, "#,###,##0.00"));
         });
         out("Total de pagos a cuenta: " + formatMask(totalPagosCuenta(ctx.appDb, key), "#,###,##0.00"));

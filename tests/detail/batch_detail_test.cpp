@@ -278,3 +278,35 @@ TEST_F(BatchDetail, ListingsWriteEveryStoredValueAsTheFormatsOfTheFormsDo)
     EXPECT_EQ(lines[4], "3\t" + kOtroCuit + "\t16/05/2001\tF\t \t0001\t00000010\t1.000.000.000.000,00\t-9.999.999.999,99");
     EXPECT_EQ(lines[7], "7\t" + kOtroCuit + "\t02/05/2001\tF\t \t-0003\t-00000040\t0,05\t0,05");
 }
+
+// A row number beyond what a row can have (2^32 + 1 wraps to 1 in 32 bits)
+// is refused by every verb that takes one, and row 1 stays as it was.
+TEST_F(BatchDetail, ARowNumberBeyondTheRangeOfNumbersReachesNoRow)
+{
+    ASSERT_EQ(run("ret-add", retQ2, ret("15/05/2001", "1", "5", "1,00")), 0) << err.toStdString();
+    ASSERT_EQ(run("per-add", perQ2, per("15/05/2001", "F", "5", "1,00")), 0) << err.toStdString();
+    ASSERT_EQ(run("pcuenta-add", perQ2, {"--fecha", "01/06/2001", "--importe", "1,00"}), 0) << err.toStdString();
+    const QString beyond = "4294967297";
+    const struct {
+        const char* verb;
+        DeclarationKey key;
+        QStringList more;
+    } cases[] = {
+        {"ret-change", retQ2, {"--nroRet", beyond, "--importe", "2,00"}},
+        {"ret-delete", retQ2, {"--nroRet", beyond}},
+        {"per-change", perQ2, {"--nroPer", beyond, "--importe", "2,00"}},
+        {"per-delete", perQ2, {"--nroPer", beyond}},
+        {"pcuenta-change", perQ2, {"--nroPCuenta", beyond, "--importe", "2,00"}},
+        {"pcuenta-delete", perQ2, {"--nroPCuenta", beyond}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.verb, c.key, c.more), 1) << c.verb;
+        EXPECT_TRUE(err.contains(beyond)) << c.verb << ": " << err.toStdString();
+    }
+    EXPECT_EQ(stored("retenciones", "importe", retQ2), "1,00");
+    EXPECT_EQ(stored("percepciones", "importe", perQ2), "1,00");
+    EXPECT_EQ(stored("pagCuentas", "importe", perQ2), "1,00");
+    // The largest number a row can have is looked for, and not found.
+    EXPECT_EQ(run("ret-delete", retQ2, {"--nroRet", "2147483647"}), 1);
+    EXPECT_EQ(rows("retenciones", retQ2), 1);
+}
