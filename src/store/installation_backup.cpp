@@ -4,6 +4,7 @@
 #include "store/checked_file.h"
 #include "store/db_error.h"
 #include "store/engine_error.h"
+#include "store/installation_lock.h"
 #include "store/work_folders.h"
 
 #include <QDir>
@@ -39,39 +40,6 @@ const QList<Kept>& keptFiles()
 }
 
 QString native(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); }
-
-// The instance lock the program holds on kivar.db while it runs: taken here
-// for the whole copy or return, so that neither meets a writer.
-class InstallationLock {
-public:
-    InstallationLock(const QString& installDir, const QString& action)
-    {
-        if (!QFileInfo(installDir).isDir())
-            throw DbError(DbErrorNumber::NotFound,
-                          QStringLiteral("No se puede %1: la carpeta de la instalación %2 no existe.").arg(action, native(installDir)));
-        const QString lockPath = QDir(installDir).filePath(QStringLiteral("kivar.db.lock"));
-        fd_ = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0)
-            throw DbError(DbErrorNumber::General, QStringLiteral("No se puede %1: no se pudo crear el archivo de bloqueo %2: %3.")
-                                                      .arg(action, native(lockPath), writeFailureCause(errno)));
-        if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-            ::close(fd_);
-            throw DbError(DbErrorNumber::InUse,
-                          QStringLiteral("No se puede %1 mientras el programa está en uso en la instalación %2.")
-                              .arg(action, native(installDir)));
-        }
-    }
-    ~InstallationLock()
-    {
-        ::flock(fd_, LOCK_UN);
-        ::close(fd_);
-    }
-    InstallationLock(const InstallationLock&) = delete;
-    InstallationLock& operator=(const InstallationLock&) = delete;
-
-private:
-    int fd_ = -1;
-};
 
 // Makes a folder's entries durable, where the file system allows it.
 void syncPath(const QString& path)
