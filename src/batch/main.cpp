@@ -3,6 +3,8 @@
 #include "batch/batch_support.h"
 #include "batch/verbs.h"
 #include "shell/process_setup.h"
+#include "shell/program_command.h"
+#include "shell/regional_check.h"
 #include "store/notifier.h"
 
 #include <QCoreApplication>
@@ -66,6 +68,7 @@ int main(int argc, char** argv)
         application = std::make_unique<QCoreApplication>(argc, argv);
     }
     QCoreApplication& app = *application;
+    kivar::applyProgramLocale();
     kivar::StderrNotifier fallback(true);
     if (!kivar::defaultNotifier()) kivar::setDefaultNotifier(&fallback);
     QStringList args = app.arguments().mid(1);
@@ -74,6 +77,16 @@ int main(int argc, char** argv)
         return kUsage;
     }
     const QString name = args.takeFirst();
+    if (name == QLatin1String("--version")) {
+        std::printf("%s\n", qPrintable(kivar::programVersionLine(QStringLiteral("kivar-batch"))));
+        return 0;
+    }
+    if (name.startsWith(QLatin1Char('-')) && !isHelp(name)) {
+        std::fprintf(stderr, "kivar-batch: opción desconocida: %s\n",
+                     qPrintable(printableArguments({name}) ? name : QStringLiteral("?")));
+        printUsage(stderr);
+        return kUsage;
+    }
     if (isHelp(name)) {
         if (args.isEmpty()) {
             printUsage(stdout);

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace kivar {
 
@@ -10,11 +12,37 @@ QString fromEnvOrExe(const char* var)
 {
     const QString v = qEnvironmentVariable(var);
     if (!v.isEmpty()) return QDir(v).absolutePath();
-    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    return executableDir();
 }
 } // namespace
 
-QString installationDir() { return fromEnvOrExe("KIVAR_HOME"); }
+QString executableDir()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+bool runsInstalled()
+{
+    const QDir exe(executableDir());
+    return exe.dirName() == QLatin1String("bin") && QFileInfo(exe.filePath(QStringLiteral("../share/kivar"))).isDir();
+}
+
+QString userDataDir()
+{
+    // GenericDataLocation is $XDG_DATA_HOME, or ~/.local/share when unset.
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)).filePath(QStringLiteral("kivar"));
+}
+
+QString defaultInstallationDir() { return QDir(userDataDir()).filePath(QStringLiteral("instalacion")); }
+
+bool installationExists(const QString& dir) { return QFileInfo::exists(appDbPath(dir)); }
+
+QString installationDir()
+{
+    const QString v = qEnvironmentVariable("KIVAR_HOME");
+    if (!v.isEmpty()) return QDir(v).absolutePath();
+    return runsInstalled() ? defaultInstallationDir() : executableDir();
+}
 QString systemDir() { return fromEnvOrExe("KIVAR_SYSDIR"); }
 QString databasePassword() { return qEnvironmentVariable("KIVAR_DB_PASSWORD"); }
 

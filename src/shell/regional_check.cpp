@@ -7,22 +7,29 @@ namespace kivar {
 
 namespace RegionalText {
 const QString numberSettings = QStringLiteral(
-    "ERROR DE CONFIGURACION DE WINDOWS \n"
-    "Para que el sistema funcione en las condiciones bajo las cuales ha sido creado debe "
-    "configurar el sistema numérico de Windows de la siguiente manera:\n"
+    "ERROR DE CONFIGURACION DEL PROGRAMA \n"
+    "Para que el sistema funcione en las condiciones bajo las cuales ha sido creado los importes "
+    "deben escribirse de la siguiente manera:\n"
     "Separador de decimales : , (coma)\n"
     "Separador de miles : . (punto)\n"
-    "Para ello dirigase al Panel de Control --> Configuración Regional o Internacional");
+    "Las convenciones regionales del programa no los dan: reinstale el programa.");
 const QString dateSettings = QStringLiteral(
-    "ERROR DE CONFIGURACION DE WINDOWS \n"
-    "Su sistema Windows está configurado de forma no compatible con los testeos realizados "
+    "ERROR DE CONFIGURACION DEL PROGRAMA \n"
+    "Las fechas del programa no se escriben de forma compatible con los testeos realizados "
     "al sistema que intenta ejecutar. Esto puede provocar errores inesperados. Como medida preventiva le "
-    "pedimos por favor cambie dicha configuración.\n"
-    "Ingrese al Panel de Control de Windows --> Configuración Regional o Internacional y cambie "
-    "la configuración como se indica: \n"
+    "pedimos por favor reinstale el programa.\n"
+    "Las fechas deben escribirse como se indica: \n"
     "Formato de fecha: dd/MM/aaaa\n"
     "Separador: /");
 } // namespace RegionalText
+
+QLocale programLocale() { return QLocale(QLocale::Spanish, QLocale::Argentina); }
+
+void applyProgramLocale() { QLocale::setDefault(programLocale()); }
+
+bool convencionNumericaCorrecta() { return formatoNumericoCorrecto(programLocale()); }
+
+bool convencionFechaCorrecta() { return formatoFechaCorrecto(kProgramDateFormat, programLocale()); }
 
 bool formatoNumericoCorrecto(const QString& groupSeparator, const QString& decimalPoint)
 {

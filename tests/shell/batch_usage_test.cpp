@@ -24,6 +24,8 @@ TEST(BatchUsage, HelpIsPrintedAndSucceedsWhileAWrongCallFails)
         {{}, 2, "", "uso: kivar-batch VERBO"},
         {{"help", "nada"}, 2, "", "verbo desconocido: nada"},
         {{"nada"}, 2, "", "verbo desconocido: nada"},
+        {{"--version"}, 0, "kivar-batch " KIVAR_VERSION_STRING "\n", ""},
+        {{"--verbose", "ddjj-list"}, 2, "", "kivar-batch: opción desconocida: --verbose\nuso: kivar-batch VERBO"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = runProgram("kivar-batch", c.args, env);

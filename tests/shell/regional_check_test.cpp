@@ -1,5 +1,6 @@
 #include "shell/regional_check.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 using namespace kivar;
@@ -65,11 +66,31 @@ TEST(RegionalCheck, DateSettingsOfRealLocales)
     EXPECT_EQ(formatoFechaCorrecto(gb), gb.dateFormat(QLocale::ShortFormat) == QLatin1String("dd/MM/yyyy"));
 }
 
+// The program's own conventions pass, whatever the process's locale.
+TEST(RegionalCheck, TheProgramsConventionsPassUnderAnyProcessLocale)
+{
+    const QLocale before;
+    for (const QLocale& process : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                                   QLocale(QLocale::French, QLocale::France)}) {
+        QLocale::setDefault(process);
+        EXPECT_TRUE(convencionNumericaCorrecta()) << process.name().toStdString();
+        EXPECT_TRUE(convencionFechaCorrecta()) << process.name().toStdString();
+    }
+    applyProgramLocale();
+    EXPECT_EQ(QLocale().toString(1500.33, 'f', 2), QStringLiteral("1.500,33"));
+    EXPECT_EQ(QLocale().toString(QDate(1990, 12, 10), kProgramDateFormat), QStringLiteral("10/12/1990"));
+    QLocale::setDefault(before);
+}
+
 TEST(RegionalCheck, MessagesCarryTheRequiredSettings)
 {
-    EXPECT_TRUE(RegionalText::numberSettings.startsWith(QStringLiteral("ERROR DE CONFIGURACION DE WINDOWS \n")));
+    for (const QString& text : {RegionalText::numberSettings, RegionalText::dateSettings}) {
+        EXPECT_TRUE(text.startsWith(QStringLiteral("ERROR DE CONFIGURACION DEL PROGRAMA \n"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Windows"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("Panel de Control"))) << text.toStdString();
+    }
     EXPECT_TRUE(RegionalText::numberSettings.contains(QStringLiteral("\nSeparador de decimales : , (coma)\nSeparador de miles : . (punto)\n")));
     EXPECT_TRUE(RegionalText::dateSettings.contains(
-        QStringLiteral("la configuración como se indica: \nFormato de fecha: dd/MM/aaaa\nSeparador: /")));
+        QStringLiteral("como se indica: \nFormato de fecha: dd/MM/aaaa\nSeparador: /")));
     EXPECT_TRUE(RegionalText::dateSettings.endsWith(QStringLiteral("Separador: /")));
 }

@@ -60,12 +60,55 @@ KivarRun runKivar(const QString& home, const QStringList& args)
 
 } // namespace
 
+// An empty command line given as such (one empty argument) is refused as
+// the host always saw it refused; no argument at all shows the taxpayers.
 TEST(StartupProcess, EmptyCommandLineEndsWithTheOrlemMessage)
 {
     ShellInstallation inst;
-    const KivarRun r = runKivar(inst.dir(), {});
+    const KivarRun r = runKivar(inst.dir(), {""});
     EXPECT_EQ(r.exitCode, ExitCode::NoCommandLine);
     EXPECT_EQ(r.last(), QStringLiteral("ERROR El ingreso al sistema se debe realizar por medio del módulo ORLEM."));
+}
+
+// The options a Linux user expects are answered without a screen or an
+// installation; an unknown one is refused with the usage, never taken for a CUIT.
+TEST(StartupProcess, HelpVersionAndUnknownOptions)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("KIVAR_HOME", "/nonexistent/kivar");
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* out;
+        const char* err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "uso: kivar [C.U.I.T.]", ""},
+        {{"-h"}, 0, "uso: kivar [C.U.I.T.]", ""},
+        {{"--version"}, 0, "kivar " KIVAR_VERSION_STRING "\n", ""},
+        {{"--cuit=30500010912"}, ExitCode::NoCommandLine, "", "kivar: opción desconocida: --cuit=30500010912\nuso: kivar"},
+        {{"-x", "30500010912"}, ExitCode::NoCommandLine, "", "kivar: opción desconocida: -x\n"},
+        // Qt's own options are not Qt's here: refused like any other.
+        {{"-platform", "bogus", "30500010912"}, ExitCode::NoCommandLine, "", "kivar: opción desconocida: -platform\n"},
+        {{"-style", "fusion", "30500010912"}, ExitCode::NoCommandLine, "", "kivar: opción desconocida: -style\n"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun run = runProgram("kivar", c.args, env, 30000);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.args.join(' ').toStdString();
+        // What is not expected in a stream is not there at all.
+        const auto said = [](const QString& stream, const char* expected) {
+            return *expected ? stream.startsWith(QString::fromUtf8(expected)) : stream.isEmpty();
+        };
+        EXPECT_TRUE(said(run.out, c.out)) << "[" << run.out.toStdString() << "]";
+        EXPECT_TRUE(said(run.err, c.err)) << "[" << run.err.toStdString() << "]";
+    }
+    // After "--" the rest is the command line, whatever it begins with.
+    ShellInstallation inst;
+    const KivarRun r = runKivar(inst.dir(), {"--", "-30500010912"});
+    EXPECT_EQ(r.exitCode, ExitCode::AgentNotFound);
+    EXPECT_EQ(r.last(), QStringLiteral("ERROR Imposible localizar los datos del contribuyente -30500010912"));
 }
 
 TEST(StartupProcess, UnknownOrBlankCuitIsNotFoundWithTheTextAsGiven)
@@ -79,9 +122,6 @@ TEST(StartupProcess, UnknownOrBlankCuitIsNotFoundWithTheTextAsGiven)
         {{"20111111112"}, "20111111112"},
         {{"   "}, "   "},                          // blanks are not an empty command line
         {{"30500010912", "x"}, "30500010912 x"},   // the whole command line
-        // Qt's own options are text of the command line too.
-        {{"-platform", "bogus", "30500010912"}, "-platform bogus 30500010912"},
-        {{"-style", "fusion", "30500010912"}, "-style fusion 30500010912"},
     };
     for (const Case& c : cases) {
         const KivarRun r = runKivar(inst.dir(), c.args);
@@ -169,27 +209,31 @@ TEST(StartupProcess, ADatabaseThatCannotBeOpenedIsNamedWithItsCause)
 }
 
 // The started program waits for its user, holding the installation; its
-// normal shutdown is driven in-process (DesktopProgram).
+// normal shutdown is driven in-process (DesktopProgram). Whatever the locale
+// it is started under, it reads and writes with its own conventions and
+// says nothing of regional settings.
 TEST(StartupProcess, SuccessfulStartKeepsRunningOnTheInstallation)
 {
-    ShellInstallation inst;
-    // Whatever the umask, what the program writes is its user's alone.
-    RunningProgram kivar(QStringLiteral(KIVAR_BINARY_DIR "/kivar"), {kAgentCuit}, kivarEnvironment(inst.dir()),
-                         [] { ::umask(0); });
-    const bool started = kivar.waitUntilHolding(appDbPath(inst.dir()) + QStringLiteral(".lock"));
-    const int endedWith = kivar.exitCode();
-    const QStringList lines = notifierLines(kivar.stop());
-    EXPECT_TRUE(started) << "ended with " << endedWith << ": " << lines.join('\n').toStdString();
-    // Only the regional warnings of this machine may appear.
-    for (const QString& line : lines)
-        EXPECT_TRUE(line.startsWith(QStringLiteral("ERROR ERROR DE CONFIGURACION DE WINDOWS"))) << line.toStdString();
-    const QFileInfo icon(inst.inst.path("Ag de Recaudación - Provincia de Tarsia.ico"));
-    EXPECT_TRUE(icon.exists());
-    struct stat st {};
-    ASSERT_EQ(::stat(QFile::encodeName(icon.filePath()).constData(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    for (const char* locale : {"C.UTF-8", "en_US.UTF-8", "es_AR.UTF-8"}) {
+        ShellInstallation inst;
+        QProcessEnvironment env = kivarEnvironment(inst.dir());
+        env.insert("LC_ALL", QString::fromLatin1(locale));
+        // Whatever the umask, what the program writes is its user's alone.
+        RunningProgram kivar(QStringLiteral(KIVAR_BINARY_DIR "/kivar"), {kAgentCuit}, env, [] { ::umask(0); });
+        const bool started = kivar.waitUntilHolding(appDbPath(inst.dir()) + QStringLiteral(".lock"));
+        const int endedWith = kivar.exitCode();
+        const QStringList lines = notifierLines(kivar.stop());
+        EXPECT_TRUE(started) << locale << " ended with " << endedWith << ": " << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.isEmpty()) << locale << ": " << lines.join('\n').toStdString();
+        if (std::string(locale) != "C.UTF-8") continue;
+        const QFileInfo icon(inst.inst.path("Ag de Recaudación - Provincia de Tarsia.ico"));
+        EXPECT_TRUE(icon.exists());
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(icon.filePath()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    // Once it has ended, the application database is free.
-    DataSession app;
-    EXPECT_EQ(app.Open(appDbPath(inst.dir()), kPassword, true, false), 0);
+        // Once it has ended, the application database is free.
+        DataSession app;
+        EXPECT_EQ(app.Open(appDbPath(inst.dir()), kPassword, true, false), 0);
+    }
 }

@@ -1,8 +1,12 @@
 #include "shell/ui/desktop_program.h"
 
+#include "agent/agent_forms.h"
 #include "shell/exit_codes.h"
 #include "shell/installation.h"
+#include "shell/new_installation.h"
+#include "store/db_error.h"
 
+#include <QDir>
 #include <QStringList>
 
 namespace kivar {
@@ -27,15 +31,38 @@ DesktopProgram::DesktopProgram(Notifier& notifier)
 int DesktopProgram::start(const QString& commandLine)
 {
     const int rc = mdi_.cargar(commandLine);
-    if (rc == ExitCode::Ok) mdi_.showMaximized();
+    if (rc == ExitCode::Ok) {
+        mdi_.showMaximized();
+        running_ = true;
+    }
     return rc;
 }
 
-QString commandLineOf(int argc, char** argv)
+namespace {
+QString native(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(path)); }
+} // namespace
+
+int DesktopProgram::startChoosing()
 {
-    QStringList words;
-    for (int i = 1; i < argc; ++i) words << QString::fromLocal8Bit(argv[i]);
-    return words.join(QLatin1Char(' '));
+    Notifier& n = ctx_.notify();
+    if (!installationExists(ctx_.installDir)) {
+        const QString question =
+            QStringLiteral("No hay una instalación de kivar en %1.\n¿Crear una nueva? Allí quedarán los datos del agente; "
+                           "la base de contribuyentes, en %2.")
+                .arg(native(ctx_.installDir), native(hostDbPath(ctx_.installDir)));
+        if (!n.Confirm(question, QStringLiteral("ATENCION !!!"))) return ExitCode::Ok;
+        try {
+            createInstallation(ctx_.installDir, ctx_.password, false);
+        } catch (const Error& e) {
+            n.ShowError(e.description());
+            return ExitCode::CannotOpen;
+        }
+        n.ShowMessage(QStringLiteral("Instalación creada en %1.\nRegistre ahora el contribuyente con \"Nuevo contribuyente…\".")
+                          .arg(native(ctx_.installDir)));
+    }
+    const TaxpayerChoiceForm::Result chosen = launcher_.open<TaxpayerChoiceForm>();
+    if (chosen.cuit.isEmpty()) return ExitCode::Ok;
+    return start(chosen.cuit);
 }
 
 } // namespace kivar

@@ -18,6 +18,14 @@ public:
     // window's load, then the window shown maximized. Returns ExitCode::Ok, or
     // the status of the failed start-up step, with which the program ends.
     int start(const QString& commandLine);
+    // Starts as a desktop starts it, with no command line: a first start
+    // offers to create the installation; then the taxpayers of the host
+    // database are shown to choose from, and the one chosen starts exactly
+    // as start(CUIT) does. Returns as start() does; ExitCode::Ok without a
+    // main window when the user leaves without choosing (see running()).
+    int startChoosing();
+    // True once a start has shown the main window.
+    bool running() const { return running_; }
 
     // Closing it runs the shutdown; its `cerrado` says the program ends.
     MDI& window() { return mdi_; }
@@ -28,10 +36,8 @@ private:
     FormRegistry registry_;
     QtFormLauncher launcher_;
     MDI mdi_;
+    bool running_ = false;
 };
 
-// The command line of a program started with `argv`: its arguments joined by
-// single blanks, as given.
-QString commandLineOf(int argc, char** argv);
 
 } // namespace kivar

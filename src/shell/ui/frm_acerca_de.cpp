@@ -150,9 +150,8 @@ int frmAcercaDe::iniciar(const QString& commandLine)
     StartupHooks hooks;
     hooks.status = [this](const QString& text) { status(text); };
     hooks.checkRegional = [this] {
-        const QLocale regional = QLocale::system();
-        if (!formatoNumericoCorrecto(regional)) ctx_.notify().ShowError(RegionalText::numberSettings);
-        if (!formatoFechaCorrecto(regional)) ctx_.notify().ShowError(RegionalText::dateSettings);
+        if (!convencionNumericaCorrecta()) ctx_.notify().ShowError(RegionalText::numberSettings);
+        if (!convencionFechaCorrecta()) ctx_.notify().ShowError(RegionalText::dateSettings);
     };
     hooks.agentLoaded = [this] {
         emit agenteCargado(ctx_.agentName);

@@ -54,8 +54,8 @@ TEST(DesktopProgram, StartsOnTheInstallationOfTheEnvironmentAndClosesNormally)
     auto* agentForm = program.window().findChild<frmDatosEmp*>();
     ASSERT_NE(agentForm, nullptr);
     EXPECT_TRUE(agentForm->isVisible());
-    for (const QString& t : notifier.texts())
-        EXPECT_TRUE(t.startsWith(QStringLiteral("ERROR DE CONFIGURACION DE WINDOWS"))) << t.toStdString();
+    // The program's own conventions: no regional warning, whatever the machine's locale.
+    EXPECT_TRUE(notifier.texts().isEmpty()) << notifier.texts().join('\n').toStdString();
 
     RunContext& ctx = program.context();
     EXPECT_EQ(ctx.installDir, inst.dir());

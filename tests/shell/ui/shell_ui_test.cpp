@@ -44,14 +44,7 @@ struct Shell {
         ctx.notifier = &notifier;
         ctx.launcher = &launcher;
     }
-    // Messages other than the regional warnings of the machine running the tests.
-    QStringList messages() const
-    {
-        QStringList out;
-        for (const QString& t : notifier.texts())
-            if (!t.startsWith(QStringLiteral("ERROR DE CONFIGURACION DE WINDOWS"))) out << t;
-        return out;
-    }
+    QStringList messages() const { return notifier.texts(); }
 };
 
 bool visibleTo(QWidget* w, QWidget* top) { return w->isVisibleTo(top); }
