@@ -1,4 +1,5 @@
-// kivar-batch init DIR [--demo]: creates a new installation.
+// kivar-batch init [DIR] [--demo]: creates a new installation (by default
+// where the program looks for it: KIVAR_HOME, or the user's own).
 
 #include "batch/batch_support.h"
 #include "batch/verbs.h"
@@ -23,16 +24,13 @@ int runInit(const QStringList& args)
             demo = true;
         } else if (a.startsWith(QLatin1String("--")) || !dir.isEmpty()) {
             std::fprintf(stderr, "kivar-batch init: argumento no válido: %s\n", qPrintable(a));
-            std::fprintf(stderr, "uso: kivar-batch init CARPETA [--demo]\n");
+            std::fprintf(stderr, "uso: kivar-batch init [CARPETA] [--demo]\n");
             return 2;
         } else {
             dir = a;
         }
     }
-    if (dir.isEmpty()) {
-        std::fprintf(stderr, "uso: kivar-batch init CARPETA [--demo]\n");
-        return 2;
-    }
+    if (dir.isEmpty()) dir = installationDir();
     const QString password = databasePassword();
     if (password.isEmpty()) {
         std::fprintf(stderr, "kivar-batch init: falta la contraseña de las bases de datos; "
@@ -50,8 +48,9 @@ int runInit(const QStringList& args)
 }
 
 const VerbRegistration registration{
-    {QStringLiteral("init"), QStringLiteral("init CARPETA [--demo]   crea una instalación nueva (con --demo, también la base del "
-                                   "contribuyente wexa.db de demostración en la carpeta superior)"), runInit}};
+    {QStringLiteral("init"), QStringLiteral("init [CARPETA] [--demo]   crea una instalación nueva, por omisión donde el programa "
+                                   "la busca (KIVAR_HOME, o ~/.local/share/kivar/instalacion); con --demo, también la base "
+                                   "de contribuyentes wexa.db de demostración en la carpeta superior"), runInit}};
 
 } // namespace
 

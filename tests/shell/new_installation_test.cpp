@@ -389,7 +389,15 @@ TEST_F(NewInstallation, BatchVerbExitCodes)
     EXPECT_EQ(run({home, "--demo"}, false, &err), 2);
     EXPECT_TRUE(err.contains("KIVAR_DB_PASSWORD")) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home));
-    EXPECT_EQ(run({}, true), 2);
+    EXPECT_EQ(run({home, "otra"}, true), 2);
+    // Without a folder, where the program looks for its installation.
+    {
+        QProcessEnvironment env = installationEnvironment(home + QStringLiteral("-propia"), kPassword);
+        env.insert("KIVAR_DATA_DIR", sourceData());
+        const ProgramRun r = runProgram("kivar-batch", {"init"}, env);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_TRUE(installationExists(home + QStringLiteral("-propia")));
+    }
 
     EXPECT_EQ(run({home, "--demo"}, true, &err), 0) << err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(systemDbPath(home)));
