@@ -14,21 +14,22 @@
 namespace kivar {
 
 // The fiscal address, field by field as domicilio keeps it and record 13 of
-// the submission file carries it.
+// the submission file carries it. The width of each text is its column's in
+// the host tables' description (see taxpayerFields()).
 struct FiscalAddress {
-    QString calle;       // 20
-    QString nro;         // 6
-    QString sector;      // 5
-    QString torre;       // 5
-    QString piso;        // 5
-    QString Dtoofloc;    // 5
-    QString manzana;     // 5
-    QString barrio;      // 20
-    QString tipoBarrio;  // 1
-    QString localidad;   // 15
-    QString partido;     // 50
-    int codProv = 0;     // two digits, 0–99
-    QString codPostal;   // 8
+    QString calle;
+    QString nro;
+    QString sector;
+    QString torre;
+    QString piso;
+    QString Dtoofloc;
+    QString manzana;
+    QString barrio;
+    QString tipoBarrio;
+    QString localidad;
+    QString partido;
+    int codProv = 0;  // two digits, 0–99
+    QString codPostal;
 };
 
 // tipoPersona as contribs keeps it.
@@ -36,7 +37,7 @@ enum class TipoPersona { Fisica = 1, Juridica = 2 };
 
 struct Taxpayer {
     QString cuit;      // 11 digits, check digit correct
-    QString descrip;   // name or company name, at most 50 characters (record 01 carries 50)
+    QString descrip;   // name or company name, as wide as record 01 carries it
     int nContrib = 0;  // the host's taxpayer number; given by the register on add
     TipoPersona tipoPersona = TipoPersona::Juridica;
     FiscalAddress domicilio;  // the row with domFiscal true
@@ -44,7 +45,7 @@ struct Taxpayer {
 };
 
 // One field of the register: its column, the label the window shows and
-// its width (0 for codProv, a number).
+// its width (0 for the numbers tipoPersona and codProv).
 struct TaxpayerField {
     const char* column;
     const char* label;
@@ -54,10 +55,28 @@ struct TaxpayerField {
 // cuit, descrip, tipoPersona, then every domicilio field.
 const QList<TaxpayerField>& taxpayerFields();
 
+// The text of `t` a text column holds (cuit, descrip, a field of the
+// address); null for the numbers and for a column that is none of these.
+QString* textoCampo(Taxpayer& t, const QString& column);
+const QString* textoCampo(const Taxpayer& t, const QString& column);
+// Any field of `t` as text, as the batch shows it (numbers in digits).
+QString valorCampo(const Taxpayer& t, const QString& column);
+
+// What the register stores of `t`: the CUIT's digits (when it is valid)
+// and each text in its composed form (an "ñ" typed as "n" and a combining
+// tilde is one character, as the submission file carries it).
+Taxpayer normalizado(const Taxpayer& t);
+
+// The kind of person a CUIT is for, by its first two digits: 20, 23, 24,
+// 27, 50 and 51 are persons, any other a company.
+TipoPersona tipoPersonaPorCuit(const QString& cuit);
+
 // A refusal names the field (its column, e.g. "calle") and says why in
-// Spanish: a CUIT that is not valid, a text wider than its field (never cut),
-// a character the submission file cannot carry, a codProv outside 0–99, a
-// CUIT already registered (on add) or not registered (on change).
+// Spanish: a CUIT that is not valid, a blank name, a blank calle, localidad
+// or codPostal, a text wider than its field (never cut), a control character
+// or one the submission file cannot carry, a tipoPersona other than 1 or 2,
+// a codProv outside 0–99. The fields alone: whether the CUIT is registered
+// is told by the changes below.
 std::optional<Refusal> validarContribuyente(const Taxpayer& t);
 
 // The folder of the installation whose host database is meant: wexa.db sits
@@ -67,21 +86,31 @@ struct HostPlace {
     QString password;
 };
 
+// "No hay ningún contribuyente registrado con la C.U.I.T. …": why a CUIT
+// is refused where a registered one is needed.
+QString contribuyenteNoRegistrado(const QString& cuit);
+
 // Every taxpayer, in CUIT order, with its fiscal address. A missing host
 // database reads as no taxpayer. Throws Error when it cannot be read.
 QList<Taxpayer> listarContribuyentes(const HostPlace& place);
 std::optional<Taxpayer> buscarContribuyente(const HostPlace& place, const QString& cuit);
 
 // Adds a taxpayer with its fiscal address (creating wexa.db, owner-only,
-// when it does not exist yet), or changes the one with the same CUIT (its
-// nContrib stays). Checks as validarContribuyente; durable when it returns.
-// A refusal is returned; a failure of the store (the program in use on the
-// installation: InUse) is thrown as Error and nothing changes.
+// when it does not exist yet): refused when the CUIT is registered already;
+// on success `t` holds the CUIT's digits and the nContrib given (the largest
+// so far + 1). Changes the one with the CUIT of `t`: its name, tipoPersona
+// and fiscal address (added when it had none; its other addresses and its
+// nContrib stay); refused when the CUIT is not registered. Both check as
+// validarContribuyente and are durable when they return. A refusal is
+// returned; a failure of the store (the program in use on the
+// installation: InUse; a wrong password, a file not ours, a folder that
+// cannot be written) is thrown as Error and nothing changes.
 std::optional<Refusal> agregarContribuyente(const HostPlace& place, Taxpayer& t);
 std::optional<Refusal> modificarContribuyente(const HostPlace& place, const Taxpayer& t);
 
 // Removes a taxpayer and its addresses, refused while the installation
-// holds any declaration of that CUIT.
+// holds any declaration of that CUIT (or the CUIT is not registered).
+// Durable when it returns; failures thrown as above.
 std::optional<Refusal> eliminarContribuyente(const HostPlace& place, const QString& cuit);
 
 } // namespace kivar

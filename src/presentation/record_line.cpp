@@ -1,7 +1,7 @@
 #include "presentation/record_line.h"
 
 #include "presentation/submission_field.h"
-#include "presentation/windows1252.h"
+#include "store/windows1252.h"
 #include "store/db_error.h"
 
 #include <algorithm>

@@ -176,7 +176,8 @@ int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& kee
     const Recordset address = buscarDomicilio(ctx);
     if (address.isEmpty())
         stopGeneration(QStringLiteral("Imposible localizar el domicilio fiscal del contribuyente ") + ctx.agentCuit +
-             QStringLiteral(". Ingrese el mismo en el módulo ORLEM."));
+             QStringLiteral(". Ingrese el mismo en el registro de contribuyentes (ventana Contribuyentes o "
+                            "kivar-batch host-change)."));
     const Record signer = firstRow(ctx.appDb, QStringLiteral("datosEmpresa"), {QStringLiteral("cuit=?"), {ctx.agentCuit}},
                                    QStringLiteral("No se encontraron los datos del firmante de la C.U.I.T. %1. "
                                                   "Ingréselos en los datos del agente.").arg(ctx.agentCuit));

@@ -48,14 +48,6 @@ bool sameFile(const QString& a, const QString& b)
            sa.st_ino == sb.st_ino;
 }
 
-void syncFolder(const QString& dir)
-{
-    const int fd = ::open(fs(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Moves `from` to `to`, never replacing anything at `to`.
 void moveNew(const QString& from, const QString& to)
 {

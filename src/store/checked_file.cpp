@@ -21,10 +21,11 @@ constexpr qint64 kCopyChunk = 1 << 20;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// Syncs the folder that holds a name just given; 0 or the errno.
-int syncFolder(const QByteArray& dir)
+} // namespace
+
+int syncFolder(const QString& path)
 {
-    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     int error = ::fsync(fd) == 0 ? 0 : errno;
     // Some file systems cannot sync a folder; their names are safe as they are.
@@ -32,8 +33,6 @@ int syncFolder(const QByteArray& dir)
     ::close(fd);
     return error;
 }
-
-} // namespace
 
 bool WriteFailure::alreadyExists() const { return systemError_ == EEXIST; }
 
@@ -157,7 +156,7 @@ void CheckedFile::commit()
     temp_.clear();
     committed_ = true;  // the name is given: from here a failure removes it
     int error = closeFd();
-    if (error == 0) error = syncFolder(QFile::encodeName(QFileInfo(path_).absolutePath()));
+    if (error == 0) error = syncFolder(QFileInfo(path_).absolutePath());
     if (error != 0) {
         ::unlink(dest_.constData());
         committed_ = false;

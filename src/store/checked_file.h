@@ -40,6 +40,11 @@ private:
 // link, dangling or not. Every output of the program refuses such a path.
 bool pathTaken(const QString& path);
 
+// Makes the names in the folder `path` durable (a file just created or
+// renamed there); 0 or the system's error. A file system that cannot sync a
+// folder counts as done.
+int syncFolder(const QString& path);
+
 // "No se pudo escribir el archivo PATH: CAUSE." for the system error `systemError`.
 WriteFailure writeFailure(const QString& path, int systemError);
 

@@ -159,7 +159,7 @@ QList<TableDef> hostTables()
 {
     return {
         {"contribs",
-         {{"cuit", K::Text, 11}, {"descrip", K::Text}, {"nContrib", K::Int32}, {"tipoPersona", K::Int16}},
+         {{"cuit", K::Text, 11}, {"descrip", K::Text, 50}, {"nContrib", K::Int32}, {"tipoPersona", K::Int16}},
          {{{"cuit"}, false}}},
         {"domicilio",
          {{"ncontrib", K::Int32}, {"domFiscal", K::Bool}, {"calle", K::Text, 20}, {"nro", K::Text, 6},

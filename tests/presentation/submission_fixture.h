@@ -3,7 +3,7 @@
 // the surcharge table, and helpers for the detail and the stored liquidation.
 
 #include "declarations/declaration_fixture.h"
-#include "presentation/windows1252.h"
+#include "store/windows1252.h"
 #include "support/qt_print.h"
 
 #include <QDir>

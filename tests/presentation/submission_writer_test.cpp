@@ -249,7 +249,8 @@ TEST_F(SubmissionWriter, StopsWithoutAddressSignerOrLiquidationAndLeavesNoFile)
                          "Ingréselos en los datos del agente.");
     ctx.hostDb.Execute("UPDATE domicilio SET domFiscal=0");
     EXPECT_EQ(stopped(), "Imposible localizar el domicilio fiscal del contribuyente 30500010912. "
-                         "Ingrese el mismo en el módulo ORLEM.");
+                         "Ingrese el mismo en el registro de contribuyentes (ventana Contribuyentes o "
+                         "kivar-batch host-change).");
     ctx.hostDb.Execute("UPDATE domicilio SET domFiscal=1");
     ctx.appDb.Insert("datosEmpresa", {{"cuit", kCuit}, {"nomApe", "X"}, {"tipoDoc", 6}, {"nroDoc", "AB123"}});
     EXPECT_TRUE(stopped().contains("registro 02")) << stopped().toStdString();  // a passport with letters
