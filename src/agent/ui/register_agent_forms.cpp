@@ -1,4 +1,6 @@
+#include "agent/ui/frm_contribuyentes.h"
 #include "agent/ui/frm_datos_emp.h"
+#include "agent/ui/frm_elegir_contribuyente.h"
 #include "shell/ui/form_registry.h"
 
 #include <QMdiArea>
@@ -41,6 +43,11 @@ AgentDataForm::Result openAgentData(RunContext& ctx, const AgentDataForm::Args& 
 }
 } // namespace
 
-void registerAgentForms(FormRegistry& registry) { registry.add<AgentDataForm>(openAgentData); }
+void registerAgentForms(FormRegistry& registry)
+{
+    registry.add<AgentDataForm>(openAgentData);
+    registerForm<frmContribuyentes>(registry);
+    registerForm<frmElegirContribuyente>(registry);
+}
 
 } // namespace kivar
