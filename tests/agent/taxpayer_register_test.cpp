@@ -20,10 +20,10 @@ using namespace kivar::test;
 
 namespace {
 
-const QString kCompany = QStringLiteral("30500010912");
-const QString kPerson = QStringLiteral("20123456786");
+const QString kRegCompany = QStringLiteral("30500010912");
+const QString kRegPerson = QStringLiteral("20123456786");
 
-Taxpayer taxpayer(const QString& cuit, const QString& name = QStringLiteral("Peña Hermanos SA"))
+Taxpayer sampleTaxpayer(const QString& cuit, const QString& name = QStringLiteral("Peña Hermanos SA"))
 {
     Taxpayer t;
     t.cuit = cuit;
@@ -49,7 +49,7 @@ struct Register : ::testing::Test {
     QString host() const { return hostDbPath(inst.dir()); }
     Taxpayer added(const QString& cuit)
     {
-        Taxpayer t = taxpayer(cuit);
+        Taxpayer t = sampleTaxpayer(cuit);
         const auto r = agregarContribuyente(place, t);
         EXPECT_EQ(r, std::nullopt) << r->text.toStdString();
         return t;
@@ -75,20 +75,20 @@ TEST_F(Register, AddsNumbersListsChangesAndRemoves)
     EXPECT_TRUE(listarContribuyentes(place).isEmpty());
 
     // Typed with separators, stored as the digits; the first gets number 1.
-    Taxpayer first = taxpayer("30-50001091-2");
+    Taxpayer first = sampleTaxpayer("30-50001091-2");
     ASSERT_EQ(agregarContribuyente(place, first), std::nullopt);
-    EXPECT_EQ(first.cuit, kCompany);
+    EXPECT_EQ(first.cuit, kRegCompany);
     EXPECT_EQ(first.nContrib, 1);
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(host()).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    EXPECT_EQ(added(kPerson).nContrib, 2);
+    EXPECT_EQ(added(kRegPerson).nContrib, 2);
 
     const QList<Taxpayer> all = listarContribuyentes(place);
     ASSERT_EQ(all.size(), 2);
-    EXPECT_EQ(all[0].cuit, kPerson);  // CUIT order
-    EXPECT_EQ(all[1].cuit, kCompany);
-    const std::optional<Taxpayer> back = buscarContribuyente(place, kCompany);
+    EXPECT_EQ(all[0].cuit, kRegPerson);  // CUIT order
+    EXPECT_EQ(all[1].cuit, kRegCompany);
+    const std::optional<Taxpayer> back = buscarContribuyente(place, kRegCompany);
     ASSERT_TRUE(back);
     EXPECT_TRUE(back->tieneDomicilio);
     EXPECT_EQ(back->descrip, "Peña Hermanos SA");
@@ -107,7 +107,7 @@ TEST_F(Register, AddsNumbersListsChangesAndRemoves)
     changed.domicilio.calle = "Calle 7";
     changed.domicilio.nro = "";
     ASSERT_EQ(modificarContribuyente(place, changed), std::nullopt);
-    const Taxpayer now = *buscarContribuyente(place, kCompany);
+    const Taxpayer now = *buscarContribuyente(place, kRegCompany);
     EXPECT_EQ(now.descrip, "Peña y Cía SRL");
     EXPECT_EQ(now.tipoPersona, TipoPersona::Fisica);
     EXPECT_EQ(now.nContrib, 1);
@@ -117,18 +117,18 @@ TEST_F(Register, AddsNumbersListsChangesAndRemoves)
     EXPECT_EQ(count("SELECT COUNT(*) FROM domicilio WHERE calle='Depósito'"), 1);
 
     // Removing takes the taxpayer and every address of it, nothing else.
-    ASSERT_EQ(eliminarContribuyente(place, kCompany), std::nullopt);
-    EXPECT_EQ(buscarContribuyente(place, kCompany), std::nullopt);
+    ASSERT_EQ(eliminarContribuyente(place, kRegCompany), std::nullopt);
+    EXPECT_EQ(buscarContribuyente(place, kRegCompany), std::nullopt);
     EXPECT_EQ(count("SELECT COUNT(*) FROM domicilio WHERE ncontrib=1"), 0);
     EXPECT_EQ(count("SELECT COUNT(*) FROM domicilio WHERE ncontrib=2"), 1);
     // The next number is the largest + 1, not the count + 1.
-    EXPECT_EQ(added(kCompany).nContrib, 3);
+    EXPECT_EQ(added(kRegCompany).nContrib, 3);
 }
 
 TEST_F(Register, ADuplicateOrAnUnknownCuitIsRefusedAndChangesNothing)
 {
-    added(kCompany);
-    Taxpayer again = taxpayer("30-50001091-2", "Otra SA");
+    added(kRegCompany);
+    Taxpayer again = sampleTaxpayer("30-50001091-2", "Otra SA");
     const auto dup = agregarContribuyente(place, again);
     ASSERT_TRUE(dup);
     EXPECT_EQ(dup->field, "cuit");
@@ -136,54 +136,54 @@ TEST_F(Register, ADuplicateOrAnUnknownCuitIsRefusedAndChangesNothing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM contribs"), 1);
 
     const QString unknown = "No hay ningún contribuyente registrado con la C.U.I.T. 20123456786.";
-    const auto change = modificarContribuyente(place, taxpayer(kPerson));
+    const auto change = modificarContribuyente(place, sampleTaxpayer(kRegPerson));
     ASSERT_TRUE(change);
     EXPECT_EQ(change->text, unknown);
-    EXPECT_EQ(eliminarContribuyente(place, kPerson)->text, unknown);
+    EXPECT_EQ(eliminarContribuyente(place, kRegPerson)->text, unknown);
     EXPECT_EQ(count("SELECT COUNT(*) FROM domicilio"), 1);
 }
 
 TEST_F(Register, AChangeOrRemovalWithoutAHostDatabaseCreatesNone)
 {
-    EXPECT_EQ(modificarContribuyente(place, taxpayer(kCompany))->field, "cuit");
-    EXPECT_EQ(eliminarContribuyente(place, kCompany)->field, "cuit");
-    EXPECT_EQ(buscarContribuyente(place, kCompany), std::nullopt);
+    EXPECT_EQ(modificarContribuyente(place, sampleTaxpayer(kRegCompany))->field, "cuit");
+    EXPECT_EQ(eliminarContribuyente(place, kRegCompany)->field, "cuit");
+    EXPECT_EQ(buscarContribuyente(place, kRegCompany), std::nullopt);
     EXPECT_FALSE(QFile::exists(host()));
 }
 
 TEST_F(Register, ATaxpayerWithoutAFiscalAddressGetsOneOnChange)
 {
-    added(kCompany);
+    added(kRegCompany);
     onHost("DELETE FROM domicilio");
-    EXPECT_FALSE(buscarContribuyente(place, kCompany)->tieneDomicilio);
-    ASSERT_EQ(modificarContribuyente(place, taxpayer(kCompany)), std::nullopt);
+    EXPECT_FALSE(buscarContribuyente(place, kRegCompany)->tieneDomicilio);
+    ASSERT_EQ(modificarContribuyente(place, sampleTaxpayer(kRegCompany)), std::nullopt);
     EXPECT_EQ(count("SELECT COUNT(*) FROM domicilio WHERE ncontrib=1 AND domFiscal=1 AND calle='San Martín'"), 1);
 }
 
 TEST_F(Register, RemovalIsRefusedWhileTheInstallationHoldsADeclaration)
 {
-    added(kCompany);
-    added(kPerson);
+    added(kRegCompany);
+    added(kRegPerson);
     {
         DataSession app;
         ASSERT_EQ(app.Open(appDbPath(inst.dir()), kPassword, false, false), 0);
         Record r;
-        DeclarationKey{kCompany, 2026, 11, 0, 0, 1, true}.writeTo(r);
+        DeclarationKey{kRegCompany, 2026, 11, 0, 0, 1, true}.writeTo(r);
         r.setValue("percibido", false);
         app.Insert("ddjj", r);
     }
-    const auto refused = eliminarContribuyente(place, kCompany);
+    const auto refused = eliminarContribuyente(place, kRegCompany);
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->text, "No se puede eliminar el contribuyente 30500010912: tiene declaraciones juradas en la instalación.");
-    EXPECT_TRUE(buscarContribuyente(place, kCompany));
+    EXPECT_TRUE(buscarContribuyente(place, kRegCompany));
     // Another taxpayer's removal reads the same declarations under the lock and goes through.
-    EXPECT_EQ(eliminarContribuyente(place, kPerson), std::nullopt);
-    EXPECT_EQ(buscarContribuyente(place, kPerson), std::nullopt);
+    EXPECT_EQ(eliminarContribuyente(place, kRegPerson), std::nullopt);
+    EXPECT_EQ(buscarContribuyente(place, kRegPerson), std::nullopt);
 }
 
 TEST_F(Register, EveryChangeIsRefusedWhileASessionHoldsTheInstallation)
 {
-    added(kCompany);
+    added(kRegCompany);
     DataSession session;
     ASSERT_EQ(session.Open(appDbPath(inst.dir()), kPassword, true, false, DatabaseKind::App), 0);
     const auto inUse = [](const std::function<void()>& change) {
@@ -198,11 +198,11 @@ TEST_F(Register, EveryChangeIsRefusedWhileASessionHoldsTheInstallation)
         }
         ADD_FAILURE() << "not refused";
     };
-    Taxpayer other = taxpayer(kPerson);
+    Taxpayer other = sampleTaxpayer(kRegPerson);
     inUse([&] { agregarContribuyente(place, other); });
-    Taxpayer renamed = taxpayer(kCompany, "Otro nombre");
+    Taxpayer renamed = sampleTaxpayer(kRegCompany, "Otro nombre");
     inUse([&] { modificarContribuyente(place, renamed); });
-    inUse([&] { eliminarContribuyente(place, kCompany); });
+    inUse([&] { eliminarContribuyente(place, kRegCompany); });
     // Reading needs no lock.
     ASSERT_EQ(listarContribuyentes(place).size(), 1);
     EXPECT_EQ(listarContribuyentes(place)[0].descrip, "Peña Hermanos SA");
@@ -210,9 +210,9 @@ TEST_F(Register, EveryChangeIsRefusedWhileASessionHoldsTheInstallation)
 
 TEST_F(Register, AWrongPasswordOrAFileNotOursIsTheStoresOwnMessage)
 {
-    added(kCompany);
+    added(kRegCompany);
     const HostPlace wrong{inst.dir(), "otra"};
-    Taxpayer t = taxpayer(kPerson);
+    Taxpayer t = sampleTaxpayer(kRegPerson);
     try {
         agregarContribuyente(wrong, t);
         ADD_FAILURE() << "not refused";
@@ -243,7 +243,7 @@ TEST_F(Register, AFolderThatCannotBeWrittenIsTold)
     if (::geteuid() == 0) GTEST_SKIP() << "root writes any folder";
     const QString parent = QFileInfo(host()).absolutePath();
     ASSERT_EQ(::chmod(QFile::encodeName(parent).constData(), 0500), 0);
-    Taxpayer t = taxpayer(kCompany);
+    Taxpayer t = sampleTaxpayer(kRegCompany);
     EXPECT_THROW(agregarContribuyente(place, t), Error);
     ::chmod(QFile::encodeName(parent).constData(), 0700);
     EXPECT_FALSE(QFile::exists(host()));
@@ -251,13 +251,13 @@ TEST_F(Register, AFolderThatCannotBeWrittenIsTold)
 
 // ---- the fields ------------------------------------------------------------
 
-struct Case {
+struct WidthCase {
     const char* column;
     QString value;
     const char* refusal;  // nullptr: accepted
 };
 
-void setText(Taxpayer& t, const char* column, const QString& value)
+void setRegisterText(Taxpayer& t, const char* column, const QString& value)
 {
     QString* text = textoCampo(t, QString::fromLatin1(column));
     ASSERT_NE(text, nullptr) << column;
@@ -266,7 +266,7 @@ void setText(Taxpayer& t, const char* column, const QString& value)
 
 TEST(TaxpayerFields, EveryTextIsAcceptedAtItsWidthAndRefusedBeyondItNeverCut)
 {
-    const QList<Case> cases{
+    const QList<WidthCase> cases{
         {"calle", QString(20, 'c'), nullptr},
         {"calle", QString(21, 'c'), "El campo Calle admite como máximo 20 caracteres."},
         {"nro", QString(6, '9'), nullptr},
@@ -305,10 +305,10 @@ TEST(TaxpayerFields, EveryTextIsAcceptedAtItsWidthAndRefusedBeyondItNeverCut)
         {"nro", "", nullptr},
         {"partido", "", nullptr},
     };
-    for (const Case& c : cases) {
+    for (const WidthCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 «%2»").arg(c.column, c.value).toStdString());
-        Taxpayer t = taxpayer(kCompany);
-        setText(t, c.column, c.value);
+        Taxpayer t = sampleTaxpayer(kRegCompany);
+        setRegisterText(t, c.column, c.value);
         const auto r = validarContribuyente(t);
         if (!c.refusal) {
             EXPECT_EQ(r, std::nullopt) << r->text.toStdString();
@@ -323,27 +323,27 @@ TEST(TaxpayerFields, EveryTextIsAcceptedAtItsWidthAndRefusedBeyondItNeverCut)
 
 TEST(TaxpayerFields, NumbersAndTheCuitAreCheckedAtTheirEnds)
 {
-    struct Number {
+    struct NumberCase {
         int codProv;
         int tipo;
         QString cuit;
         const char* refusal;
     };
-    const QList<Number> cases{
-        {0, 2, kCompany, nullptr},
+    const QList<NumberCase> cases{
+        {0, 2, kRegCompany, nullptr},
         {99, 1, "20000010090", nullptr},  // check digit 0: the remainder 11
-        {100, 2, kCompany, "El campo Código de provincia admite un número entre 0 y 99."},
-        {-1, 2, kCompany, "El campo Código de provincia admite un número entre 0 y 99."},
-        {1, 0, kCompany, "El campo Tipo de persona admite 1 (persona física) o 2 (persona jurídica)."},
-        {1, 3, kCompany, "El campo Tipo de persona admite 1 (persona física) o 2 (persona jurídica)."},
+        {100, 2, kRegCompany, "El campo Código de provincia admite un número entre 0 y 99."},
+        {-1, 2, kRegCompany, "El campo Código de provincia admite un número entre 0 y 99."},
+        {1, 0, kRegCompany, "El campo Tipo de persona admite 1 (persona física) o 2 (persona jurídica)."},
+        {1, 3, kRegCompany, "El campo Tipo de persona admite 1 (persona física) o 2 (persona jurídica)."},
         {1, 2, "30500010913", "La C.U.I.T. ingresada no es válida."},
         {1, 2, "20000010041", "La C.U.I.T. ingresada no es válida."},  // remainder 10: no check digit exists
         {1, 2, "3050001091", "La C.U.I.T. ingresada no es válida."},
         {1, 2, "305000109123", "La C.U.I.T. ingresada no es válida."},
     };
-    for (const Number& c : cases) {
+    for (const NumberCase& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.codProv).arg(c.tipo).arg(c.cuit).toStdString());
-        Taxpayer t = taxpayer(c.cuit);
+        Taxpayer t = sampleTaxpayer(c.cuit);
         t.domicilio.codProv = c.codProv;
         t.tipoPersona = TipoPersona(c.tipo);
         const auto r = validarContribuyente(t);
@@ -366,19 +366,19 @@ TEST(TaxpayerFields, TheKindOfPersonFollowsTheCuitsFirstDigits)
 
 TEST_F(Register, TextsAreStoredAsTheyWereAcceptedAndARefusedOneStoresNothing)
 {
-    Taxpayer t = taxpayer(kCompany);
+    Taxpayer t = sampleTaxpayer(kRegCompany);
     t.domicilio.calle = QStringLiteral("Ñandubay Gu\u0308emes A\u0301vil");
     ASSERT_EQ(agregarContribuyente(place, t), std::nullopt);
-    EXPECT_EQ(buscarContribuyente(place, kCompany)->domicilio.calle, QStringLiteral("Ñandubay Güemes Ávil"));
+    EXPECT_EQ(buscarContribuyente(place, kRegCompany)->domicilio.calle, QStringLiteral("Ñandubay Güemes Ávil"));
 
-    Taxpayer wide = taxpayer(kPerson);
+    Taxpayer wide = sampleTaxpayer(kRegPerson);
     wide.domicilio.partido = QString(51, 'p');
     EXPECT_EQ(agregarContribuyente(place, wide)->field, "partido");
-    Taxpayer changed = *buscarContribuyente(place, kCompany);
+    Taxpayer changed = *buscarContribuyente(place, kRegCompany);
     changed.domicilio.nro = "1234567";
     EXPECT_EQ(modificarContribuyente(place, changed)->field, "nro");
     EXPECT_EQ(listarContribuyentes(place).size(), 1);
-    EXPECT_EQ(buscarContribuyente(place, kCompany)->domicilio.nro, "1234");
+    EXPECT_EQ(buscarContribuyente(place, kRegCompany)->domicilio.nro, "1234");
 }
 
 TEST(TaxpayerFields, TheWidthsAreTheHostTablesOwn)
