@@ -69,7 +69,7 @@ int runDueDate(const QStringList& args)
     if (!openSystem(systemDb)) return kRefused;
     try {
         const auto venc = buscarVencimiento(systemDb, *reg, inv->flags.contains("percibido"), *año, *mes, *q);
-        if (!venc) return kRefused;
+        if (!venc) return fail(MessageKind::Message, textoSinVencimiento(*reg, *año, *mes, *q));
         out(shown(venc));
     } catch (const Error& e) {
         return fail(MessageKind::Error, e.description());
@@ -179,6 +179,19 @@ bool applyDates(DataSession& systemDb, EntradaVentana& e, const Invocation& inv,
     return true;
 }
 
+// A refusal for want of a due date, when none is stored, none was given and
+// none is on record, says which one is missing and how to give it.
+Refusal dueDateHint(const Refusal& r, const Invocation& inv, const EntradaVentana& e, const EntradaVentana& q1)
+{
+    const bool first = r.field == QLatin1String("txtVenceQ1");
+    const EntradaVentana& entry = first ? q1 : e;
+    const QString option = first ? QStringLiteral("vencimiento-q1") : QStringLiteral("vencimiento");
+    if ((!first && r.field != QLatin1String("txtVence")) || entry.vencimiento || entry.sinVencimiento.isEmpty()
+        || inv.options.contains(option))
+        return r;
+    return Refusal(r.kind, QStringLiteral("%1 Para ingresarla: --%2 dd/mm/aaaa.").arg(entry.sinVencimiento, option), r.field);
+}
+
 int runStore(const QStringList& args)
 {
     const auto inv = parseVerb(args, kKeyOptions + QStringList{"deposito", "vencimiento", "coef", "total", "pagos",
@@ -213,14 +226,15 @@ int runStore(const QStringList& args)
         if (bad || !applyDates(ctx.systemDb, e, *inv, "vencimiento", "coef", deposito)) return kRefused;
 
         std::optional<Refusal> refusal;
+        EntradaVentana q1;
         if (tipo == TipoLiq::SegundaQuincena) {
-            EntradaVentana q1 = entradaGuardada(ctx.appDb, ctx.systemDb, *key, hoy, true);
+            q1 = entradaGuardada(ctx.appDb, ctx.systemDb, *key, hoy, true);
             if (!applyDates(ctx.systemDb, q1, *inv, "vencimiento-q1", "coef-q1", deposito)) return kRefused;
             refusal = aceptarLiquidacionQ2(ctx.appDb, ctx.systemDb, *key, e, q1, hoy);
         } else {
             refusal = aceptarLiquidacion(ctx.appDb, ctx.systemDb, *key, e, hoy);
         }
-        if (refusal) return refuse(*refusal);
+        if (refusal) return refuse(dueDateHint(*refusal, *inv, e, q1));
         out(QStringLiteral("Liquidación guardada: a depositar %1")
                 .arg(textoImporte(liquidacionDeclaracion(ctx.appDb, ctx.systemDb, *key).totalADepositar)));
     } catch (const Error& e) {

@@ -17,13 +17,17 @@ Refusal depositoAnterior(const QDate& hoy, const QString& field)
 
 bool fechaValida(const std::optional<QDate>& d) { return d && d->isValid(); }
 
-// The coefficient the due and deposit dates give, messages off; false when
-// a date is missing or the coefficient cannot be had.
-bool coeficienteValido(DataSession& systemDb, const EntradaVentana& e)
+// The coefficient the due and deposit dates give, messages off: nullopt
+// when there is one; else the refusal, a month without a rate named.
+std::optional<Refusal> coeficienteInvalido(DataSession& systemDb, const EntradaVentana& e, const QString& q = {})
 {
-    if (!fechaValida(e.vencimiento) || !fechaValida(e.deposito)) return false;
+    const Refusal vencimiento{MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence") + q};
+    if (!fechaValida(e.vencimiento) || !fechaValida(e.deposito)) return vencimiento;
     Coeficiente k;
-    return coeficienteInteres(systemDb, *e.vencimiento, *e.deposito, k, false);
+    QString faltaTasa;
+    if (coeficienteInteres(systemDb, *e.vencimiento, *e.deposito, k, false, nullptr, &faltaTasa)) return std::nullopt;
+    if (!faltaTasa.isEmpty()) return Refusal{MessageKind::Warning, faltaTasa, QStringLiteral("txtDep") + q};
+    return vencimiento;
 }
 
 // The stored form of a window's dates and coefficient (the shown one, to eight decimals).
@@ -98,9 +102,10 @@ EntradaVentana entradaGuardada(DataSession& appDb, DataSession& systemDb, const 
 {
     const LiqGuardada g = leerLiquidacion(appDb, key);
     EntradaVentana e;
-    const auto porDefecto = buscarVencimiento(
-        systemDb, key.nroReg, esPercibido(appDb, key), key.año, key.periodo, primeraQuincena ? 1 : key.quincena);
+    const int quincena = primeraQuincena ? 1 : key.quincena;
+    const auto porDefecto = buscarVencimiento(systemDb, key.nroReg, esPercibido(appDb, key), key.año, key.periodo, quincena);
     const auto& fchVenc = primeraQuincena ? g.fchVencQ1 : g.fchVenc;
+    if (!fchVenc && !porDefecto) e.sinVencimiento = textoSinVencimiento(key.nroReg, key.año, key.periodo, quincena);
     const auto& fchDep = primeraQuincena ? g.fchDepQ1 : g.fchDep;
     e.vencimiento = fchVenc ? fchVenc : porDefecto;
     e.deposito = fchDep ? fchDep : std::optional<QDate>(hoy);
@@ -143,8 +148,7 @@ std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& syste
         if (!T.isNegative() && T < P) return message(LiquidationText::pagosMayores, QStringLiteral("txtTotRetPer"));
     }
     if (fechaValida(e.deposito) && *e.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDep"));
-    if (!coeficienteValido(systemDb, e))
-        return Refusal{MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence")};
+    if (auto r = coeficienteInvalido(systemDb, e)) return r;
     const Liquidacion l = liquidacionVentana(systemDb, tipo, montos, e);
     if (!cabeEnDoceCaracteres(l.aDepositar)) return message(LiquidationText::largoTotal);
 
@@ -158,8 +162,7 @@ std::optional<Refusal> chequeoImpresion(DataSession& appDb, DataSession& systemD
                                         const EntradaVentana& e, Money pagosACuenta)
 {
     if (!leerLiquidacion(appDb, key).existe) return message(LiquidationText::sinLiquidacion);
-    if (!coeficienteValido(systemDb, e))
-        return Refusal{MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence")};
+    if (auto r = coeficienteInvalido(systemDb, e)) return r;
     if (e.total && e.total->isNegative() && !pagosACuenta.isZero())
         return message(LiquidationText::perNegativaAlImprimir);
     return std::nullopt;
@@ -181,8 +184,9 @@ std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& sys
     if (auto r = chequeoPagosACuenta(appDb, key)) return r;
     if (*q2.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDep"));
     if (*q1.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDepQ1"));
-    if (!coeficienteValido(systemDb, q2))
-        return Refusal{MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence")};
+    if (auto r = coeficienteInvalido(systemDb, q2)) return r;
+    if (auto r = coeficienteInvalido(systemDb, q1, QStringLiteral("Q1")); r && r->field == QLatin1String("txtDepQ1"))
+        return r;  // the first fortnight's coefficient, as before, only for a month without a rate
     const Montos montos = montosDeclaracion(appDb, key, leerLiquidacion(appDb, key));
     const Money total = liquidacionVentanaQ1(systemDb, montos, q1).aDepositar
                         + liquidacionVentana(systemDb, TipoLiq::SegundaQuincena, montos, q2).aDepositar;

@@ -21,6 +21,9 @@ struct EntradaVentana {
     bool vencManual = false;      // the due date was typed, not restored
     bool coefManual = false;      // the entry for a typed coefficient is shown
     std::optional<Coeficiente> coeficiente;  // what the coefficient entry holds; empty when empty
+    // Opened with no due date stored and none on record: what to tell the
+    // user (the due date is then typed). Empty otherwise.
+    QString sinVencimiento;
 };
 
 // The window's liquidation for `tipo` (the single one, or the second

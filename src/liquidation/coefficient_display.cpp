@@ -12,8 +12,10 @@ VistaCoeficiente refrescarCoeficiente(DataSession& systemDb, const std::optional
         return v;
     }
     Coeficiente k;
-    if (!coeficienteInteres(systemDb, *vencimiento, *deposito, k, mostrarMensajes, notifier)) {
-        v.cambia = false;
+    if (!coeficienteInteres(systemDb, *vencimiento, *deposito, k, mostrarMensajes, notifier, &v.faltaTasa)) {
+        // A coefficient without a month's rate would be wrong: none is shown.
+        v.cambia = !v.faltaTasa.isEmpty();
+        v.etiquetaVisible = v.leyendaHabilitada = v.cambia;
         return v;
     }
     v.entradaVisible = k.esMarcador();

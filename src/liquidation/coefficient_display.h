@@ -15,6 +15,7 @@ struct VistaCoeficiente {
     bool leyendaHabilitada = false;
     Valor valor = Valor::Vaciar;   // what becomes of the entry's value
     Coeficiente coeficiente;       // the value to put, with Valor::Poner
+    QString faltaTasa;             // a month without a rate: no coefficient, and this says why
 
     // What becomes of the entry's value given whether the entry for a typed
     // coefficient was shown already: a typed value stays while it is, but the
@@ -26,7 +27,8 @@ struct VistaCoeficiente {
 };
 
 // refrescarCoeficiente: both dates and a later deposit compute the
-// coefficient (a failure changes nothing); a deposit not later gives 1 with
+// coefficient (a failure changes nothing, except a month without a rate,
+// which empties the coefficient and says so in `faltaTasa`); a deposit not later gives 1 with
 // entry and label hidden; a missing date hides both and empties the entry.
 VistaCoeficiente refrescarCoeficiente(DataSession& systemDb, const std::optional<QDate>& vencimiento,
                                       const std::optional<QDate>& deposito, bool mostrarMensajes,

@@ -56,7 +56,10 @@ Coeficiente coeficienteGuardado(DataSession& systemDb, const std::optional<QDate
 {
     if (manual) return typed ? Coeficiente::de(*typed) : Coeficiente::marcador();
     Coeficiente k;
-    if (vencimiento && deposito) coeficienteInteres(systemDb, *vencimiento, *deposito, k, false);
+    QString faltaTasa;
+    if (vencimiento && deposito && !coeficienteInteres(systemDb, *vencimiento, *deposito, k, false, nullptr, &faltaTasa)
+        && !faltaTasa.isEmpty())
+        throw Error(0, faltaTasa);
     return k;
 }
 

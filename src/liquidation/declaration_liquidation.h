@@ -38,7 +38,8 @@ struct LiquidacionDeclaracion {
 };
 
 // The coefficient of stored dates: the typed one when `manual`, else the
-// computed one when both dates are known, else 1.
+// computed one when both dates are known, else 1. Throws Error when a month
+// between the dates has no rate.
 Coeficiente coeficienteGuardado(DataSession& systemDb, const std::optional<QDate>& vencimiento,
                                 const std::optional<QDate>& deposito, bool manual,
                                 const std::optional<Coefficient>& typed);

@@ -31,6 +31,24 @@ std::optional<mpq_class> indiceConsolidado(DataSession& systemDb, const QDate& v
 
 } // namespace
 
+QString textoSinTasa(const QDate& mes)
+{
+    return QStringLiteral("No hay tasa de interés para %1 en los datos de referencia de la instalación. "
+                          "Actualícelos con kivar-batch referencia-importar CARPETA.")
+        .arg(mes.toString(QStringLiteral("MM/yyyy")));
+}
+
+QString textoSinVencimiento(int nroReg, int año, int mes, int quincena)
+{
+    const QString periodo = QStringLiteral("%1/%2").arg(mes, 2, 10, QLatin1Char('0')).arg(año);
+    const QString cual = quincena == 0 ? QStringLiteral("mes completo") : QStringLiteral("quincena %1").arg(quincena);
+    return QStringLiteral("No hay fecha de vencimiento oficial para el régimen %1, período %2 (%3) en los datos de "
+                          "referencia de la instalación. Ingrese la fecha de vencimiento o actualice los datos con "
+                          "kivar-batch referencia-importar CARPETA.")
+        .arg(nroReg)
+        .arg(periodo, cual);
+}
+
 QString Coeficiente::texto() const
 {
     return formatMask(redondeado(), QStringLiteral("##,###,##0.00000000"));
@@ -52,7 +70,8 @@ mpq_class tasaMensual(DataSession& systemDb, const QDate& date)
     const QDate first = primeroDelMes(date);
     const Recordset rs = systemDb.OpenRecordset(
         "SELECT interes FROM Interes WHERE fechaIni<=? AND fechaFin>=? ORDER BY fechaIni DESC LIMIT 1", {first, first});
-    return rs.isEmpty() ? mpq_class(0) : fraccion(rs.value(0, "interes"));
+    if (rs.isEmpty()) throw FaltaTasa(first);
+    return fraccion(rs.value(0, "interes"));
 }
 
 mpq_class interesCompuesto(DataSession& systemDb, const QDate& vencimiento, const QDate& deposito)
@@ -84,7 +103,7 @@ mpq_class interesCompuesto(DataSession& systemDb, const QDate& vencimiento, cons
 }
 
 bool coeficienteInteres(DataSession& systemDb, const QDate& vencimiento, const QDate& deposito,
-                        Coeficiente& resultado, bool mostrarMensajes, Notifier* notifier)
+                        Coeficiente& resultado, bool mostrarMensajes, Notifier* notifier, QString* faltaTasa)
 {
     if (!vencimiento.isValid() || !deposito.isValid()) {
         if (mostrarMensajes && notifier) notifier->ShowError(QStringLiteral("La fecha de vencimiento o la de depósito no es una fecha válida."));
@@ -127,6 +146,10 @@ bool coeficienteInteres(DataSession& systemDb, const QDate& vencimiento, const Q
         k.canonicalize();
         resultado = Coeficiente(exacto(aCoeficiente(k, Rounding::HalfAwayFromZero)));
         return true;
+    } catch (const FaltaTasa& e) {
+        if (mostrarMensajes && notifier) notifier->ShowError(e.description());
+        if (faltaTasa) *faltaTasa = e.description();
+        return false;
     } catch (const Error& e) {
         if (mostrarMensajes && notifier) notifier->ShowError(e.description());
         return false;

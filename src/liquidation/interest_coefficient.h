@@ -38,6 +38,17 @@ private:
 
 inline const QString kVencimientoNoValido = QStringLiteral("Fecha de vencimiento no válida. Ingrese una fecha válida.");
 
+// What the user reads when the installation's reference data lack the rate
+// of a month, or the official due date of a period, and how to bring them in.
+QString textoSinTasa(const QDate& mes);
+QString textoSinVencimiento(int nroReg, int año, int mes, int quincena);
+
+// A month whose interest rate no row of Interes covers.
+class FaltaTasa : public Error {
+public:
+    explicit FaltaTasa(const QDate& mes) : Error(0, textoSinTasa(mes)) {}
+};
+
 // buscarVencimiento: the due date on record for the regime, basis, year,
 // month and fortnight; nullopt when there is none. Database errors are thrown.
 std::optional<QDate> buscarVencimiento(DataSession& systemDb, int nroReg, bool percibido, int año, int mes,
@@ -46,16 +57,20 @@ std::optional<QDate> buscarVencimiento(DataSession& systemDb, int nroReg, bool p
 // coeficienteInteres: the coefficient from `vencimiento` to `deposito` into
 // `resultado`. False when an old due date has no consolidated coefficient
 // (result 1) or on an error (result untouched); with `mostrarMensajes` the
-// failure is told through `notifier`.
+// failure is told through `notifier`. When the failure is a month without
+// a rate, `faltaTasa` (when given) receives what to tell.
 bool coeficienteInteres(DataSession& systemDb, const QDate& vencimiento, const QDate& deposito,
-                        Coeficiente& resultado, bool mostrarMensajes, Notifier* notifier = nullptr);
+                        Coeficiente& resultado, bool mostrarMensajes, Notifier* notifier = nullptr,
+                        QString* faltaTasa = nullptr);
 
 // interesCompuesto: the compounded monthly rates of every whole month after
 // the due month and before the deposit month. Errors are thrown.
 mpq_class interesCompuesto(DataSession& systemDb, const QDate& vencimiento, const QDate& deposito);
 
 // The monthly rate in force on the first day of `date`'s month, as a
-// fraction (2.5 % is 0.025); 0 when no row covers it or its rate is null.
+// fraction (2.5 % is 0.025); 0 when its row's rate is null. Throws FaltaTasa
+// when no row covers that day: an interest without the month's rate would
+// be wrong.
 mpq_class tasaMensual(DataSession& systemDb, const QDate& date);
 
 } // namespace kivar

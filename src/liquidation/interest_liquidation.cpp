@@ -36,11 +36,16 @@ std::optional<Refusal> entradasCompletas(bool quincenal, const LiqInteres& l)
     return std::nullopt;
 }
 
-// A due date for which an interest coefficient can be computed up to the payment date.
-bool vencimientoValido(DataSession& systemDb, const LiqInteres& l)
+// A due date for which an interest coefficient can be computed up to the
+// payment date: nullopt; else the refusal, a month without a rate named.
+std::optional<Refusal> vencimientoInvalido(DataSession& systemDb, const LiqInteres& l)
 {
     Coeficiente k;
-    return l.vencimiento && l.pago && coeficienteInteres(systemDb, *l.vencimiento, *l.pago, k, false);
+    QString faltaTasa;
+    if (l.vencimiento && l.pago && coeficienteInteres(systemDb, *l.vencimiento, *l.pago, k, false, nullptr, &faltaTasa))
+        return std::nullopt;
+    if (!faltaTasa.isEmpty()) return Refusal(MessageKind::Warning, faltaTasa, QStringLiteral("txtPago"));
+    return Refusal(MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence"));
 }
 
 } // namespace
@@ -103,7 +108,7 @@ std::optional<Refusal> aceptarLiqInteres(DataSession& appDb, DataSession& system
     if (*l.pago < hoy)
         return Refusal(MessageKind::Message, LiquidationText::depositoAnterior + hoy.toString(QStringLiteral("dd/MM/yyyy")),
                        QStringLiteral("txtPago"));
-    if (!vencimientoValido(systemDb, l)) return Refusal(MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence"));
+    if (auto r = vencimientoInvalido(systemDb, l)) return r;
 
     Record r;
     r.setValue("año", *l.año);
@@ -126,8 +131,7 @@ std::optional<Refusal> puedeEmitirLiqInteres(DataSession& appDb, DataSession& sy
     if (imprimir) {
         if (!l->vencimiento) return falta(QStringLiteral("Fecha de vencimiento"), "txtVence");
         if (!l->pago) return falta(QStringLiteral("Fecha de pago"), "txtPago");
-        if (!vencimientoValido(systemDb, *l))
-            return Refusal(MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence"));
+        if (auto r = vencimientoInvalido(systemDb, *l)) return r;
     }
     if (textoTotalADepositar(*l).size() > 11)
         return Refusal(MessageKind::Message, LiquidationText::largoTotal, QStringLiteral("txtTotInteres"));

@@ -205,10 +205,8 @@ QList<CsvRecord> readCsvFile(const QString& path)
     return records;
 }
 
-int loadCsvIntoTable(DataSession& session, const QString& table, const QString& path)
+QList<CsvRow> readTableFile(const TableDef& def, const QString& path, QStringList& refusals, int maxRefusals)
 {
-    const TableDef* def = anyTable(table);
-    if (!def) throw DataFileError(QStringLiteral("%1: la tabla %2 no existe.").arg(QDir::toNativeSeparators(path), table));
     const QList<CsvRecord> records = readCsvFile(path);
     if (records.isEmpty())
         throw DataFileError(QStringLiteral("%1: falta la fila de nombres de columna.").arg(where(path, 1)));
@@ -217,10 +215,10 @@ int loadCsvIntoTable(DataSession& session, const QString& table, const QString& 
     QList<const ColumnDef*> columns;
     QSet<QString> seen;
     for (const QString& name : header.fields) {
-        const ColumnDef* c = def->column(name.trimmed());
+        const ColumnDef* c = def.column(name.trimmed());
         if (!c)
             throw DataFileError(QStringLiteral("%1, columna \"%2\": la tabla %3 no tiene esa columna.")
-                                    .arg(where(path, header.line), name, def->name));
+                                    .arg(where(path, header.line), name, def.name));
         if (seen.contains(c->name))
             throw DataFileError(QStringLiteral("%1, columna \"%2\": la columna está repetida.")
                                     .arg(where(path, header.line), c->name));
@@ -228,28 +226,51 @@ int loadCsvIntoTable(DataSession& session, const QString& table, const QString& 
         columns << c;
     }
 
-    for (qsizetype r = 1; r < records.size(); ++r) {
+    QList<CsvRow> rows;
+    const auto refuse = [&](const QString& text) {
+        if (refusals.size() < maxRefusals) refusals << text;
+    };
+    for (qsizetype r = 1; r < records.size() && refusals.size() < maxRefusals; ++r) {
         const CsvRecord& rec = records.at(r);
-        if (rec.fields.size() != columns.size())
-            throw DataFileError(QStringLiteral("%1: la fila tiene %2 valores y el encabezado %3 columnas.")
-                                    .arg(where(path, rec.line)).arg(rec.fields.size()).arg(columns.size()));
-        Record row;
+        if (rec.fields.size() != columns.size()) {
+            refuse(QStringLiteral("%1: la fila tiene %2 valores y el encabezado %3 columnas.")
+                       .arg(where(path, rec.line)).arg(rec.fields.size()).arg(columns.size()));
+            continue;
+        }
+        CsvRow row{rec.line, {}};
+        bool whole = true;
         for (qsizetype i = 0; i < columns.size(); ++i) {
             QString why;
             const QVariant v = convert(*columns[i], rec.fields[i], &why);
-            if (!why.isEmpty())
-                throw DataFileError(QStringLiteral("%1, columna \"%2\": el valor \"%3\" %4.")
-                                        .arg(where(path, rec.line), columns[i]->name, rec.fields[i], why));
-            row.setValue(columns[i]->name, v);
+            if (!why.isEmpty()) {
+                refuse(QStringLiteral("%1, columna \"%2\": el valor \"%3\" %4.")
+                           .arg(where(path, rec.line), columns[i]->name, rec.fields[i], why));
+                whole = false;
+                continue;
+            }
+            row.values.setValue(columns[i]->name, v);
         }
+        if (whole) rows << row;
+    }
+    return rows;
+}
+
+int loadCsvIntoTable(DataSession& session, const QString& table, const QString& path)
+{
+    const TableDef* def = anyTable(table);
+    if (!def) throw DataFileError(QStringLiteral("%1: la tabla %2 no existe.").arg(QDir::toNativeSeparators(path), table));
+    QStringList refusals;
+    const QList<CsvRow> rows = readTableFile(*def, path, refusals, 1);
+    if (!refusals.isEmpty()) throw DataFileError(refusals.first());
+    for (const CsvRow& row : rows) {
         try {
-            session.Insert(def->name, row);
+            session.Insert(def->name, row.values);
         } catch (const DbError& e) {
             throw DataFileError(QStringLiteral("%1: la base de datos no aceptó la fila: %2")
-                                    .arg(where(path, rec.line), e.description()));
+                                    .arg(where(path, row.line), e.description()));
         }
     }
-    return int(records.size() - 1);
+    return int(rows.size());
 }
 
 void loadReferenceData(DataSession& session, DatabaseKind kind, const QString& dir)

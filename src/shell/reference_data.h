@@ -6,6 +6,7 @@
 // a text column, where it is the empty text.
 
 #include "store/db_error.h"
+#include "store/record.h"
 #include "store/schema.h"
 
 #include <QList>
@@ -36,6 +37,20 @@ struct CsvRecord {
 // Reads a UTF-8, comma-separated file with double-quote quoting (a quoted
 // field may hold commas, line breaks and doubled quotes). Blank lines are skipped.
 QList<CsvRecord> readCsvFile(const QString& path);
+
+// One data row, its values converted by the columns of its table.
+struct CsvRow {
+    int line = 0;
+    Record values;
+};
+
+// Reads the CSV file at `path` as rows of `def`: the header names columns of
+// the table, each once, and every field is converted by its column. A row
+// that does not fit (a value its column does not take, a wrong number of
+// values) is left out and told in `refusals`, naming the file, the line and
+// the column, until `maxRefusals` are told; reading stops there. Throws
+// DataFileError when the file cannot be read or its header is wrong.
+QList<CsvRow> readTableFile(const TableDef& def, const QString& path, QStringList& refusals, int maxRefusals);
 
 // Inserts the rows of the CSV file at `path` into `table` of the open session;
 // returns the number of rows. Runs in the caller's transaction.

@@ -7,6 +7,7 @@
 #include "store/installation_lock.h"
 #include "store/work_folders.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -225,6 +226,35 @@ void backupInstallation(const QString& installDir, const QString& password, cons
     }
     staging.setAutoRemove(false);
     syncFolder(parent);
+}
+
+QString keepSystemDatabaseCopy(const QString& installDir, const QString& password)
+{
+    const QString folder = QDir(installDir).filePath(QStringLiteral("respaldos"));
+    const QFileInfo info(folder);
+    if (info.isSymLink() || (info.exists() && !info.isDir()))
+        throw DbError(DbErrorNumber::General,
+                      QStringLiteral("No se pudo guardar la copia de Sistema.db: %1 no es una carpeta.").arg(native(folder)));
+    if (!info.exists()) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
+            throw DbError(DbErrorNumber::General,
+                          QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(native(folder), writeFailureCause(errno)));
+        syncPath(installDir);
+    }
+    const QString stem = QStringLiteral("Sistema-%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    QString copy = QDir(folder).filePath(stem + QStringLiteral(".db"));
+    for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)
+        copy = QDir(folder).filePath(QStringLiteral("%1-%2.db").arg(stem).arg(n));
+    try {
+        copyDatabase(QDir(installDir).filePath(QStringLiteral("Sistema.db")), copy, copy);
+        checkDatabase(copy, password, DatabaseKind::System, true, true);
+    } catch (...) {
+        for (const QString& suffix : companionSuffixes()) QFile::remove(copy + suffix);
+        QFile::remove(copy);
+        throw;
+    }
+    syncPath(folder);
+    return copy;
 }
 
 void restoreInstallation(const QString& backupDir, const QString& installDir, const QString& password)

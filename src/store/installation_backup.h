@@ -22,6 +22,14 @@ void backupInstallation(const QString& installDir, const QString& password, cons
 // of the installation changes when a check fails. Throws DbError as above.
 void restoreInstallation(const QString& backupDir, const QString& installDir, const QString& password);
 
+// Keeps a copy of the installation's Sistema.db inside it, as
+// respaldos/Sistema-AAAAMMDD-HHMMSS.db (a "-N" added when that name is
+// taken), before its reference data change: the folder made owner-only when
+// missing, the copy taken through the engine's online backup, checked whole,
+// and it and its folders synced. The caller holds the installation's lock.
+// Returns the copy's path. Throws DbError naming the file and the cause.
+QString keepSystemDatabaseCopy(const QString& installDir, const QString& password);
+
 // A return cut short (a kill, a power cut) leaves either the installation's
 // own files, or every returned file whole beside its place and marked ready.
 // Called before the installation is opened: the first case only loses the

@@ -287,3 +287,31 @@ TEST_F(LiqAccept, SecondFortnightChecksBothAndStoresBoth)
 }
 
 } // namespace
+
+// A month the reference data do not reach: Aceptar and printing name it and
+// store nothing; a declaration without an official due date says which one
+// is missing, and a typed one is still taken.
+TEST_F(LiqAccept, AMissingRateOrDueDateIsNamedAndATypedDueDateStillServes)
+{
+    const auto k = key(2031, 1, 0, 0, kMensual, true);
+    addDeclaration(k, true);
+    const QString sinTasa = "No hay tasa de interés para 01/2031 en los datos de referencia de la instalación. "
+                            "Actualícelos con kivar-batch referencia-importar CARPETA.";
+    // the rates end on 31/12/2030: a deposit on its last day is liquidated, the next day is not
+    EXPECT_EQ(accept(k, entry(QDate(2030, 12, 20), QDate(2030, 12, 31))), std::nullopt);
+    ctx.appDb.Execute("DELETE FROM liqImpuesto");
+    const Refusal expected{MessageKind::Warning, sinTasa, "txtDep"};
+    EXPECT_EQ(accept(k, entry(QDate(2030, 12, 20), QDate(2031, 1, 1))), expected);
+    EXPECT_EQ(rows("liqImpuesto"), 0);
+
+    // no due date on record for 01/2031: the window opens without one and says so
+    const EntradaVentana opened = entradaGuardada(ctx.appDb, ctx.systemDb, k, kHoy);
+    EXPECT_FALSE(opened.vencimiento);
+    EXPECT_EQ(opened.sinVencimiento,
+              QString("No hay fecha de vencimiento oficial para el régimen %1, período 01/2031 (mes completo) en los "
+                      "datos de referencia de la instalación. Ingrese la fecha de vencimiento o actualice los datos "
+                      "con kivar-batch referencia-importar CARPETA.").arg(kMensual));
+    dueDate(kMensual, false, 2031, 1, 0, QDate(2031, 2, 17));
+    dueDate(kMensual, true, 2031, 1, 0, QDate(2031, 2, 20));
+    EXPECT_TRUE(entradaGuardada(ctx.appDb, ctx.systemDb, k, kHoy).sinVencimiento.isEmpty());
+}

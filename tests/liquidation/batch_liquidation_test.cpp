@@ -184,3 +184,27 @@ TEST_F(BatchLiquidation, StoreChecksAsAceptarAndRefusesWhatTheWindowCannotProduc
 }
 
 } // namespace
+
+// liq-store and liq-show on a period the reference data do not reach: the
+// missing due date is named with the option that gives it, a typed one is
+// taken, and a month without a rate refuses storing and showing alike.
+TEST_F(BatchLiquidation, AMissingDueDateOrRateIsNamedAndTheTypedDueDateServes)
+{
+    const auto k = key(2031, 1, 0, 0, kMensual, true);
+    addDeclaration(k, true);
+    addDetail(k, 1, QDate(2031, 1, 10), money("100.00"));
+    closeDatabases();
+    EXPECT_EQ(run(QStringList{"liq-store"} + keyArgs(k) + QStringList{"--deposito", "01/02/2031"}), 1);
+    EXPECT_EQ(batch.err.trimmed(),
+              QString("WARNING No hay fecha de vencimiento oficial para el régimen %1, período 01/2031 (mes completo) en "
+                      "los datos de referencia de la instalación. Ingrese la fecha de vencimiento o actualice los datos "
+                      "con kivar-batch referencia-importar CARPETA. Para ingresarla: --vencimiento dd/mm/aaaa.")
+                  .arg(kMensual));
+    EXPECT_EQ(run(QStringList{"liq-store"} + keyArgs(k) + QStringList{"--deposito", "01/02/2031", "--vencimiento", "15/01/2031"}), 1);
+    EXPECT_EQ(batch.err.trimmed(), "WARNING No hay tasa de interés para 01/2031 en los datos de referencia de la "
+                                   "instalación. Actualícelos con kivar-batch referencia-importar CARPETA.");
+    // the rates end on 31/12/2030: a due date and deposit in that month are liquidated
+    ASSERT_EQ(run(QStringList{"liq-store"} + keyArgs(k) + QStringList{"--deposito", "31/12/2030", "--vencimiento", "30/12/2030"}), 0)
+        << batch.err.toStdString();
+    EXPECT_EQ(run(QStringList{"liq-show"} + keyArgs(k)), 0) << batch.err.toStdString();
+}

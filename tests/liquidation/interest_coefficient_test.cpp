@@ -36,10 +36,10 @@ TEST_F(Coef, WorkedExamplesAndEveryBranch)
         {QDate(2000, 6, 15), QDate(2000, 9, 20), fraction("1.07447310"), "the general case"},
         // same month: 1 + 0.02 × 15 ÷ 31, not rounded
         {QDate(2000, 7, 10), QDate(2000, 7, 25), 1 + q(2, 100) * 15 / 31, "same month"},
-        // the same month a year later is no same-month deposit: H = 1 + 0.02 × 21 ÷ 31; T = 1 (no rate
-        // covers July 2001); M = 1.02 (August) × 1.03¹⁰ (September 2000 to June 2001 at the newest rate)
-        // = 1.38936676425… rounded to 8 decimals
-        {QDate(2000, 7, 10), QDate(2001, 7, 25), fraction("1.38936676"), "same month, a later year"},
+        // the same month a year later is no same-month deposit: H = 1 + 0.02 × 21 ÷ 31; T = 1 (July 2001
+        // at 0); M = 1.02 (August) × 1.03 (September), October 2000 to June 2001 at 0
+        // = 1.06483393548… rounded to 8 decimals
+        {QDate(2000, 7, 10), QDate(2001, 7, 25), fraction("1.06483394"), "same month, a later year"},
         {QDate(2000, 7, 10), QDate(2000, 7, 10), mpq_class(1), "deposit on the due date"},
         {QDate(2000, 7, 10), QDate(2000, 7, 9), mpq_class(1), "deposit before the due date"},
         // due on the last day: H = 1; T = 1 + 0.02 × 1 ÷ 31 (deposit on the 1st); M = 1
@@ -71,18 +71,41 @@ TEST_F(Coef, OldDueDateWithoutConsolidatedRowFailsWithOne)
     EXPECT_EQ(of(QDate(1997, 5, 1), QDate(1997, 5, 31)).valor(), 1 + q(3, 100) * 30 / 31);
 }
 
-TEST_F(Coef, RatesMissingNullRepeatedOrStartingInTheDepositMonth)
+TEST_F(Coef, AMonthWithoutARateIsRefusedAndNamedANullRateCountsZero)
 {
-    // October 2000 has no row, November's rate is null: as the due or the
-    // deposit month neither adds interest
+    ctx.systemDb.Execute("DELETE FROM Interes WHERE fechaIni>'2000-09-01'");
+    const QString sinOctubre = "No hay tasa de interés para 10/2000 en los datos de referencia de la instalación. "
+                               "Actualícelos con kivar-batch referencia-importar CARPETA.";
+    // October 2000 has no row: as the deposit month, or the due month, the
+    // coefficient is refused (its result untouched) and the month named
+    for (const auto& [v, d] : {std::pair{QDate(2000, 9, 20), QDate(2000, 10, 1)}, {QDate(2000, 10, 31), QDate(2000, 11, 2)},
+                               {QDate(2000, 10, 2), QDate(2000, 10, 3)}}) {
+        Coeficiente k(mpq_class(7));
+        QString falta;
+        EXPECT_FALSE(coeficienteInteres(ctx.systemDb, v, d, k, false, &notifier, &falta)) << v.toString().toStdString();
+        EXPECT_EQ(k.valor(), 7);
+        EXPECT_EQ(falta, sinOctubre);
+    }
+    EXPECT_TRUE(notifier.log.isEmpty());
+    Coeficiente k;
+    EXPECT_FALSE(coeficienteInteres(ctx.systemDb, QDate(2000, 9, 20), QDate(2000, 10, 1), k, true, &notifier));
+    ASSERT_EQ(notifier.log.size(), 1);
+    EXPECT_EQ(notifier.log.first().text, sinOctubre);
+    // the ends of the table: the oldest row's first day and the newest row's last day have a rate, the days beside them none
+    EXPECT_THROW(tasaMensual(ctx.systemDb, QDate(2000, 5, 31)), FaltaTasa);
+    EXPECT_EQ(tasaMensual(ctx.systemDb, QDate(2000, 6, 1)), q(25, 1000));
+    EXPECT_EQ(tasaMensual(ctx.systemDb, QDate(2000, 9, 30)), q(3, 100));
+    EXPECT_THROW(tasaMensual(ctx.systemDb, QDate(2000, 10, 1)), FaltaTasa);
+
+    // November's rate is null: it counts 0, as the deposit month or in between
+    rate(QDate(2000, 10, 1), QDate(2000, 10, 31), "1");
     rate(QDate(2000, 11, 1), QDate(2000, 11, 30), nullptr);
-    EXPECT_EQ(of(QDate(2000, 10, 20), QDate(2000, 11, 15)).valor(), 1);
-    // a whole month in between takes the newest row starting before it:
-    // October at September's 3 %, November at its null rate (0)
-    EXPECT_EQ(of(QDate(2000, 9, 30), QDate(2000, 12, 15)).valor(), q(103, 100));
+    EXPECT_EQ(of(QDate(2000, 10, 31), QDate(2000, 11, 15)).valor(), 1);
     // two rows starting in December: December is compounded once, at the newer rate
     rate(QDate(2000, 12, 1), QDate(2000, 12, 31), "4");
     rate(QDate(2000, 12, 10), QDate(2000, 12, 31), "1");
+    // H = 1 (last day); T = 1 + 0.04 × 15 ÷ 31 (the row covering 01/12); M = 1.01 (October) × 1 (November)
+    EXPECT_EQ(of(QDate(2000, 9, 30), QDate(2000, 12, 15)).valor(), fraction("1.02954839"));
     EXPECT_EQ(interesCompuesto(ctx.systemDb, QDate(2000, 11, 15), QDate(2001, 1, 5)), q(101, 100));
     // a row starting in the deposit month adds nothing to the middle factor
     EXPECT_EQ(interesCompuesto(ctx.systemDb, QDate(2000, 7, 15), QDate(2000, 9, 20)), q(102, 100));

@@ -1,7 +1,7 @@
 #pragma once
 // A fresh installation with the reference data the liquidation reads: the
-// interest rates of June to September 2000 (2.5, 2, 2, 3), the surcharge
-// rows (30, 10), (90, 20), (180, 30), (0, 50), and helpers for the rest.
+// interest rates of June to September 2000 (2.5, 2, 2, 3), then 0 up to
+// the end of 2030 (a month without a rate is refused), the surcharge rows (30, 10), (90, 20), (180, 30), (0, 50), and helpers for the rest.
 
 #include "declarations/declaration_fixture.h"
 #include "liquidation/exact.h"
@@ -18,6 +18,7 @@ struct LiquidationFixture : DeclarationFixture {
         rate(QDate(2000, 7, 1), QDate(2000, 7, 31), "2");
         rate(QDate(2000, 8, 1), QDate(2000, 8, 31), "2");
         rate(QDate(2000, 9, 1), QDate(2000, 9, 30), "3");
+        rate(QDate(2000, 10, 1), QDate(2030, 12, 31), "0");
         for (auto [hasta, recargo] : {std::pair{30, "10"}, {90, "20"}, {180, "30"}, {0, "50"}})
             ctx.systemDb.Insert("recargo", {{"hasta", hasta}, {"recargo", QVariant::fromValue(coef(recargo))}});
     }

@@ -25,6 +25,9 @@ struct Filing : SubmissionFixture {
         ctx.appDb.Insert("regsInscripto", {{"cuit", kCuit}, {"idReg", kMensual}, {"retencion", true}});
         for (int i = 1; i <= 500; ++i) addDetail(decl, i, QDate(2001, 5, 1 + i % 28), Money::fromRaw(100 + i));
         storeLiquidation(QDate(2001, 6, 15), QDate(2001, 7, 1), "1.01234567");
+        // A liquidation stored today needs the rates of its months.
+        ctx.systemDb.Insert("Interes", {{"fechaIni", QDate(1997, 5, 1)}, {"fechaFin", QDate(2099, 12, 31)},
+                                        {"interes", QVariant::fromValue(Coefficient())}});
         const QString data = QStringLiteral(KIVAR_SOURCE_DIR "/data/");
         for (const char* t : {"TipoRegistro", "importacion", "Tindices"})
             loadCsvIntoTable(ctx.systemDb, QString::fromLatin1(t), data + QString::fromLatin1(t) + ".csv");

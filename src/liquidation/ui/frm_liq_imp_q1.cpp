@@ -106,6 +106,8 @@ bool frmLiqImpQ1::prepare(const Contract::Args& args)
         lblPCuenta_->setVisible(tipo_ != TipoLiq::Anterior2000);
         cargoLiquidacion();
         setState(Estado::Consulta);
+        const QString aviso = entradaGuardada(ctx_.appDb, ctx_.systemDb, ctx_.currentKey, QDate::currentDate()).sinVencimiento;
+        if (!aviso.isEmpty()) ctx_.notify().ShowMessage(aviso);
     });
 }
 

@@ -144,6 +144,12 @@ bool frmLiqImpQ2::prepare(const Contract::Args& args)
         frame2_->setTitle(efectuadas);
         setState(Estado::Consulta);
         ssDatosLiq_->setCurrentIndex(0);
+        // No due date stored and none on record: said once, on opening; the user types it.
+        for (const bool q1 : {true, false}) {
+            const QString aviso =
+                entradaGuardada(ctx_.appDb, ctx_.systemDb, ctx_.currentKey, QDate::currentDate(), q1).sinVencimiento;
+            if (!aviso.isEmpty()) ctx_.notify().ShowMessage(aviso);
+        }
     });
 }
 

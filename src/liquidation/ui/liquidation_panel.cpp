@@ -176,6 +176,7 @@ void PanelLiquidacion::refrescoCoeficiente()
 {
     const VistaCoeficiente v = refrescarCoeficiente(systemDb_, dateOf(txtVence), dateOf(txtDep), false);
     if (!v.cambia) return;
+    faltaTasa_ = v.faltaTasa;
     const VistaCoeficiente::Valor valor = v.valorDesde(!txtCoefInteres->isHidden());
     txtCoefInteres->setVisible(v.entradaVisible);
     lblCoefInteres_->setVisible(v.etiquetaVisible);
@@ -214,7 +215,9 @@ void PanelLiquidacion::muestro(const Liquidacion& l)
     lblDifDias_->setText(dias);
     lblDifDias_->setVisible(!dias.isEmpty());
     lblTextoDifDias_->setEnabled(!dias.isEmpty());
-    lblCoefInteres_->setText(l.coeficiente ? l.coeficiente->texto() : QString());
+    lblCoefInteres_->setText(l.coeficiente ? l.coeficiente->texto()
+                             : faltaTasa_.isEmpty() ? QString() : QStringLiteral("Sin tasa de interés"));
+    lblCoefInteres_->setToolTip(l.coeficiente ? QString() : faltaTasa_);
     lblSubtotalSaldo_->setText(textoImporte(l.subtotal));
     lblInteres_->setText(textoImporte(l.interes));
     lblRec_->setText(textoPorcentaje(l.recargo));

@@ -63,6 +63,7 @@ signals:
 private:
     DataSession& systemDb_;
     std::optional<Coeficiente> coef_;
+    QString faltaTasa_;  // why no coefficient is shown: a month without a rate
     QLabel *lblTextoDifDias_ = nullptr, *lblDifDias_ = nullptr, *lblTextoCoefInteres_ = nullptr,
            *lblCoefInteres_ = nullptr, *lblInteres_ = nullptr, *lblSubtotalSaldo_ = nullptr, *lblRec_ = nullptr,
            *lblMontoRec_ = nullptr, *lblDepositar_ = nullptr;
