@@ -239,7 +239,7 @@ QString keepSystemDatabaseCopy(const QString& installDir, const QString& passwor
         if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
             throw DbError(DbErrorNumber::General,
                           QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(native(folder), writeFailureCause(errno)));
-        syncPath(installDir);
+        syncFolder(installDir);
     }
     const QString stem = QStringLiteral("Sistema-%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString copy = QDir(folder).filePath(stem + QStringLiteral(".db"));
@@ -253,7 +253,7 @@ QString keepSystemDatabaseCopy(const QString& installDir, const QString& passwor
         QFile::remove(copy);
         throw;
     }
-    syncPath(folder);
+    syncFolder(folder);
     return copy;
 }
 
