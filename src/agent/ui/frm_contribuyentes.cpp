@@ -97,6 +97,8 @@ void frmContribuyentes::build()
         entry->setProperty("tag", kEntryTag);
         if (f.width > 0) {
             entry->configure(1, QString(), 0, QVariant(), QVariant(), f.width);
+            // As wide as what it holds, up to a long street name.
+            entry->setMinimumWidth(entry->fontMetrics().averageCharWidth() * qMin(f.width + 2, 32));
         } else {
             entry->configure(2, QString(), 0, 0, 99, 2);  // codProv: two digits
             entry->setMaximumWidth(60);
