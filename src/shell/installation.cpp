@@ -1,7 +1,11 @@
 #include "shell/installation.h"
 
+#include "shell/settings_file.h"
+#include "store/db_error.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace kivar {
 
@@ -15,8 +19,68 @@ QString fromEnvOrExe(const char* var)
 } // namespace
 
 QString installationDir() { return fromEnvOrExe("KIVAR_HOME"); }
-QString systemDir() { return fromEnvOrExe("KIVAR_SYSDIR"); }
-QString databasePassword() { return qEnvironmentVariable("KIVAR_DB_PASSWORD"); }
+
+namespace {
+QString executableDir()
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+}
+
+// PREFIX for a program installed in PREFIX/bin, which has PREFIX/share/kivar
+// beside it; empty for a program of the build tree.
+QString installedPrefix(const QString& exeDir)
+{
+    const QString prefix = QDir::cleanPath(exeDir + QStringLiteral("/.."));
+    return QFileInfo(prefix + QStringLiteral("/share/kivar")).isDir() ? prefix : QString();
+}
+} // namespace
+
+QString systemDir()
+{
+    const QString v = qEnvironmentVariable("KIVAR_SYSDIR");
+    if (!v.isEmpty()) return QDir(v).absolutePath();
+    return systemDirFor(executableDir());
+}
+
+QString systemDirFor(const QString& exeDir)
+{
+    const QString prefix = installedPrefix(exeDir);
+    return prefix.isEmpty() ? QDir::cleanPath(exeDir) : prefix + QStringLiteral("/lib/kivar");
+}
+
+QString settingsFileFor(const QString& exeDir)
+{
+    const QString prefix = installedPrefix(exeDir);
+    if (prefix.isEmpty()) return QDir::cleanPath(exeDir + QStringLiteral("/kivar.conf"));
+    // The prefix /usr keeps its settings in /etc, as every other (/usr/local, /opt/...) in PREFIX/etc.
+    const QString etc = prefix == QLatin1String("/usr") ? QStringLiteral("/etc") : prefix + QStringLiteral("/etc");
+    return etc + QStringLiteral("/kivar/kivar.conf");
+}
+
+QString databasePassword(const QString& settingsFile)
+{
+    const QString fromEnv = qEnvironmentVariable("KIVAR_DB_PASSWORD");
+    if (!fromEnv.isEmpty()) return fromEnv;
+    const QString key = QString::fromLatin1(kPasswordSetting);
+    QHash<QString, QString> settings;
+    try {
+        settings = readSettingsFile(settingsFile);
+    } catch (const Error& e) {
+        throw Error(e.number(), e.description()
+                                    + QStringLiteral(" Ese archivo da la contraseña de las bases de datos (%1), "
+                                                     "que también puede darse en la variable KIVAR_DB_PASSWORD.")
+                                          .arg(key));
+    }
+    const QString password = settings.value(key);
+    if (password.isEmpty())
+        throw Error(DbErrorNumber::General,
+                    QStringLiteral("El archivo de configuración %1 no da la contraseña de las bases de datos: "
+                                   "falta una línea %2 = CONTRASEÑA.")
+                        .arg(QDir::toNativeSeparators(settingsFile), key));
+    return password;
+}
+
+QString databasePassword() { return databasePassword(settingsFileFor(executableDir())); }
 
 QString appDbPath(const QString& dir) { return QDir(dir).filePath(QStringLiteral("kivar.db")); }
 QString systemDbPath(const QString& dir) { return QDir(dir).filePath(QStringLiteral("Sistema.db")); }
