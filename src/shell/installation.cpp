@@ -52,8 +52,12 @@ QString settingsFileFor(const QString& exeDir)
 {
     const QString prefix = installedPrefix(exeDir);
     if (prefix.isEmpty()) return QDir::cleanPath(exeDir + QStringLiteral("/kivar.conf"));
-    // The prefix /usr keeps its settings in /etc, as every other (/usr/local, /opt/...) in PREFIX/etc.
-    const QString etc = prefix == QLatin1String("/usr") ? QStringLiteral("/etc") : prefix + QStringLiteral("/etc");
+    // A prefix named usr (/usr, or ROOT/usr of an unpacked system tree) has
+    // its settings in the etc beside it, as the system's /etc; any other
+    // (/usr/local, /opt/kivar...) in PREFIX/etc.
+    const QString etc = QFileInfo(prefix).fileName() == QLatin1String("usr")
+                            ? QDir::cleanPath(prefix + QStringLiteral("/../etc"))
+                            : prefix + QStringLiteral("/etc");
     return etc + QStringLiteral("/kivar/kivar.conf");
 }
 

@@ -15,8 +15,9 @@ QString systemDir();
 QString systemDirFor(const QString& exeDir);
 
 // The settings file of a program in `exeDir`: installed, PREFIX/etc/kivar/
-// kivar.conf, and /etc/kivar/kivar.conf for the prefix /usr; in the build
-// tree, kivar.conf beside the program.
+// kivar.conf, but ROOT/etc/kivar/kivar.conf for a prefix ROOT/usr (so
+// /etc/kivar/kivar.conf for /usr); in the build tree, kivar.conf beside the
+// program.
 QString settingsFileFor(const QString& exeDir);
 // The key of the database password in the settings file.
 inline constexpr char kPasswordSetting[] = "clave_bases_de_datos";

@@ -106,6 +106,13 @@ TEST_F(ProgramSettings, InstalledTheFilesAreFoundFromThePrefixInTheBuildTreeBesi
     EXPECT_EQ(settingsFileFor(prefix + "/bin"), prefix + "/etc/kivar/kivar.conf");
     EXPECT_EQ(systemDirFor(prefix + "/bin"), prefix + "/lib/kivar");
     EXPECT_EQ(systemDirFor(prefix + "/bin/"), prefix + "/lib/kivar");
+
+    // A system tree (an unpacked package): ROOT/usr/bin with the settings in ROOT/etc.
+    const QString system = root.path() + "/raiz";
+    ASSERT_TRUE(QDir().mkpath(system + "/usr/share/kivar"));
+    EXPECT_EQ(settingsFileFor(system + "/usr/bin"), system + "/etc/kivar/kivar.conf");
+    EXPECT_EQ(systemDirFor(system + "/usr/bin"), system + "/usr/lib/kivar");
+    EXPECT_EQ(settingsFileFor(system + "/usr/bin/../bin"), system + "/etc/kivar/kivar.conf");
 }
 
 TEST_F(ProgramSettings, TheSystemFolderVariableOverridesTheProgramsPlace)
