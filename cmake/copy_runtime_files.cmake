@@ -1,6 +1,7 @@
 # Copies the files the programs read at run time (reference data, help pages,
-# report templates) next to the binaries, so that a program run from the
-# build tree finds them where an installed one finds them in share/kivar.
+# report templates, the settings file kivar.conf) next to the binaries, so
+# that a program run from the build tree finds them where an installed one
+# finds them in share/kivar and etc/kivar.
 # Run as: cmake -DSRC=<source dir> -DDEST=<binary dir> -P copy_runtime_files.cmake
 foreach(dir data help reports)
   file(REMOVE_RECURSE "${DEST}/${dir}")
@@ -10,3 +11,4 @@ foreach(dir data help reports)
     file(MAKE_DIRECTORY "${DEST}/${dir}")
   endif()
 endforeach()
+file(COPY "${SRC}/etc/kivar.conf" DESTINATION "${DEST}")

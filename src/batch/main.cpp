@@ -33,7 +33,8 @@ void printUsage(std::FILE* to)
 {
     std::fprintf(to, "uso: kivar-batch VERBO [ARGUMENTOS]\n"
                      "     kivar-batch help VERBO   muestra el uso de un verbo\n"
-                     "La instalación es la carpeta KIVAR_HOME; la contraseña de las bases de datos, KIVAR_DB_PASSWORD.\n"
+                     "La instalación es la carpeta KIVAR_HOME; la contraseña de las bases de datos está en el\n"
+                     "archivo de configuración del programa (KIVAR_DB_PASSWORD la reemplaza).\n"
                      "Verbos:\n");
     for (const auto& v : verbs()) std::fprintf(to, "  %s\n", qPrintable(v.usage));
 }

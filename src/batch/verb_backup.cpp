@@ -14,17 +14,12 @@ namespace kivar::batch {
 
 namespace {
 
-// The folder argument and the password, or nullopt after saying why.
+// The folder argument, or nullopt after saying why.
 std::optional<QString> folderArgument(const char* verb, const QStringList& args)
 {
     if (!printableArguments(args)) return std::nullopt;
     if (args.size() != 1 || args.first().startsWith(QLatin1String("--")) || args.first().isEmpty()) {
         std::fprintf(stderr, "uso: kivar-batch %s CARPETA\n", verb);
-        return std::nullopt;
-    }
-    if (databasePassword().isEmpty()) {
-        std::fprintf(stderr, "kivar-batch %s: falta la contraseña de las bases de datos; "
-                             "defina la variable de entorno KIVAR_DB_PASSWORD.\n", verb);
         return std::nullopt;
     }
     return args.first();

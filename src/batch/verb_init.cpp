@@ -31,14 +31,8 @@ int runInit(const QStringList& args)
         }
     }
     if (dir.isEmpty()) dir = installationDir();
-    const QString password = databasePassword();
-    if (password.isEmpty()) {
-        std::fprintf(stderr, "kivar-batch init: falta la contraseña de las bases de datos; "
-                             "defina la variable de entorno KIVAR_DB_PASSWORD.\n");
-        return 2;
-    }
     try {
-        createInstallation(dir, password, demo);
+        createInstallation(dir, databasePassword(), demo);
     } catch (const Error& e) {
         std::fprintf(stderr, "kivar-batch init: %s\n", qPrintable(e.description()));
         return 1;

@@ -32,8 +32,13 @@ QString shown(const std::optional<QDate>& d) { return d ? d->toString(QStringLit
 // Opens only the system database of the installation, read-only.
 bool openSystem(DataSession& systemDb)
 {
-    if (systemDb.Open(systemDbPath(installationDir()), databasePassword(), false, true, DatabaseKind::System) == 0)
-        return true;
+    try {
+        if (systemDb.Open(systemDbPath(installationDir()), databasePassword(), false, true, DatabaseKind::System) == 0)
+            return true;
+    } catch (const Error& e) {  // no password to open it with
+        notifier().ShowError(e.description());
+        return false;
+    }
     notifier().ShowMessage(systemDb.OpenError());
     return false;
 }

@@ -7,7 +7,6 @@ namespace kivar {
 std::optional<StartupFailure> openInstallation(RunContext& ctx, const QString& cuit)
 {
     ctx.installDir = installationDir();
-    ctx.password = databasePassword();
     return iniciarSistema(ctx, cuit);
 }
 

@@ -38,10 +38,9 @@ void refuseExisting(const QString& path)
 
 } // namespace
 
-void createInstallation(const QString& dir, const QString& password, bool demo, const QString& dataDirArg)
+void createInstallation(const QString& dir, const QString& passwordArg, bool demo, const QString& dataDirArg)
 {
-    if (password.isEmpty())
-        throw failure(QStringLiteral("Falta la contraseña de las bases de datos (variable KIVAR_DB_PASSWORD)."));
+    const QString password = passwordArg.isEmpty() ? databasePassword() : passwordArg;
     if (dir.trimmed().isEmpty()) throw failure(QStringLiteral("Falta la carpeta de la instalación."));
     const QString dataDir = dataDirArg.isEmpty() ? referenceDataDir() : dataDirArg;
     if (!QFileInfo(dataDir).isDir())

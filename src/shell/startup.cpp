@@ -14,6 +14,7 @@ std::optional<StartupFailure> iniciarSistema(RunContext& ctx, const QString& com
     };
     step(StartupText::checking);
     if (hooks.checkRegional) hooks.checkRegional();  // its findings do not stop start-up
+    if (auto f = leerConfiguracion(ctx)) return f;
     step(StartupText::maintenance);
     step(StartupText::loadingAgent);
     if (auto f = obtenerLineaComando(commandLine, ctx)) return f;
@@ -24,6 +25,17 @@ std::optional<StartupFailure> iniciarSistema(RunContext& ctx, const QString& com
     step(StartupText::linking);
     if (auto f = vincularTablas(ctx)) return f;
     step(StartupText::loadingProgram);
+    return std::nullopt;
+}
+
+std::optional<StartupFailure> leerConfiguracion(RunContext& ctx)
+{
+    if (!ctx.password.isEmpty()) return std::nullopt;
+    try {
+        ctx.password = databasePassword();
+    } catch (const Error& e) {
+        return StartupFailure{FailureKind::Error, e.description(), ExitCode::CannotOpen};
+    }
     return std::nullopt;
 }
 

@@ -42,12 +42,15 @@ struct StartupHooks {
     std::function<void()> agentLoaded;                  // once agentName is known
 };
 
-// The whole sequence: the command line, the agent, the two databases, the
+// The whole sequence: the settings, the command line, the agent, the two databases, the
 // link of Regimenes. The first failure ends it.
 std::optional<StartupFailure> iniciarSistema(RunContext& ctx, const QString& commandLine,
                                              const StartupHooks& hooks = {});
 
 // The steps, in their order.
+// Takes the database password from the program's settings (databasePassword())
+// unless the caller already gave one.
+std::optional<StartupFailure> leerConfiguracion(RunContext& ctx);
 // The command line is the agent's CUIT as given, not trimmed nor split.
 std::optional<StartupFailure> obtenerLineaComando(const QString& commandLine, RunContext& ctx);
 // Opens the host database read-only and reads the agent from contribs.

@@ -216,7 +216,7 @@ TEST_F(KeptTotals, AnImportKilledInTheMiddleLeavesTheTotalsAsTheyWere)
     const QString grande = archivoAlAzar(true, 200000);
     for (int espera : {150, 400}) {
         QProcess p;
-        p.setProcessEnvironment(installationEnvironment(inst.dir(), kPassword));
+        p.setProcessEnvironment(installationEnvironment(inst.dir()));
         p.start(QStringLiteral(KIVAR_BINARY_DIR "/kivar-batch"), QStringList{"import"} + claveArgs(retMensual) + QStringList{"--file", grande});
         ASSERT_TRUE(p.waitForStarted());
         QThread::msleep(espera);

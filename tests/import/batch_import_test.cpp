@@ -74,7 +74,7 @@ TEST_F(BatchImport, AProcessKilledDuringInsertionLeavesTheDeclarationAsBefore)
     for (int i = 0; i < 300000; ++i) grande += linea(10 + i).toLatin1() + "\r\n";
     const QString path = archivo(grande, "grande.txt");
     QProcess p;
-    p.setProcessEnvironment(installationEnvironment(inst.dir(), kPassword));
+    p.setProcessEnvironment(installationEnvironment(inst.dir()));
     p.start(QStringLiteral(KIVAR_BINARY_DIR) + "/kivar-batch", args(path));
     ASSERT_TRUE(p.waitForStarted());
     // Kill it once it says it is inserting, after it had time to write rows.

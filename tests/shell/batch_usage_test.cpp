@@ -10,7 +10,7 @@ using namespace kivar::test;
 
 TEST(BatchUsage, HelpIsPrintedAndSucceedsWhileAWrongCallFails)
 {
-    const auto env = installationEnvironment({}, kPassword);
+    const auto env = installationEnvironment({});
     struct Case {
         QStringList args;
         int exitCode;

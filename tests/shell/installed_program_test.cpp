@@ -22,8 +22,9 @@ TEST(InstalledProgram, RunsFromTheInstallationAlone)
     const ProgramRun install = runFile("cmake", {"--install", KIVAR_BINARY_DIR, "--prefix", prefix.path()}, plain, 240000);
     ASSERT_EQ(install.exitCode, 0) << install.err.toStdString();
     const QString bin = QDir(prefix.path()).filePath("bin");
-    for (const char* file : {"kivar", "kivar-batch", "brenx", "libkivarverif.so"})
-        EXPECT_TRUE(QFileInfo::exists(QDir(bin).filePath(file))) << file;
+    for (const char* file : {"bin/kivar", "bin/kivar-batch", "lib/kivar/brenx", "lib/kivar/libkivarverif.so",
+                             "etc/kivar/kivar.conf"})
+        EXPECT_TRUE(QFileInfo::exists(QDir(prefix.path()).filePath(file))) << file;
     for (const char* dir : {"data", "help", "reports"})
         EXPECT_TRUE(QFileInfo(QDir(prefix.path()).filePath(QStringLiteral("share/kivar/") + dir)).isDir()) << dir;
 
@@ -37,8 +38,8 @@ TEST(InstalledProgram, RunsFromTheInstallationAlone)
     }
 
     QProcessEnvironment env = plain;
-    for (const char* name : {"KIVAR_HOME", "KIVAR_SYSDIR", "KIVAR_DATA_DIR"}) env.remove(name);
-    env.insert("KIVAR_DB_PASSWORD", kPassword);
+    // Nothing but the installation says where its files are, nor the password.
+    for (const char* name : {"KIVAR_HOME", "KIVAR_SYSDIR", "KIVAR_DATA_DIR", "KIVAR_DB_PASSWORD"}) env.remove(name);
     const QString home = QDir(work.path()).filePath("kivar");
     const ProgramRun init = runFile(QDir(bin).filePath("kivar-batch"), {"init", home, "--demo"}, env);
     ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();

@@ -6,6 +6,7 @@
 #include "store/data_session.h"
 #include "store/decimal.h"
 #include "support/temp_installation.h"
+#include "support/thrown_error.h"
 
 #include <QDate>
 #include <QDir>
@@ -51,16 +52,6 @@ void replaceInFile(const QString& path, const QString& from, const QString& to)
     text.replace(text.indexOf(from), from.size(), to);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(text.toUtf8());
-}
-
-QString describe(const std::function<void()>& action)
-{
-    try {
-        action();
-    } catch (const Error& e) {
-        return e.description();
-    }
-    return {};
 }
 
 struct NewInstallation : ::testing::Test {
@@ -265,11 +256,11 @@ TEST_F(NewInstallation, RefusesToReplaceAnExistingDatabase)
     EXPECT_FALSE(QFileInfo::exists(hostDbPath(home)));
     const QByteArray before = [&] { QFile f(systemDbPath(home)); f.open(QIODevice::ReadOnly); return f.readAll(); }();
 
-    EXPECT_TRUE(describe([&] { createInstallation(home, kPassword, false, sourceData()); }).contains("Ya existe"));
+    EXPECT_TRUE(thrownDescription([&] { createInstallation(home, kPassword, false, sourceData()); }).contains("Ya existe"));
 
     // Only Sistema.db left: still refused, and no kivar.db appears.
     ASSERT_TRUE(QFile::remove(appDbPath(home)));
-    EXPECT_TRUE(describe([&] { createInstallation(home, kPassword, false, sourceData()); }).contains("Sistema.db"));
+    EXPECT_TRUE(thrownDescription([&] { createInstallation(home, kPassword, false, sourceData()); }).contains("Sistema.db"));
     EXPECT_FALSE(QFileInfo::exists(appDbPath(home)));
     QFile f(systemDbPath(home));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -282,10 +273,10 @@ TEST_F(NewInstallation, RefusesToReplaceAnExistingDatabase)
     ASSERT_TRUE(host.open(QIODevice::WriteOnly));
     host.write("datos del sistema anfitrión");
     host.close();
-    EXPECT_TRUE(describe([&] { createInstallation(otherHome, kPassword, true, sourceData()); }).contains("wexa.db"));
+    EXPECT_TRUE(thrownDescription([&] { createInstallation(otherHome, kPassword, true, sourceData()); }).contains("wexa.db"));
     EXPECT_FALSE(QFileInfo::exists(otherHome));
 
-    EXPECT_FALSE(describe([&] { createInstallation(otherHome, QString(), false, sourceData()); }).isEmpty());
+    EXPECT_FALSE(thrownDescription([&] { createInstallation(otherHome, QString(), false, sourceData()); }).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(otherHome));
 }
 
@@ -314,7 +305,7 @@ TEST_F(NewInstallation, BadValueIsNamedByFileLineAndColumnAndLeavesNothingBehind
         replaceInFile(QDir(data).filePath(c.file), QString::fromUtf8(c.from), QString::fromUtf8(c.to));
         const QString target = QDir(work.path()).filePath("inst/kivar");
 
-        const QString message = describe([&] { createInstallation(target, kPassword, true, data); });
+        const QString message = thrownDescription([&] { createInstallation(target, kPassword, true, data); });
         EXPECT_TRUE(message.contains(QFileInfo(c.file).fileName())) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.line))) << message.toStdString();
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.column))) << message.toStdString();
@@ -337,9 +328,9 @@ TEST(ReferenceDataCsv, ReadsQuotingAndRejectsMalformedFiles)
     EXPECT_EQ(ok[2].line, 5);
     EXPECT_EQ(ok[2].fields, (QStringList{"", ""}));
 
-    EXPECT_TRUE(describe([&] { readCsvFile(write("open.csv", "a,b\n1,\"sin cierre\n")); }).contains("línea 2"));
-    EXPECT_TRUE(describe([&] { readCsvFile(write("stray.csv", "a,b\n1,2\n3,x\"y\n")); }).contains("línea 3"));
-    EXPECT_TRUE(describe([&] { readCsvFile(write("latin.csv", "a\n\xE1\n")); }).contains("UTF-8"));
+    EXPECT_TRUE(thrownDescription([&] { readCsvFile(write("open.csv", "a,b\n1,\"sin cierre\n")); }).contains("línea 2"));
+    EXPECT_TRUE(thrownDescription([&] { readCsvFile(write("stray.csv", "a,b\n1,2\n3,x\"y\n")); }).contains("línea 3"));
+    EXPECT_TRUE(thrownDescription([&] { readCsvFile(write("latin.csv", "a\n\xE1\n")); }).contains("UTF-8"));
 
     // Values are converted by their column's kind; empty non-text values are NULL.
     test::TempInstallation inst;
@@ -369,7 +360,7 @@ TEST(ReferenceDataCsv, ReadsQuotingAndRejectsMalformedFiles)
         {"hasta,recargo\n40000,5\n", "columna \"hasta\""},                         // beyond 16 bits
     };
     for (const Bad& b : bad) {
-        const QString message = describe([&] { loadCsvIntoTable(db, "recargo", write("recargo.csv", b.text)); });
+        const QString message = thrownDescription([&] { loadCsvIntoTable(db, "recargo", write("recargo.csv", b.text)); });
         EXPECT_TRUE(message.contains("recargo.csv") && message.contains(b.expected))
             << b.text.toStdString() << " -> " << message.toStdString();
     }
@@ -377,32 +368,29 @@ TEST(ReferenceDataCsv, ReadsQuotingAndRejectsMalformedFiles)
 
 TEST_F(NewInstallation, BatchVerbExitCodes)
 {
-    auto run = [&](const QStringList& args, bool withPassword, QString* err = nullptr) {
-        QProcessEnvironment env = installationEnvironment({}, kPassword);
-        if (!withPassword) env.remove("KIVAR_DB_PASSWORD");
+    auto run = [&](const QStringList& args, QString* err = nullptr) {
+        QProcessEnvironment env = installationEnvironment({});
         env.insert("KIVAR_DATA_DIR", sourceData());
         const ProgramRun r = runProgram("kivar-batch", QStringList{"init"} + args, env);
         if (err) *err = r.err;
         return r.exitCode;
     };
     QString err;
-    EXPECT_EQ(run({home, "--demo"}, false, &err), 2);
-    EXPECT_TRUE(err.contains("KIVAR_DB_PASSWORD")) << err.toStdString();
+    EXPECT_EQ(run({home, "otra"}), 2);
     EXPECT_FALSE(QFileInfo::exists(home));
-    EXPECT_EQ(run({home, "otra"}, true), 2);
     // Without a folder, where the program looks for its installation.
     {
-        QProcessEnvironment env = installationEnvironment(home + QStringLiteral("-propia"), kPassword);
+        QProcessEnvironment env = installationEnvironment(home + QStringLiteral("-propia"));
         env.insert("KIVAR_DATA_DIR", sourceData());
         const ProgramRun r = runProgram("kivar-batch", {"init"}, env);
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         EXPECT_TRUE(installationExists(home + QStringLiteral("-propia")));
     }
 
-    EXPECT_EQ(run({home, "--demo"}, true, &err), 0) << err.toStdString();
+    EXPECT_EQ(run({home, "--demo"}, &err), 0) << err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(systemDbPath(home)));
     EXPECT_TRUE(QFileInfo::exists(hostDbPath(home)));
 
-    EXPECT_EQ(run({home}, true, &err), 1);
+    EXPECT_EQ(run({home}, &err), 1);
     EXPECT_TRUE(err.contains("Ya existe")) << err.toStdString();
 }

@@ -28,7 +28,7 @@ struct KivarRun {
 
 QProcessEnvironment kivarEnvironment(const QString& home)
 {
-    QProcessEnvironment env = installationEnvironment(home, kPassword);
+    QProcessEnvironment env = installationEnvironment(home);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("KIVAR_NOTIFIER", "stderr");
     return env;

@@ -44,7 +44,7 @@ QStringList complete(bool demo)
 
 ProgramRun init(const QString& home, const std::function<void()>& inChild = {})
 {
-    QProcessEnvironment env = installationEnvironment({}, kPassword);
+    QProcessEnvironment env = installationEnvironment({});
     env.insert("KIVAR_DATA_DIR", sourceData());
     return runProgram("kivar-batch", {"init", home, "--demo"}, env, 60000, inChild);
 }

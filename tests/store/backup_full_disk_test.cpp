@@ -65,7 +65,7 @@ TEST_F(BackupFullDisk, ARestoreIsWholeOrChangesNothing)
             ASSERT_TRUE(QFile::copy(inst.path(f), QDir(home).filePath(f)));
         disk.leaveFree(level);
         const auto before = folderState(home);
-        const ProgramRun r = runProgram("kivar-batch", {"restore", backup}, installationEnvironment(home, kPassword));
+        const ProgramRun r = runProgram("kivar-batch", {"restore", backup}, installationEnvironment(home));
         if (r.exitCode == 0) {
             ++whole;
             for (const char* f : {"kivar.db", "Sistema.db"})

@@ -32,7 +32,7 @@ struct CheckedOutputs : ::testing::Test {
 
     ProgramRun batch(const QStringList& args, const QString& tmp = {}, mode_t umask = 077)
     {
-        QProcessEnvironment env = installationEnvironment(base.inst.dir(), kPassword);
+        QProcessEnvironment env = installationEnvironment(base.inst.dir());
         env.insert("TMPDIR", tmp.isEmpty() ? work.path() : tmp);
         env.insert("XDG_RUNTIME_DIR", work.path());  // not Qt's default beside the work files
         return runProgram("kivar-batch", args, env, 300000, [umask] { ::umask(umask); });

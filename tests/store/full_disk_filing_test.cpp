@@ -63,7 +63,7 @@ TEST(FullDiskFiling, GenerationAndImportNameTheFileAndLeaveNothing)
         {"import", base.keyArgs("import") + QStringList{"--file", base.importFile}, rlim_t(dbSize),
          QRegularExpression(QRegularExpression::escape(QDir::toNativeSeparators(base.inst.path("kivar.db"))))},
     };
-    QProcessEnvironment env = installationEnvironment(base.inst.dir(), kPassword);
+    QProcessEnvironment env = installationEnvironment(base.inst.dir());
     env.insert("TMPDIR", work.path());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -38,7 +38,7 @@ QMap<QString, QByteArray> snapshot(const QString& dir)
 ProgramRun runLimited(const QString& home, const QStringList& args, rlim_t bytes)
 {
     QProcess p;
-    p.setProcessEnvironment(installationEnvironment(home, kPassword));
+    p.setProcessEnvironment(installationEnvironment(home));
     p.setChildProcessModifier([bytes] {
         const struct rlimit limit{bytes, bytes};
         ::setrlimit(RLIMIT_FSIZE, &limit);

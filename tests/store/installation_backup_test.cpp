@@ -156,7 +156,7 @@ TEST_F(InstallationBackup, ACopyRemovesTheWorkFoldersOfCopiesThatWereKilled)
 
     // Copies killed at random instants, then one that ends.
     auto [kills, random] = killPlan();
-    const QProcessEnvironment env = installationEnvironment(inst.dir(), kPassword);
+    const QProcessEnvironment env = installationEnvironment(inst.dir());
     QElapsedTimer clock;
     clock.start();
     ASSERT_EQ(runProgram("kivar-batch", {"backup", parent + "/medida"}, env).exitCode, 0);
@@ -185,7 +185,7 @@ TEST_F(InstallationBackup, ARestoreThatRunsOutOfRoomChangesNothing)
     const qint64 largest = std::max(QFileInfo(inst.path("kivar.db")).size(), QFileInfo(inst.path("Sistema.db")).size());
     for (const rlim_t limit : {rlim_t(1), rlim_t(largest / 2), rlim_t(largest - 1)}) {
         SCOPED_TRACE(limit);
-        const ProgramRun r = runProgram("kivar-batch", {"restore", backup}, installationEnvironment(inst.dir(), kPassword), 60000,
+        const ProgramRun r = runProgram("kivar-batch", {"restore", backup}, installationEnvironment(inst.dir()), 60000,
                                         [limit] {
                                             const struct rlimit l{limit, limit};
                                             ::setrlimit(RLIMIT_FSIZE, &l);

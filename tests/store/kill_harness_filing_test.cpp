@@ -65,7 +65,7 @@ TEST(KillHarness, ImportLiquidationAndGenerationLeaveBeforeOrAfter)
         SCOPED_TRACE(op.name);
         // The work files of every run of this operation go to one folder.
         QTemporaryDir work;
-        QProcessEnvironment env = installationEnvironment({}, kPassword);
+        QProcessEnvironment env = installationEnvironment({});
         env.insert("TMPDIR", work.path());
         const auto runIn = [&](const QString& root, const QString& out) {
             QProcessEnvironment e = env;

@@ -74,7 +74,7 @@ TEST(KillHarness, EveryVerbLeavesTheDeclarationBeforeOrAfter)
     // A copy of another state of both databases, for the return.
     QTemporaryDir other, copies;
     copyInstallation(base.root(), other.path());
-    const QProcessEnvironment otherEnv = installationEnvironment(other.path() + "/kivar", kPassword);
+    const QProcessEnvironment otherEnv = installationEnvironment(other.path() + "/kivar");
     ASSERT_EQ(runProgram("kivar-batch", keyArgs("ddjj-delete"), otherEnv).exitCode, 0);
     {
         DataSession sys;
@@ -98,7 +98,7 @@ TEST(KillHarness, EveryVerbLeavesTheDeclarationBeforeOrAfter)
         copyInstallation(base.root(), whole.path());
         QElapsedTimer clock;
         clock.start();
-        const ProgramRun done = runProgram("kivar-batch", op.args, installationEnvironment(whole.path() + "/kivar", kPassword));
+        const ProgramRun done = runProgram("kivar-batch", op.args, installationEnvironment(whole.path() + "/kivar"));
         const qint64 micros = clock.nsecsElapsed() / 1000;
         ASSERT_EQ(done.exitCode, 0) << done.err.toStdString();
         const QString after = reopenedState(whole.path() + "/kivar", problem);
@@ -110,7 +110,7 @@ TEST(KillHarness, EveryVerbLeavesTheDeclarationBeforeOrAfter)
             QTemporaryDir run;
             copyInstallation(base.root(), run.path());
             const QString home = run.path() + "/kivar";
-            const qint64 wait = killAtRandom(op.args, installationEnvironment(home, kPassword), micros, random);
+            const qint64 wait = killAtRandom(op.args, installationEnvironment(home), micros, random);
             ASSERT_GE(wait, 0);
             ++o.kills;
             const QString state = reopenedState(home, problem);

@@ -5,11 +5,12 @@
 
 namespace kivar::test {
 
-QProcessEnvironment installationEnvironment(const QString& home, const QString& password)
+QProcessEnvironment installationEnvironment(const QString& home, const std::optional<QString>& password)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!home.isEmpty()) env.insert("KIVAR_HOME", home);
-    env.insert("KIVAR_DB_PASSWORD", password);
+    if (password) env.insert("KIVAR_DB_PASSWORD", *password);
+    else env.remove("KIVAR_DB_PASSWORD");
     env.insert("KIVAR_SYSDIR", KIVAR_BINARY_DIR);
     return env;
 }
@@ -65,7 +66,7 @@ void createHostWithAgent(const QString& home, const QString& cuit)
 
 int BatchRunner::run(const QString& home, const QStringList& args)
 {
-    const ProgramRun r = runProgram("kivar-batch", args, installationEnvironment(home, kPassword));
+    const ProgramRun r = runProgram("kivar-batch", args, installationEnvironment(home));
     EXPECT_GE(r.exitCode, 0) << "kivar-batch did not end normally";
     out = r.out;
     err = r.err;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace kivar::test {
 
@@ -13,9 +14,10 @@ struct ProgramRun {
     QString out, err;
 };
 
-// The environment a program of an installation runs with: its folder and
-// the database password (an empty home leaves KIVAR_HOME out).
-QProcessEnvironment installationEnvironment(const QString& home, const QString& password);
+// The environment a program of an installation runs with: its folder (an
+// empty home leaves KIVAR_HOME out) and, when `password` is given, that
+// database password in place of the program's setting.
+QProcessEnvironment installationEnvironment(const QString& home, const std::optional<QString>& password = std::nullopt);
 // Runs `program` (a name in the build folder, e.g. "kivar-batch").
 // `inChild` runs in the new process before the program starts (a umask, a
 // file-size limit...).

@@ -16,7 +16,6 @@ RunContext& prepared(RunContext& ctx, Notifier& notifier)
 {
     ctx.notifier = &notifier;
     ctx.installDir = installationDir();
-    ctx.password = databasePassword();
     return ctx;
 }
 } // namespace

@@ -25,7 +25,6 @@ QString applicationTitle() { return QStringLiteral("Ag de Recaudación - Provinc
 
 QColor mainBackgroundColor() { return QColor(0x64, 0x76, 0xA2); }
 
-namespace {
 QPixmap drawIcon(int size)
 {
     QPixmap pm(size, size);
@@ -46,7 +45,6 @@ QPixmap drawIcon(int size)
     p.drawText(QRect(0, 0, size, size), Qt::AlignCenter, QStringLiteral("AR"));
     return pm;
 }
-} // namespace
 
 QIcon programIcon()
 {

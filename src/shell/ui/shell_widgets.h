@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPixmap>
 #include <QString>
 
 class QWidget;
@@ -15,6 +16,9 @@ QString applicationTitle();
 QColor mainBackgroundColor();
 // The program's icon.
 QIcon programIcon();
+// The picture of the program's icon at `size`×`size` pixels (also drawn
+// into the desktop's icon files when the package is built).
+QPixmap drawIcon(int size);
 
 // Gives `form` the size its layout needs in any of its states (a fixed-size
 // form keeps its size), within the screen's free area, and places it at

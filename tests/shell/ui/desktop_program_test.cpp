@@ -9,6 +9,7 @@
 #include "shell/ui/desktop_program.h"
 #include "shell/ui/frm_inicio_mensaje.h"
 #include "support/modal_driver.h"
+#include "support/scoped_variable.h"
 #include "support/scripted_notifier.h"
 
 #include "../shell_fixture.h"
@@ -22,30 +23,6 @@
 
 using namespace kivar;
 using namespace kivar::test;
-
-namespace {
-
-// Sets an environment variable for the life of the object.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const QString& value) : name_(name), had_(qEnvironmentVariableIsSet(name)),
-                                                             old_(qgetenv(name))
-    {
-        qputenv(name_, value.toUtf8());
-    }
-    ~ScopedVariable()
-    {
-        if (had_) qputenv(name_, old_);
-        else qunsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    bool had_;
-    QByteArray old_;
-};
-
-} // namespace
 
 TEST(DesktopProgram, StartsOnTheInstallationOfTheEnvironmentAndClosesNormally)
 {
