@@ -165,6 +165,15 @@ std::optional<Refusal> chequeoImpresion(DataSession& appDb, DataSession& systemD
     return std::nullopt;
 }
 
+std::optional<Refusal> chequeoImpresionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                          const EntradaVentana& q2, const EntradaVentana& q1, Money pagosACuenta)
+{
+    if (auto r = chequeoImpresion(appDb, systemDb, key, q2, pagosACuenta)) return r;
+    if (!coeficienteValido(systemDb, q1))
+        return Refusal{MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVenceQ1")};
+    return std::nullopt;
+}
+
 std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                             const EntradaVentana& q2, const EntradaVentana& q1, const QDate& hoy)
 {
@@ -183,6 +192,10 @@ std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& sys
     if (*q1.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDepQ1"));
     if (!coeficienteValido(systemDb, q2))
         return Refusal{MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVence")};
+    // The first fortnight's dates are held to the same: a due date the
+    // consolidated table does not know gives no coefficient, not 1.
+    if (!coeficienteValido(systemDb, q1))
+        return Refusal{MessageKind::Warning, kVencimientoNoValido, QStringLiteral("txtVenceQ1")};
     const Montos montos = montosDeclaracion(appDb, key, leerLiquidacion(appDb, key));
     const Money total = liquidacionVentanaQ1(systemDb, montos, q1).aDepositar
                         + liquidacionVentana(systemDb, TipoLiq::SegundaQuincena, montos, q2).aDepositar;

@@ -225,7 +225,8 @@ void frmLiqImpQ2::imprimir()
 {
     guarded([&] {
         if (!FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmeDatos"), true, ctx_.notify())) return;
-        if (auto r = chequeoImpresion(ctx_.appDb, ctx_.systemDb, ctx_.currentKey, entrada(panel_), montos_.pagos)) {
+        if (auto r = chequeoImpresionQ2(ctx_.appDb, ctx_.systemDb, ctx_.currentKey, entrada(panel_), entrada(panelQ1_),
+                                        montos_.pagos)) {
             tellRefusal(*r);
             return;
         }
