@@ -230,8 +230,7 @@ void frmLiqImpQ2::imprimir()
             tellRefusal(*r);
             return;
         }
-        ctx_.launcher->open<PresentationOptionsForm>(
-            {4, lblSaldo_->text(), (q1_.aDepositar + q2_.aDepositar).isZero()});
+        ctx_.launcher->open<PresentationOptionsForm>({4});
     });
 }
 
