@@ -153,6 +153,18 @@ inline const QString cancelada = QStringLiteral(" - RESULTADO: La importación h
 inline const QString fracasada = QStringLiteral(" - RESULTADO: La importación ha fracasado, ningun registro se ha importado.");
 inline const QString fin = QStringLiteral("- - - - - - - - - - - - -   FIN   - - - - - - - - - - - - -");
 
+// The file chosen: nothing there, or something that is not a regular file
+inline const QString noSeLocaliza = QStringLiteral("No se pudo localizar el archivo especificado.");
+inline QString noComun(const QString& archivo, const QString& clase)
+{
+    return QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un archivo común: es ") + clase
+           + QStringLiteral(". No se puede importar.");
+}
+inline QString noImportable(const QString& archivo, const QString& que)
+{
+    return QStringLiteral("El archivo ") + archivo + QLatin1Char(' ') + que + QStringLiteral(". No se puede importar.");
+}
+
 // What the program adds: a file it cannot read
 inline QString archivoIlegible(const QString& archivo, const QString& causa)
 {
