@@ -42,8 +42,7 @@ int runImport(const QStringList& args)
                                {"reg", "kind", "year", "month", "seq", "file"});
     if (!inv) return usageError(kUsage);
     const QString archivo = inv->options.value("file");
-    if (!QFileInfo(archivo).isFile())
-        return fail(MessageKind::Warning, QStringLiteral("No se pudo localizar el archivo especificado."));
+    if (const QString no = archivoNoImportable(archivo); !no.isEmpty()) return fail(MessageKind::Warning, no);
 
     // Only a declaration whose detail form exists takes imported rows.
     RunContext ctx;

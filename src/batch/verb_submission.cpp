@@ -81,7 +81,7 @@ int declarationRequest(RunContext& ctx, const Invocation& inv, FormNumber form)
         ctx.currentKind = kind;
 
         const LiquidationSummary summary = resumenLiquidacion(liquidacionAPresentar(ctx));
-        const PresentationOptions options = opcionesPresentacion(summary.saldo, key.año, summary.totalCero);
+        const PresentationOptions options = opcionesPresentacion(summary, key.año);
         if (const QString no = formularioNoAdmitido(options, form); !no.isEmpty()) return refuse(no);
         ponerSolicitud(ctx, solicitudDeclaracion(ctx.agentCuit, key, form, summary.depositar));
         return 0;

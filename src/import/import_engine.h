@@ -45,6 +45,12 @@ struct ResultadoImportacion {
     LogImportacion log;     // with its result block
 };
 
+// Why `archivo` cannot be imported before a run starts, as the user is
+// told: "No se pudo localizar el archivo especificado." when nothing lies
+// there; what it is when it is not a regular file (a pipe, a folder, a
+// device, a link, which is not followed); empty for a regular file.
+QString archivoNoImportable(const QString& archivo);
+
 // Runs an import. The layout comes from `systemDb`, the rows go to `appDb`.
 // `cancelar` is read between lines; `ahora` dates the result block (the
 // clock when not given).

@@ -59,36 +59,50 @@ const QString& copio(QStringView v, QString& buffer)
     return buffer;
 }
 
-// Converts `v` for a column of kind `clase` and binds it; false when the
-// column cannot hold it (the store refuses it). `leido` is `v` already read
-// as a number, when it was.
-bool vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::optional<Decimal>& leido, Textos& textos,
-             Fila& fila)
+// Why a number (as read, when it reads as one) does not fit a column that
+// keeps `escala` decimals.
+QString motivoNumero(const std::optional<Decimal>& x, int escala)
+{
+    if (!x) return ImportText::noEsNumero;
+    if (x->decimales() > escala)
+        return escala == 0 ? ImportText::noEsEntero : ImportText::demasiadosDecimales(escala);
+    return ImportText::demasiadoGrande;
+}
+
+// Converts `v` for a column of kind `clase` and binds it; the reason the
+// column cannot hold it (the store would refuse it), empty when bound.
+// `leido` is `v` already read as a number, when it was.
+QString vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::optional<Decimal>& leido,
+                Textos& textos, Fila& fila)
 {
     const auto numero = [&] { return leido ? leido : numeroLocal(v); };
+    QString motivo;
     auto entero = [&](qint64 minimo, qint64 maximo) -> std::optional<qint64> {
         const auto x = numero();
         const auto u = x ? x->enUnidades(0) : std::nullopt;
-        if (!u || *u < minimo || *u > maximo) return std::nullopt;
-        return u;
+        if (u && *u >= minimo && *u <= maximo) return u;
+        motivo = x && x->decimales() == 0 ? ImportText::fueraDeRango(minimo, maximo) : motivoNumero(x, 0);
+        return std::nullopt;
     };
     std::optional<qint64> entrado;
     switch (d.clase) {
     case ColumnKind::Text: {
-        if (d.ancho > 0 && v.size() > d.ancho) return false;
+        if (d.ancho > 0 && v.size() > d.ancho) return ImportText::demasiadoLargo(v.size(), d.ancho);
         // Only the values the checks read become strings of their own.
         if (d.campo == C::TipoComprobante) fila.per.tipoComprobante = copio(v, textos.tipo);
         if (d.campo == C::LetraComprobante) fila.per.letraComprobante = copio(v, textos.letra);
         if (d.campo == C::Cuit) fila.cuit = copio(v, textos.cuit);
         ins.setText(d.columna, v.isNull() ? QStringView(u"") : v);
-        return true;
+        return {};
     }
     case ColumnKind::Int16: entrado = entero(-32768, 32767); break;
     case ColumnKind::Int32: entrado = entero(-2147483648LL, 2147483647LL); break;
     case ColumnKind::Money:
     case ColumnKind::Decimal8: {
         const auto x = numero();
-        entrado = x ? x->enUnidades(d.clase == ColumnKind::Money ? Money::scale : Coefficient::scale) : std::nullopt;
+        const int escala = d.clase == ColumnKind::Money ? Money::scale : Coefficient::scale;
+        entrado = x ? x->enUnidades(escala) : std::nullopt;
+        if (!entrado) motivo = motivoNumero(x, escala);
         if (entrado && d.clase == ColumnKind::Money) {
             if (d.campo == C::Importe) fila.ret.importe = fila.per.importe = Money::fromRaw(*entrado);
             if (d.campo == C::BaseImp) fila.per.baseImp = Money::fromRaw(*entrado);
@@ -98,24 +112,25 @@ bool vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::opti
     case ColumnKind::Bool: {
         const auto b = booleano(v);
         if (b) entrado = *b ? 1 : 0;
+        else motivo = ImportText::noEsBooleano;
         break;
     }
     case ColumnKind::Date: {
         const auto f = fechaLeida(v);
-        if (!f) return false;
+        if (!f) return ImportText::noEsFecha;
         if (d.campo == C::Fecha) {
             fila.fecha = f->fecha();
             fila.mes = f->año * 100 + f->mes;
         }
         ins.setDate(d.columna, f->año, f->mes, f->dia);
-        return true;
+        return {};
     }
     }
-    if (!entrado) return false;
+    if (!entrado) return motivo;
     if (d.campo == C::Sucursal) fila.ret.sucursal = fila.per.sucursal = *entrado;
     if (d.campo == C::Emision) fila.ret.emision = fila.per.emision = *entrado;
     ins.setInt(d.columna, *entrado);
-    return true;
+    return {};
 }
 
 // A voucher packed for the set: branch and issue, and for perceptions the
@@ -254,7 +269,7 @@ qint64 Corrida::inserto()
                 if (c.clase != TipoDato::Numero) {
                     leido = numeroLocal(v);
                     if (!leido || leido->compara(Decimal{}) < 0 || leido->compara(maximo) > 0) {
-                        log.agrego(ImportText::valorNoAceptado(tabla.tabla, c.campo, v.toString()));
+                        log.agrego(ImportText::valorNoAceptado(n, tabla.tabla, c.campo, v.toString()));
                         descartada = true;
                         continue;
                     }
@@ -266,9 +281,10 @@ qint64 Corrida::inserto()
                 leido.reset();
             }
             if (d.columna == -1) continue;
-            if (d.columna == -2 || !vinculo(ins, d, v, leido, textos, fila)) {
+            const QString motivo = d.columna == -2 ? ImportText::columnaAjena : vinculo(ins, d, v, leido, textos, fila);
+            if (!motivo.isEmpty()) {
                 // Storing a row without the value would lose it: the line is discarded.
-                log.agrego(ImportText::valorRechazado(tabla.tabla, c.campo, v.toString()));
+                log.agrego(ImportText::valorRechazado(n, tabla.tabla, c.campo, v.toString(), motivo));
                 descartada = true;
             }
         }
@@ -291,18 +307,22 @@ qint64 Corrida::inserto()
             log.agrego(prefijo() + ImportText::cuitInvalido(retencion));
             continue;
         }
-        if (const auto exceso = excesoDeFila(retencion, retencion ? fila.ret.importe : fila.per.importe,
-                                             retencion ? std::nullopt : std::optional<Money>(fila.per.baseImp))) {
-            log.agrego(prefijo() + ImportText::reglaDetalle(*exceso));
-            continue;
-        }
+        // What the detail form's entries admit, then its own check of the row.
         if (retencion) {
             fila.ret.cuitAgRet = fila.cuit;
             fila.ret.fechaRet = fila.fecha;
+            if (const auto entrada = controlesRetencion(fila.ret)) {
+                log.agrego(prefijo() + ImportText::reglaDetalle(entrada->text));
+                continue;
+            }
             retencionCorrecta(contexto, fila.ret, retRepetida, msg, campoError);
         } else {
             fila.per.cuitAgPer = fila.cuit;
             fila.per.fechaPer = fila.fecha;
+            if (const auto entrada = controlesPercepcion(fila.per)) {
+                log.agrego(prefijo() + ImportText::reglaDetalle(entrada->text));
+                continue;
+            }
             percepcionCorrecta(contexto, fila.per, perRepetida, msg, campoError);
         }
         if (!msg.isEmpty()) {

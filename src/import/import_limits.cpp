@@ -13,18 +13,7 @@ QString excede(const QString& que, Money valor, Money maximo)
     return que + QLatin1Char(' ') + formatMask(valor, kMascara) + QStringLiteral(" supera el máximo permitido de ")
            + formatMask(maximo, kMascara);
 }
-// Whether `valor` passes `maximo` in either sign.
-bool supera(Money valor, Money maximo) { return valor > maximo || valor < -maximo; }
 } // namespace
-
-std::optional<QString> excesoDeFila(bool retencion, Money importe, std::optional<Money> baseImp)
-{
-    const Money maximo = (retencion ? kRangoImporteRetencion : kRangoImportePercepcion).maximo;
-    if (supera(importe, maximo)) return excede(QStringLiteral("El importe"), importe, maximo);
-    if (baseImp && supera(*baseImp, kRangoBaseImponible.maximo))
-        return excede(QStringLiteral("La base imponible"), *baseImp, kRangoBaseImponible.maximo);
-    return std::nullopt;
-}
 
 std::optional<QString> excesoDeTotal(bool retencion, Money total)
 {

@@ -2,7 +2,9 @@
 
 #include "import/import_fields.h"
 #include "import/import_texts.h"
+#include "store/regular_file.h"
 
+#include <QDir>
 #include <QSet>
 #include <cerrno>
 #include <cstring>
@@ -221,6 +223,16 @@ QString bloqueResultado(FinImportacion fin, qint64 importados, qint64 lineas, co
     case FinImportacion::Fracasada: b += ImportText::fracasada; break;
     }
     return b + QStringLiteral("\n\n");
+}
+
+QString archivoNoImportable(const QString& archivo)
+{
+    if (archivo.isEmpty() || nothingAt(archivo)) return ImportText::noSeLocaliza;
+    const QString nombre = QDir::toNativeSeparators(archivo);
+    if (const QString clase = irregularKind(archivo); !clase.isEmpty()) return ImportText::noComun(nombre, clase);
+    // Neither a regular file nor anything else that can be looked at.
+    const QString que = irregularEntry(archivo);
+    return que.isEmpty() ? QString() : ImportText::noImportable(nombre, que);
 }
 
 ResultadoImportacion importo(DataSession& appDb, DataSession& systemDb, const PedidoImportacion& pedido,

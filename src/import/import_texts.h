@@ -83,16 +83,40 @@ inline QString errorVerificando(const QString& descripcion)
 }
 
 // Insertion
-inline QString valorNoAceptado(const QString& tabla, const QString& campo, const QString& v)
+// A value the insertion cannot store as it stands: its line, where it was
+// to go, why, and that the line was discarded.
+inline QString valorRechazado(qint64 n, const QString& tabla, const QString& campo, const QString& v,
+                              const QString& motivo)
 {
-    return QStringLiteral("Error tabla(") + tabla + QStringLiteral(") campo(") + campo + QStringLiteral(") = ") + v
-           + QStringLiteral(" NO se acepta dicho valor para el campo.\n");
+    return QStringLiteral("Error: Línea %1: tabla(").arg(n) + tabla + QStringLiteral(") campo(") + campo
+           + QStringLiteral(") = ") + v.trimmed() + QStringLiteral(": ") + motivo
+           + QStringLiteral(". La línea fue descartada.\n");
 }
-inline QString valorRechazado(const QString& tabla, const QString& campo, const QString& v)
+inline QString valorNoAceptado(qint64 n, const QString& tabla, const QString& campo, const QString& v)
 {
-    return QStringLiteral("Error tabla(") + tabla + QStringLiteral(") campo(") + campo + QStringLiteral(") = ") + v
-           + QStringLiteral("\n");
+    return valorRechazado(n, tabla, campo, v,
+                          QStringLiteral("NO se acepta dicho valor para el campo, que debe ser un número de 0 a "
+                                         "9.999.999.999.999,99"));
 }
+// Why a value does not fit its column.
+inline const QString noEsNumero = QStringLiteral("no es un número");
+inline const QString noEsEntero = QStringLiteral("no es un número entero");
+inline QString fueraDeRango(qint64 minimo, qint64 maximo)
+{
+    return QStringLiteral("debe ser un número entero de %1 a %2").arg(minimo).arg(maximo);
+}
+inline QString demasiadosDecimales(int decimales)
+{
+    return QStringLiteral("tiene más de %1 decimales").arg(decimales);
+}
+inline const QString demasiadoGrande = QStringLiteral("es más grande de lo que el campo guarda");
+inline QString demasiadoLargo(qsizetype largo, int ancho)
+{
+    return QStringLiteral("tiene %1 caracteres y el campo guarda %2").arg(largo).arg(ancho);
+}
+inline const QString noEsBooleano = QStringLiteral("no es booleano ('0' ó '1')");
+inline const QString noEsFecha = QStringLiteral("no es una fecha válida");
+inline const QString columnaAjena = QStringLiteral("el campo no es una columna que la importación cargue en la tabla");
 inline QString linea(qint64 n) { return QStringLiteral("Error: Línea %1").arg(n); }
 inline const QString fechaPosterior = QStringLiteral(": La fecha no puede superar el período de la DDJJ. La línea fue descartada.\n");
 inline const QString fechaMinima = QStringLiteral(": La fecha no es válida, no alcanza el mínimo requerido.\n");
@@ -103,9 +127,12 @@ inline QString cuitInvalido(bool retencion)
            + (retencion ? QStringLiteral("retención") : QStringLiteral("percepción"))
            + QStringLiteral(" no verifica como CUIT válido. La línea fue descartada.\n");
 }
+// A reason of the detail form's checks; one that ends its own sentence gets
+// no second period.
 inline QString reglaDetalle(const QString& motivo)
 {
-    return QStringLiteral(": ") + motivo + QStringLiteral(".") + QStringLiteral(" La línea fue descartada.\n");
+    return QStringLiteral(": ") + motivo + (motivo.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral("."))
+           + QStringLiteral(" La línea fue descartada.\n");
 }
 inline QString registroExistente(qint64 n)
 {
@@ -125,6 +152,18 @@ inline QString importados(qint64 filas, qint64 lineas)
 inline const QString cancelada = QStringLiteral(" - RESULTADO: La importación ha sido cancelada por el usuario.");
 inline const QString fracasada = QStringLiteral(" - RESULTADO: La importación ha fracasado, ningun registro se ha importado.");
 inline const QString fin = QStringLiteral("- - - - - - - - - - - - -   FIN   - - - - - - - - - - - - -");
+
+// The file chosen: nothing there, or something that is not a regular file
+inline const QString noSeLocaliza = QStringLiteral("No se pudo localizar el archivo especificado.");
+inline QString noComun(const QString& archivo, const QString& clase)
+{
+    return QStringLiteral("El archivo ") + archivo + QStringLiteral(" no es un archivo común: es ") + clase
+           + QStringLiteral(". No se puede importar.");
+}
+inline QString noImportable(const QString& archivo, const QString& que)
+{
+    return QStringLiteral("El archivo ") + archivo + QLatin1Char(' ') + que + QStringLiteral(". No se puede importar.");
+}
 
 // What the program adds: a file it cannot read
 inline QString archivoIlegible(const QString& archivo, const QString& causa)

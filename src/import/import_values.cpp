@@ -106,14 +106,30 @@ std::optional<qint64> Decimal::enUnidades(int escalaDestino) const
     return negativo ? -qint64(v) : qint64(v);
 }
 
-QString Decimal::texto() const
+namespace {
+// The digits and scale of a value without its trailing decimal zeros.
+void sinCerosFinales(unsigned __int128& v, int& e)
 {
-    unsigned __int128 v = digitos;
-    int e = escala;
     while (e > 0 && v % 10 == 0) {
         v /= 10;
         --e;
     }
+}
+} // namespace
+
+int Decimal::decimales() const
+{
+    unsigned __int128 v = digitos;
+    int e = escala;
+    sinCerosFinales(v, e);
+    return inexacto ? e + 1 : e;
+}
+
+QString Decimal::texto() const
+{
+    unsigned __int128 v = digitos;
+    int e = escala;
+    sinCerosFinales(v, e);
     QString cifras;
     do {
         cifras.prepend(QChar(u'0' + int(v % 10)));

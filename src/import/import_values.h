@@ -26,6 +26,9 @@ struct Decimal {
     // The value in units of 10^-escala exactly, or nullopt when it has more
     // decimals than `escala` or does not fit 64 bits.
     std::optional<qint64> enUnidades(int escalaDestino) const;
+    // How many decimals the value has, trailing zeros aside (more than are
+    // kept for an inexact one).
+    int decimales() const;
     // As the program shows a number: "," for decimals, no grouping, no
     // trailing zeros ("9999", "0,5", "-3").
     QString texto() const;

@@ -168,6 +168,14 @@ std::optional<Refusal> chequeoImpresion(DataSession& appDb, DataSession& systemD
     return std::nullopt;
 }
 
+std::optional<Refusal> chequeoImpresionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                          const EntradaVentana& q2, const EntradaVentana& q1, Money pagosACuenta)
+{
+    if (auto r = chequeoImpresion(appDb, systemDb, key, q2, pagosACuenta)) return r;
+    if (auto r = coeficienteInvalido(systemDb, q1, QStringLiteral("Q1"))) return r;
+    return std::nullopt;
+}
+
 std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                             const EntradaVentana& q2, const EntradaVentana& q1, const QDate& hoy)
 {
@@ -185,8 +193,9 @@ std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& sys
     if (*q2.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDep"));
     if (*q1.deposito < hoy) return depositoAnterior(hoy, QStringLiteral("txtDepQ1"));
     if (auto r = coeficienteInvalido(systemDb, q2)) return r;
-    if (auto r = coeficienteInvalido(systemDb, q1, QStringLiteral("Q1")); r && r->field == QLatin1String("txtDepQ1"))
-        return r;  // the first fortnight's coefficient, as before, only for a month without a rate
+    // The first fortnight's dates are held to the same: a due date the
+    // consolidated table does not know gives no coefficient, not 1.
+    if (auto r = coeficienteInvalido(systemDb, q1, QStringLiteral("Q1"))) return r;
     const Montos montos = montosDeclaracion(appDb, key, leerLiquidacion(appDb, key));
     const Money total = liquidacionVentanaQ1(systemDb, montos, q1).aDepositar
                         + liquidacionVentana(systemDb, TipoLiq::SegundaQuincena, montos, q2).aDepositar;

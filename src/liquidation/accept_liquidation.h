@@ -56,7 +56,15 @@ std::optional<Refusal> aceptarLiquidacion(DataSession& appDb, DataSession& syste
 std::optional<Refusal> chequeoImpresion(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                         const EntradaVentana& e, Money pagosACuenta);
 
-// Aceptar of a second-fortnight liquidation.
+// Imp of a second-fortnight liquidation: chequeoImpresion of the second
+// fortnight, then a coefficient the first fortnight's dates give.
+std::optional<Refusal> chequeoImpresionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
+                                          const EntradaVentana& q2, const EntradaVentana& q1, Money pagosACuenta);
+
+// Aceptar of a second-fortnight liquidation: the dates present, each
+// fortnight's entries, the payments, the deposits not before today, a
+// coefficient each fortnight's dates give, the length of the total; then
+// the row stored.
 std::optional<Refusal> aceptarLiquidacionQ2(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key,
                                             const EntradaVentana& q2, const EntradaVentana& q1, const QDate& hoy);
 

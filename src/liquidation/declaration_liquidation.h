@@ -11,6 +11,10 @@ namespace kivar {
 
 struct TotalesDetalle;
 
+// What the window and the official forms show of a first fortnight's
+// difference A1: a credit (A1 < 0) shows as 0.
+inline Money diferenciaMostrada(Money a1) { return a1.isNegative() ? Money() : a1; }
+
 // The amounts a liquidation starts from, by kind: the total and payments of
 // the single (or second-fortnight) liquidation, and for a second fortnight
 // the first fortnight's difference A1 (diferenciaPrimeraQuincena).
@@ -18,8 +22,7 @@ struct Montos {
     Money total;
     Money pagos;
     Money diferenciaQ1;
-    // What the window shows of A1: a credit shows as 0.
-    Money diferenciaQ1Mostrada() const { return diferenciaQ1.isNegative() ? Money() : diferenciaQ1; }
+    Money diferenciaQ1Mostrada() const { return diferenciaMostrada(diferenciaQ1); }
 };
 Montos montosDeclaracion(DataSession& appDb, const DeclarationKey& key, const LiqGuardada& stored);
 

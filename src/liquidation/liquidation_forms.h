@@ -29,13 +29,12 @@ struct SecondFortnightLiquidationForm {
 };
 
 // The presentation options of a liquidated declaration (the official forms
-// and the submission file).
+// and the submission file). The options follow the declaration's stored
+// liquidation, as the forms and the file they lead to do.
 struct PresentationOptionsForm {
     static constexpr const char* name = "frmOpcionesPresentacion";
     struct Args {
-        int tipoDeDJ = 0;        // the liquidation kind; 4 for a second fortnight
-        QString saldo;           // the balance as the liquidation shows it
-        bool totalCero = false;  // nothing to deposit
+        int tipoDeDJ = 0;  // the liquidation kind; 4 for a second fortnight
         bool operator==(const Args&) const = default;
     };
     struct Result {};

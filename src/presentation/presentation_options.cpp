@@ -5,10 +5,10 @@
 
 namespace kivar {
 
-PresentationOptions opcionesPresentacion(Money saldo, int año, bool totalCero)
+PresentationOptions opcionesPresentacion(bool nadaADepositar, int año)
 {
     PresentationOptions o;
-    if (saldo.isNegative()) {
+    if (nadaADepositar) {
         o.enabled = {false, true, false};
         o.selected = 1;
     } else if (!esAñoSemanal(año)) {
@@ -18,12 +18,12 @@ PresentationOptions opcionesPresentacion(Money saldo, int año, bool totalCero)
         o.enabled = {false, false, true};
         o.selected = 2;
     }
-    if (totalCero) {
-        o.enabled[0] = o.enabled[2] = false;
-        o.enabled[1] = true;
-        o.selected = 1;
-    }
     return o;
+}
+
+PresentationOptions opcionesPresentacion(const LiquidationSummary& summary, int año)
+{
+    return opcionesPresentacion(summary.nadaADepositar, año);
 }
 
 FormNumber formularioDeOpcion(int option)
@@ -49,10 +49,15 @@ QString nombreOpcion(int option)
     }
 }
 
+bool nadaADepositar(const LiquidacionDeclaracion& liq)
+{
+    return liq.totalADepositar <= Money() || impuestoAmbasQuincenas(liq).isNegative();
+}
+
 LiquidationSummary resumenLiquidacion(const LiquidacionDeclaracion& liq)
 {
     const Money depositar = liq.primeraQuincena ? liq.primeraQuincena->aDepositar : liq.totalADepositar;
-    return {liq.liquidacion.saldo, depositar, liq.totalADepositar.isZero()};
+    return {depositar, nadaADepositar(liq)};
 }
 
 int numeroVerificacion(const QString& cuit, int año, int secuencia, Money depositar, FormNumber formNumber)

@@ -17,9 +17,10 @@ struct PresentationOptions {
     int selected = 0;
 };
 
-// The options a declaration allows: a negative balance or nothing to deposit
-// leave only "sin depósito"; a declaration before 2000 only "Sólo depósito".
-PresentationOptions opcionesPresentacion(Money saldo, int año, bool totalCero);
+// The options a declaration allows: with nothing to deposit only "sin
+// depósito"; otherwise a declaration before 2000 only "Sólo depósito", and
+// one of 2000 on the three, "Presentación y depósito" chosen.
+PresentationOptions opcionesPresentacion(bool nadaADepositar, int año);
 // The form of option `option` (0 to 2) and the option of a declaration's form.
 FormNumber formularioDeOpcion(int option);
 int opcionDeFormulario(FormNumber form);
@@ -27,16 +28,23 @@ int opcionDeFormulario(FormNumber form);
 QString formularioNoAdmitido(const PresentationOptions& options, FormNumber formNumber);
 QString nombreOpcion(int option);
 
+// Whether a liquidated declaration has nothing to deposit: its total to
+// deposit (of both fortnights for a second fortnight) is not above 0, or the
+// tax its first record 98 would carry, trunc₁(A1 + D), is below 0 (a
+// first-fortnight credit larger than the second fortnight's tax).
+bool nadaADepositar(const LiquidacionDeclaracion& liq);
+
 // The liquidation figures the options window reads for a declaration: the
-// balance, the amount to deposit shown by the liquidation form (of the first
-// fortnight for a second-fortnight declaration), and whether the total to
-// deposit is zero.
+// amount to deposit shown by the liquidation form (of the first fortnight
+// for a second-fortnight declaration), which its verification number is made
+// of, and whether it has nothing to deposit.
 struct LiquidationSummary {
-    Money saldo;
     Money depositar;
-    bool totalCero = false;
+    bool nadaADepositar = false;
 };
 LiquidationSummary resumenLiquidacion(const LiquidacionDeclaracion& liq);
+// The options of a liquidated declaration of year `año`.
+PresentationOptions opcionesPresentacion(const LiquidationSummary& summary, int año);
 
 // The verification number of a declaration's submission: of its CUIT, its
 // year and sequence, the amount to deposit and the form number.

@@ -130,10 +130,12 @@ void segundaQuincena(Formulas& f, RunContext& ctx, const Datos& d)
 {
     const Liquidacion q1 = d.liq.primeraQuincena.value_or(Liquidacion{});
     const Liquidacion& l = d.l;
+    // As the window shows it (the work paper prints a credit as it is).
+    const QString diferenciaQ1 = importe(diferenciaMostrada(q1.total));
     f("txtQuin", QStringLiteral("Nro de quincena: ") + QString::number(d.k.quincena));
     if (d.option == 1) {
         f("txtTotalRetPer", QStringLiteral("Diferencia quincena 1: "));
-        f("datTotalRetPer", importe(q1.total));
+        f("datTotalRetPer", diferenciaQ1);
     }
     if (d.option == 0) cantidadOperaciones(f, ctx);
     if (d.conDeposito()) {
@@ -142,7 +144,7 @@ void segundaQuincena(Formulas& f, RunContext& ctx, const Datos& d)
         f("txtFchVencQ1", QStringLiteral("Fecha de vencimiento quincena 1: "));
         f("datFchVencQ1", fecha(q1.vencimiento));
         f("txtDifQ1", QStringLiteral("Diferencia quincena 1: "));
-        f("datDifQ1", importe(q1.total));
+        f("datDifQ1", diferenciaQ1);
         f("txtCoefQ1", QStringLiteral("Coeficiente de interés quincena 1: "));
         f("datCoefQ1", coeficiente(q1));
         f("txtIntQ1", QStringLiteral("Interés quincena 1: "));
@@ -262,7 +264,7 @@ PrintRequest solicitudFormulario(RunContext& ctx, int tipoDeDJ, int option)
 std::variant<Refusal, PrintRequest> solicitudFormularioDeclaracion(RunContext& ctx, FormNumber formNumber)
 {
     const LiquidationSummary summary = resumenLiquidacion(liquidacionAPresentar(ctx));
-    const PresentationOptions options = opcionesPresentacion(summary.saldo, ctx.currentKey.año, summary.totalCero);
+    const PresentationOptions options = opcionesPresentacion(summary, ctx.currentKey.año);
     if (const QString no = formularioNoAdmitido(options, formNumber); !no.isEmpty())
         return Refusal(MessageKind::Error, no);
     const int tipoDeDJ = static_cast<int>(tipoLiquidacion(ctx.currentKey));

@@ -1,6 +1,7 @@
 #include "presentation/submission_figures.h"
 
 #include "liquidation/declaration_totals.h"
+#include "liquidation/exact.h"
 #include "store/db_error.h"
 #include "store/declaration_kind.h"
 #include "store/form_kit.h"
@@ -31,6 +32,12 @@ DetailRecordTotals totalesRegistroDetalle(RunContext& ctx, const TotalesDetalle&
     t.count = detalle.filas;
     t.pagoQ1 = pagoPrimeraQuincena(ctx.appDb, key);
     return t;
+}
+
+Money impuestoAmbasQuincenas(const LiquidacionDeclaracion& liq)
+{
+    const Money a1 = liq.primeraQuincena ? liq.primeraQuincena->saldo : Money();
+    return trunc1(a1 + liq.liquidacion.saldo);
 }
 
 void exigirLiquidacionGuardada(RunContext& ctx)

@@ -27,6 +27,11 @@ DetailRecordTotals totalesRegistroDetalle(RunContext& ctx);
 // The same from the detail's totals at hand (counted while its rows were written).
 DetailRecordTotals totalesRegistroDetalle(RunContext& ctx, const TotalesDetalle& detalle);
 
+// The tax of both fortnights the first record 98 carries, trunc₁(A1 + D): a
+// first-fortnight credit of a retention declaration lowers it. For any other
+// declaration than a second fortnight, trunc₁(D).
+Money impuestoAmbasQuincenas(const LiquidacionDeclaracion& liq);
+
 // The liquidation of the current declaration as its liquidation form shows
 // and prints it, which records 10 and 98 carry. Throws Error when the
 // declaration has no stored liquidation.

@@ -152,7 +152,7 @@ void records98(RecordsFile& out, const LiquidacionDeclaracion& liq)
 {
     const Liquidacion& l = liq.liquidacion;
     const Liquidacion q1 = liq.primeraQuincena.value_or(Liquidacion{});
-    record98(out, ConceptCode::tax, "019", trunc1(q1.saldo + l.saldo), QStringLiteral("el impuesto de ambas quincenas"));
+    record98(out, ConceptCode::tax, "019", impuestoAmbasQuincenas(liq), QStringLiteral("el impuesto de ambas quincenas"));
     record98(out, ConceptCode::interest, "019", q1.interes + l.interes, QStringLiteral("el interés"));
     record98(out, ConceptCode::surcharge, "019", q1.montoRecargo + l.montoRecargo, QStringLiteral("el recargo"));
 }

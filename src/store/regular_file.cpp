@@ -15,15 +15,24 @@ namespace kivar {
 
 namespace {
 
+// What a mode that is not a regular file's is, with its article; empty
+// for a regular file.
+QString kindName(mode_t mode)
+{
+    if (S_ISREG(mode)) return {};
+    if (S_ISLNK(mode)) return QStringLiteral("un enlace simbólico, que no se sigue");
+    if (S_ISFIFO(mode)) return QStringLiteral("una tubería (FIFO)");
+    if (S_ISDIR(mode)) return QStringLiteral("una carpeta");
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("un dispositivo");
+    if (S_ISSOCK(mode)) return QStringLiteral("un socket");
+    return QStringLiteral("una entrada de otra clase");
+}
+
 QString kindOf(mode_t mode)
 {
     if (S_ISREG(mode)) return {};
-    if (S_ISLNK(mode)) return QStringLiteral("es un enlace simbólico, que no se sigue");
-    if (S_ISFIFO(mode)) return QStringLiteral("es una tubería (FIFO), no un archivo común");
-    if (S_ISDIR(mode)) return QStringLiteral("es una carpeta, no un archivo común");
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return QStringLiteral("es un dispositivo, no un archivo común");
-    if (S_ISSOCK(mode)) return QStringLiteral("es un socket, no un archivo común");
-    return QStringLiteral("no es un archivo común");
+    if (S_ISLNK(mode)) return QStringLiteral("es ") + kindName(mode);
+    return QStringLiteral("es ") + kindName(mode) + QStringLiteral(", no un archivo común");
 }
 
 } // namespace
@@ -41,6 +50,13 @@ QString irregularEntry(const QString& path)
         return errno == ENOENT ? QStringLiteral("no existe")
                                : QStringLiteral("no se puede examinar: %1").arg(writeFailureCause(errno));
     return kindOf(st.st_mode);
+}
+
+QString irregularKind(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return kindName(st.st_mode);
 }
 
 RegularFile::RegularFile(const QString& path)

@@ -15,6 +15,11 @@ bool nothingAt(const QString& path);
 // looked at without following a link; empty for a regular file.
 QString irregularEntry(const QString& path);
 
+// What lies at `path` when it is a thing other than a regular file, with
+// its article ("una tubería (FIFO)", "una carpeta", "un dispositivo"...);
+// empty for a regular file and when nothing can be looked at there.
+QString irregularKind(const QString& path);
+
 // A regular file open for reading, closed with this object.
 class RegularFile {
 public:

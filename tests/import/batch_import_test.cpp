@@ -9,6 +9,8 @@
 #include <QThread>
 #include <csignal>
 
+#include <sys/stat.h>
+
 using namespace kivar;
 using namespace kivar::test;
 
@@ -60,6 +62,16 @@ TEST_F(BatchImport, PrintsTheLogAndExitsByTheResult)
 
     EXPECT_EQ(batch.run(inst.dir(), args(files.filePath("no-existe.txt"))), 1);
     EXPECT_TRUE(batch.err.contains("No se pudo localizar el archivo especificado.")) << batch.err.toStdString();
+    // What lies there but is no file is named for what it is; nothing is read from it.
+    const QString fifo = files.filePath("tuberia");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(batch.run(inst.dir(), args(fifo)), 1);
+    EXPECT_EQ(batch.err.trimmed(), "WARNING El archivo " + fifo + " no es un archivo común: es una tubería (FIFO). No se "
+                                   "puede importar.");
+    EXPECT_EQ(batch.run(inst.dir(), args(files.path())), 1);
+    EXPECT_EQ(batch.err.trimmed(), "WARNING El archivo " + files.path() + " no es un archivo común: es una carpeta. No "
+                                   "se puede importar.");
+    EXPECT_EQ(filasGuardadas(), antes);
     // A first-fortnight declaration has no detail of its own to import into.
     EXPECT_EQ(batch.run(inst.dir(), {"import", kCuit, "--reg", QString::number(kMensual), "--kind", "ret", "--year",
                                      "1999", "--month", "5", "--seq", "0", "--file", archivo({linea(5)})}),

@@ -63,7 +63,8 @@ TEST_F(ImportEngine, TenLinesOfWhichTwoAreDiscardedReportEightOfTen)
     EXPECT_EQ(r.fin, FinImportacion::Exitosa);
     EXPECT_EQ(r.importados, 8);
     EXPECT_TEXT(r.log.texto(),
-              exito(8, 10) + "Error tabla(retenciones) campo(importe) =              -5 NO se acepta dicho valor para el campo.\n"
+              exito(8, 10) + "Error: Línea 4: tabla(retenciones) campo(importe) = -5: NO se acepta dicho valor para el campo, "
+                               "que debe ser un número de 0 a 9.999.999.999.999,99. La línea fue descartada.\n"
                   + "Error: Línea 10: Número de comprobante de retención (formado por números de sucursal y emisión) no "
                     "puede repetirse . La línea fue descartada.\n"
                   + kFin);
@@ -88,9 +89,15 @@ TEST_F(ImportEngine, EachCheckOfTheInsertionDiscardsItsLineWithItsMessage)
                "descartada.\n"},
         {ret("1", "10"), nro + ": Número de comprobante de retención (formado por números de sucursal y emisión) no puede "
                                "repetirse . La línea fue descartada.\n"},
-        {ret("5", "99999999999.999"), "Error tabla(retenciones) campo(importe) = 99999999999,999\n"},
-        {ret("5", "10000000.00"), nro + ": El importe 10.000.000,00 supera el máximo permitido de 9.999.999,99. La línea "
-                                        "fue descartada.\n"},
+        {ret("5", "99999999999.999"), nro + ": tabla(retenciones) campo(importe) = 99999999999,999: tiene más de 2 "
+                                            "decimales. La línea fue descartada.\n"},
+        // the amount as the window's entry takes it: 0,01 to 9.999.999,99
+        {ret("5", "10000000.00"), nro + ": Importe de retención: el valor debe ser menor o igual a 9.999.999,99. La "
+                                        "línea fue descartada.\n"},
+        {ret("5", "0.00"), nro + ": Importe de retención: el valor debe ser mayor o igual a 0,01. La línea fue "
+                                 "descartada.\n"},
+        {ret("5", "0"), nro + ": Importe de retención: el valor debe ser mayor o igual a 0,01. La línea fue "
+                              "descartada.\n"},
     };
     for (const auto& c : casos) {
         const QStringList antes = filas(retMensual);
@@ -106,7 +113,7 @@ TEST_F(ImportEngine, TheEndsOfTheRangesAreAccepted)
     // The first and the last day of the period and the highest issue number,
     // in a monthly and a second-fortnight declaration.
     for (const auto& k : {retMensual, retQ2}) {
-        const auto r = importo(archivo({ret("1", "1.00", "01/05/2001"), ret("2", "1.00", "31/05/2001"),
+        const auto r = importo(archivo({ret("1", "0.01", "01/05/2001"), ret("2", "1.00", "31/05/2001"),
                                         ret("99999999", "1.00", "16/05/2001")}),
                                k);
         EXPECT_TEXT(r.log.texto(), exito(3, 3) + kFin);
@@ -150,11 +157,84 @@ TEST_F(ImportEngine, TheDeclarationsTotalStaysWithinTheMaximumOrNothingIsStored)
                              perMensual);
     EXPECT_TEXT(per.log.texto(),
                 exito(1, 3)
-                    + "Error: Línea 2: La base imponible 100.000.000,00 supera el máximo permitido de 99.999.999,99. La "
-                      "línea fue descartada.\n"
-                      "Error: Línea 3: El importe 10.000.000,00 supera el máximo permitido de 9.999.999,99. La línea fue "
+                    + "Error: Línea 2: Base imponible: el valor debe ser menor o igual a 99.999.999,99. La línea fue "
                       "descartada.\n"
+                      "Error: Línea 3: Importe de percepción: el valor debe ser menor o igual a 9.999.999,99. La línea "
+                      "fue descartada.\n"
                     + kFin);
+}
+
+TEST_F(ImportEngine, AnAmountTypedAsNumeroIsHeldToTheWindowsRange)
+{
+    // A layout whose amount is "Número" reads negative amounts in the value
+    // pass; each row then meets the detail form's own range.
+    ctx.systemDb.Execute("UPDATE importacion SET tipo='Número' WHERE campo='importe'");
+    const QString nro = QStringLiteral("Error: Línea 2");
+    const QString retMinimo = nro + ": Importe de retención: el valor debe ser mayor o igual a 0,01. La línea fue descartada.\n";
+    const struct {
+        bool retencion;
+        const char* importe;
+        QString mensaje;  // empty: stored
+    } casos[] = {
+        {true, "-5,00", retMinimo},
+        {true, "-0,01", retMinimo},
+        {true, "0,00", retMinimo},
+        {true, "0,01", ""},
+        // a perception may be a credit note, never 0
+        {false, "-0,01", ""},
+        {false, "-9999999,99", ""},
+        {false, "-10000000,00", nro + ": Importe de percepción: el valor debe ser mayor o igual a -9.999.999,99. La "
+                                      "línea fue descartada.\n"},
+        {false, "0,00", nro + ": Importe debe ser distinto de cero. La línea fue descartada.\n"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.importe);
+        const DeclarationKey& k = c.retencion ? retMensual : perMensual;
+        const QString linea = c.retencion ? ret("5", c.importe)
+                                          : lineaPer(kOtroCuit, "15/05/2001", "F", "A", "2", "5", "100,00", c.importe);
+        const QString primera = c.retencion ? ret("7", "1") : lineaPer(kOtroCuit, "15/05/2001", "F", "A", "2", "7", "1", "1");
+        const auto r = importo(archivo({primera, linea}), k);
+        EXPECT_TEXT(r.log.texto(), exito(c.mensaje.isEmpty() ? 2 : 1, 2) + c.mensaje + kFin);
+        if (c.mensaje.isEmpty()) {
+            EXPECT_EQ(FormKit::Lookup(ctx.appDb, tablaDe(c.retencion).tabla, "importe",
+                                      condicionDDJJ(k) && Condition{"emision=5", {}}, {}).value<Money>(),
+                      *Money::parseLocal(QString::fromUtf8(c.importe)));
+        } else {
+            EXPECT_EQ(FormKit::Count(ctx.appDb, tablaDe(c.retencion).tabla, condicionDDJJ(k) && Condition{"emision=5", {}}), 0);
+        }
+        ctx.appDb.Execute(QStringLiteral("DELETE FROM %1").arg(tablaDe(c.retencion).tabla));
+    }
+}
+
+TEST_F(ImportEngine, AValueItsColumnCannotHoldNamesTheLineTheFieldAndWhy)
+{
+    // Layouts that read a field as a text its column does not take.
+    const struct {
+        const char* cambio;  // to the retention layout
+        QString linea;
+        const char* mensaje;
+    } casos[] = {
+        {"UPDATE importacion SET tipo='Texto' WHERE idTipoReg=1 AND campo='sucursal'",
+         lineaRet(kOtroCuit, "10/05/2001", "1a", "5", "10,00"),
+         "tabla(retenciones) campo(sucursal) = 001a: no es un número"},
+        {"UPDATE importacion SET tipo='Texto' WHERE idTipoReg=1 AND campo='emision'",
+         lineaRet(kOtroCuit, "10/05/2001", "1", "5,5", "10,00"),
+         "tabla(retenciones) campo(emision) = 000005,5: no es un número entero"},
+        {"UPDATE importacion SET campo='cuit' WHERE idTipoReg=1 AND campo='cuitAgRet'",
+         lineaRet(kOtroCuit, "10/05/2001", "1", "5", "10,00"),
+         "tabla(retenciones) campo(cuit) = 20123456786: el campo no es una columna que la importación cargue en la tabla"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.cambio);
+        ctx.systemDb.Execute("DELETE FROM importacion");
+        loadCsvIntoTable(ctx.systemDb, "importacion", QStringLiteral(KIVAR_SOURCE_DIR "/data/importacion.csv"));
+        ctx.systemDb.Execute(QString::fromUtf8(c.cambio));
+        const QStringList antes = filas(retMensual);
+        const auto r = importo(archivo({c.linea}), retMensual);
+        EXPECT_TEXT(r.log.texto(), exito(0, 1) + "Error: Línea 1: " + QString::fromUtf8(c.mensaje)
+                                       + ". La línea fue descartada.\n" + kFin);
+        EXPECT_EQ(filas(retMensual), antes);
+    }
 }
 
 TEST_F(ImportEngine, PerceptionsAreCheckedByThePerceptionRulesAndKeepTheSameCuitAsRetentions)

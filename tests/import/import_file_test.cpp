@@ -178,4 +178,31 @@ TEST_F(ImportFile, AFileRewrittenDuringAnyPassFailsTheRunAndStoresNothing)
     }
 }
 
+TEST_F(ImportFile, WhatLiesWhereTheFileWasChosenIsSaidBeforeARun)
+{
+    const QString comun = archivo(QByteArray("x\r\n"), "comun.txt");
+    const QString fifo = files.filePath("tuberia");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString enlace = files.filePath("enlace.txt");
+    ASSERT_TRUE(QFile::link(comun, enlace));
+    const QString roto = files.filePath("roto.txt");
+    ASSERT_TRUE(QFile::link(files.filePath("nada"), roto));
+    const struct {
+        QString path;
+        QString said;
+    } cases[] = {
+        {comun, ""},
+        {files.filePath("nada"), "No se pudo localizar el archivo especificado."},
+        {"", "No se pudo localizar el archivo especificado."},
+        {fifo, "El archivo " + fifo + " no es un archivo común: es una tubería (FIFO). No se puede importar."},
+        {files.path(), "El archivo " + files.path() + " no es un archivo común: es una carpeta. No se puede importar."},
+        {"/dev/null", "El archivo /dev/null no es un archivo común: es un dispositivo. No se puede importar."},
+        {enlace, "El archivo " + enlace + " no es un archivo común: es un enlace simbólico, que no se sigue. No se "
+                                          "puede importar."},
+        {roto, "El archivo " + roto + " no es un archivo común: es un enlace simbólico, que no se sigue. No se "
+                                      "puede importar."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(archivoNoImportable(c.path), c.said) << c.path.toStdString();
+}
+
 } // namespace

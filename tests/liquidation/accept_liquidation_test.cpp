@@ -270,14 +270,38 @@ TEST_F(LiqAccept, SecondFortnightChecksBothAndStoresBoth)
     q1.deposito = QDate(2000, 9, 12);
     q2.vencimiento = QDate(1990, 1, 1);
     EXPECT_EQ(accept2()->text, kVencimientoNoValido);
-    // the first fortnight's coefficient is not checked here
+    // The first fortnight's due date is held to the same: one the consolidated
+    // table does not know is refused there, on either side of its last day.
     q2.vencimiento = QDate(2000, 9, 10);
-    q1.vencimiento = QDate(1990, 1, 1);
     q1.vencManual = true;
+    const auto imprimir2 = [&] { return chequeoImpresionQ2(ctx.appDb, ctx.systemDb, k, q2, q1, Money()); };
+    for (const QDate& sinIndice : {QDate(1990, 1, 1), QDate(1997, 3, 31), QDate(1997, 4, 30)}) {
+        SCOPED_TRACE(sinIndice.toString("dd/MM/yyyy").toStdString());
+        q1.vencimiento = sinIndice;
+        r = accept2();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->kind, MessageKind::Warning);
+        EXPECT_EQ(r->text, kVencimientoNoValido);
+        EXPECT_EQ(r->field, "txtVenceQ1");
+        EXPECT_EQ(rows("liqImpuestoQ2"), 0);
+        // and Imp, on a row stored before, says the same
+        addRow("liqImpuestoQ2", k, {});
+        r = imprimir2();
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->field, "txtVenceQ1");
+        ctx.appDb.Execute("DELETE FROM liqImpuestoQ2");
+    }
+    // the first day after the table takes the monthly rates; a known day its index
+    rate(QDate(1997, 5, 1), QDate(2000, 5, 31), "0");
+    q1.vencimiento = QDate(1997, 5, 1);
+    EXPECT_FALSE(accept2());
+    EXPECT_FALSE(imprimir2());
+    consolidated("300497", "1.5");
+    q1.vencimiento = QDate(1997, 4, 30);
     EXPECT_FALSE(accept2());
 
     const auto g = leerLiquidacion(ctx.appDb, k);
-    EXPECT_EQ(g.fchVencQ1, QDate(1990, 1, 1));
+    EXPECT_EQ(g.fchVencQ1, QDate(1997, 4, 30));
     EXPECT_EQ(g.fchDepQ1, QDate(2000, 9, 12));
     EXPECT_EQ(g.fchDep, QDate(2000, 9, 10));
     EXPECT_TRUE(g.vencManual);

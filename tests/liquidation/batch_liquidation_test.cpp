@@ -183,6 +183,29 @@ TEST_F(BatchLiquidation, StoreChecksAsAceptarAndRefusesWhatTheWindowCannotProduc
         << batch.err.toStdString();
 }
 
+TEST_F(BatchLiquidation, StoreRefusesAFirstFortnightDueDateWithoutAConsolidatedIndex)
+{
+    const auto k = key(2001, 3, 0, 2, kQuincenal, true);
+    addDeclaration(k, true);
+    addDetail(k, 1, QDate(2001, 3, 5), money("1.00"));
+    consolidated("300497", "1.5");
+    closeDatabases();
+    const QString hoy = dmy(QDate::currentDate());
+    const QStringList dates{"--deposito", hoy, "--vencimiento", hoy};
+    for (const char* q1 : {"31/03/1997", "29/04/1997"}) {
+        EXPECT_EQ(run(QStringList{"liq-store"} + keyArgs(k) + dates + QStringList{"--vencimiento-q1", q1}), 1) << q1;
+        EXPECT_EQ(batch.err.trimmed(), "WARNING Fecha de vencimiento no válida. Ingrese una fecha válida.") << q1;
+        ASSERT_EQ(run(QStringList{"liq-show"} + keyArgs(k)), 0);
+        EXPECT_TRUE(lines().contains("q1.vencimiento\t")) << batch.out.toStdString();  // nothing stored
+    }
+    // the day the table knows takes its index (the fixture's last rate runs on to today)
+    ASSERT_EQ(run(QStringList{"liq-store"} + keyArgs(k) + dates + QStringList{"--vencimiento-q1", "30/04/1997"}), 0)
+        << batch.err.toStdString();
+    ASSERT_EQ(run(QStringList{"liq-show"} + keyArgs(k)), 0);
+    EXPECT_TRUE(lines().contains("q1.vencimiento\t30/04/1997")) << batch.out.toStdString();
+    EXPECT_FALSE(lines().contains("q1.coeficiente\t1,00000000")) << batch.out.toStdString();
+}
+
 } // namespace
 
 // liq-store and liq-show on a period the reference data do not reach: the

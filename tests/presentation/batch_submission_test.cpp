@@ -120,6 +120,46 @@ TEST_F(BatchSubmission, RefusalsLeaveTheFolderEmptyAndTheDeclarationUnmarked)
     EXPECT_TRUE(batch.err.contains("No se encontró la declaración jurada.")) << batch.err.toStdString();
 }
 
+TEST_F(BatchSubmission, ASecondFortnightOwingItsFirstFortnightIsFiledWithItsDeposit)
+{
+    // Perceptions of September 2024, regime 7: 1.000,00 on the 5th, a credit
+    // note of -100,00 on the 20th; the first fortnight a year late at 2,3045
+    // (30 %): 2.995,80 to deposit, all of it the first fortnight's.
+    useDeclaration(key(2024, 9, 0, 2, kQuincenal, false));
+    addPerception(1, QDate(2024, 9, 5), QVariant(), QVariant::fromValue(money("1000.00")));
+    addPerception(2, QDate(2024, 9, 20), QVariant(), QVariant::fromValue(money("-100.00")));
+    setPagoQ1("0.00");
+    storeLiquidation(QDate(2024, 10, 10), QDate(2024, 10, 10), "1",
+                     {{"fchVencQ1", QDate(2024, 9, 23)}, {"fchDepQ1", QDate(2025, 9, 23)}, {"coefManualQ1", true},
+                      {"coefInteresQ1", coef("2.3045")}});
+    const auto args = [&](const char* form) {
+        return QStringList{"submission", kCuit, "--reg", QString::number(kQuincenal), "--kind", "per", "--year",
+                           "2024", "--month", "9", "--seq", "0", "--quincena", "2", "--form", form, "--out", outDir,
+                           "--records", work.filePath(QStringLiteral("registros%1.txt").arg(form))};
+    };
+    ASSERT_EQ(run(args("5011")), 0) << batch.err.toStdString();
+    const QStringList r = readRecords(work.filePath("registros5011.txt"));
+    ASSERT_EQ(types(r).mid(r.size() - 4), (QStringList{"13", "98", "98", "98"}));
+    EXPECT_EQ(r[r.size() - 5].mid(97, 8), "00029958");  // W of record 10: 2.995,8
+    EXPECT_EQ(r.mid(r.size() - 3), (QStringList{"985010019000000000090000", "985011019000000000130450",
+                                                 "985012019000000000069130"}));
+    // Without deposit stays open to it, as the options offer.
+    QDir(outDir).removeRecursively();
+    QDir().mkpath(outDir);
+    EXPECT_EQ(run(args("5012")), 0) << batch.err.toStdString();
+
+    // A credit note above the first fortnight: trunc1(99,90 - 100,00) < 0, nothing to deposit.
+    ctx.appDb.Execute("UPDATE percepciones SET importe=? WHERE nroPer=1", {QVariant::fromValue(money("99.90"))});
+    QFile::remove(work.filePath("registros5011.txt"));
+    QDir(outDir).removeRecursively();
+    QDir().mkpath(outDir);
+    EXPECT_EQ(run(args("5011")), 1);
+    EXPECT_TRUE(batch.err.contains("no admite el formulario 5011")) << batch.err.toStdString();
+    EXPECT_EQ(run(args("5013")), 1);
+    EXPECT_TRUE(batch.err.contains("no admite el formulario 5013")) << batch.err.toStdString();
+    EXPECT_TRUE(delivered().isEmpty());
+}
+
 TEST_F(BatchSubmission, RegimeLiquidationsGenerateAndDecodeWithoutMarkingAnyDeclaration)
 {
     storeInterest("10.56", "2.30");

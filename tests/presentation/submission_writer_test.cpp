@@ -1,3 +1,4 @@
+#include "presentation/presentation_options.h"
 #include "presentation/submission_fixture.h"
 #include "presentation/submission_writer.h"
 #include "store/bulk_inserter.h"
@@ -222,6 +223,96 @@ TEST_F(SubmissionWriter, FirstFortnightIsUpdatedAndSurchargedFromItsOwnDatesAndE
     // The records 98 carry both fortnights: trunc1(100,05 + 200,00); I1 + I; G1 + G.
     EXPECT_EQ(r.mid(r.size() - 3), (QStringList{"985010019000000000030000", "985011019000000000003000",
                                                  "985012019000000000009350"}));
+}
+
+// Perceptions of September 2024, regime 7, second fortnight: 1.000,00 on the
+// 5th, a credit note of -100,00 on the 20th, nothing paid for the first
+// fortnight (`primera` and `nota` change the two amounts). The second
+// fortnight is due and deposited 10/10/2024; the first fortnight, due
+// 23/09/2024, is deposited a year late (365 days: 30 %) at the typed 2,3045.
+struct OwedFirstFortnight : SubmissionWriter {
+    void declaration(const char* primera = "1000.00", const char* nota = "-100.00")
+    {
+        useDeclaration(key(2024, 9, 0, 2, kQuincenal, false));
+        addPerception(1, QDate(2024, 9, 5), QVariant(), QVariant::fromValue(money(primera)));
+        addPerception(2, QDate(2024, 9, 20), QVariant(), QVariant::fromValue(money(nota)));
+        setPagoQ1("0.00");
+        storeLiquidation(QDate(2024, 10, 10), QDate(2024, 10, 10), "1",
+                         {{"fchVencQ1", QDate(2024, 9, 23)}, {"fchDepQ1", QDate(2025, 9, 23)},
+                          {"coefManualQ1", true}, {"coefInteresQ1", coef("2.3045")}, {"vencManualQ1", false}});
+    }
+    PresentationOptions options()
+    {
+        return opcionesPresentacion(resumenLiquidacion(liquidacionAPresentar(ctx)), ctx.currentKey.año);
+    }
+};
+
+TEST_F(OwedFirstFortnight, IsFiledWithItsDepositAndItsRecords98)
+{
+    declaration();
+    // U1 = trunc1(1.000,00 x 2,3045) = 2.304,5; I1 = 1.304,5; G1 = trunc1(30 % of 2.304,5 = 691,35) = 691,3;
+    // T1 = 2.995,8. The second fortnight's balance is -100,00: nothing of it is owed. W = 2.995,80.
+    EXPECT_EQ(liquidacionAPresentar(ctx).totalADepositar, money("2995.80"));
+    const PresentationOptions o = options();
+    EXPECT_EQ(o.enabled, (std::array<bool, 3>{true, true, true}));
+    EXPECT_EQ(o.selected, 0);
+    EXPECT_EQ(formularioNoAdmitido(o, FormNumber::PresentationAndDeposit), "");
+
+    ctx.formNumber = FormNumber::PresentationAndDeposit;
+    const QStringList r = write();
+    EXPECT_EQ(types(r), (QStringList{"01", "02", "03", "05", "05", "07", "10", "13", "98", "98", "98"}));
+    // T and C of a second fortnight are 0; H1 1.000,00, H2 -100,00 with its indicator; pagoQ1 0.
+    EXPECT_EQ(record(r, "07"), "07" "0" "000000000" "000000000" "0" "000000000" "0000000002" "0" "000100000"
+                               "1" "000010000" "000000000");
+    EXPECT_EQ(record(r, "10"),
+              "10" "1" "000010000" "000000000" "1" "000010000"  // S = D = -100,00, P = 0
+              "20241010" "20241010" "0000000100000000"            // V, E, K = 1 (typed)
+              "00000000" "00000000" "00" "00000000"               // I, U, R, G: nothing of a negative balance
+              "00000000" "00029958"                               // B = 0, W = 2.995,8
+              "0" "1"                                             // the due date restored, K typed
+              "0" "000100000" "20240923" "20250923" "0000000230450000"  // A1 = 1.000,00, V1, E1, K1
+              "00013045" "00023045" "30" "00006913" "00029958"    // I1, U1, R1, G1, T1
+              "0" "1" "004512");
+    // The tax of both fortnights trunc1(1.000,00 - 100,00); the interest I1 + I; the surcharge G1 + G.
+    EXPECT_EQ(r.mid(r.size() - 3), (QStringList{"985010019000000000090000", "985011019000000000130450",
+                                                 "985012019000000000069130"}));
+    ctx.formNumber = FormNumber::DepositOnly;
+    EXPECT_EQ(write().mid(r.size() - 3 - 3), r.mid(r.size() - 3));  // 5013 carries the same three
+}
+
+TEST_F(OwedFirstFortnight, ACreditNoteAboveTheFirstFortnightLeavesNothingToDeposit)
+{
+    // trunc1(A1 + D): -0,10 is below 0; -0,05 is 0,0 and 0,10 something
+    const struct {
+        const char* primera;
+        const char* nota;
+        bool nada;
+    } cases[] = {
+        {"99.90", "-100.00", true},
+        {"99.95", "-100.00", false},
+        {"50.00", "-100.00", true},
+        {"100.10", "-100.00", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.primera);
+        ctx.appDb.Execute("DELETE FROM percepciones");
+        ctx.appDb.Execute("DELETE FROM liqImpuestoQ2");
+        ctx.appDb.Execute("DELETE FROM totalesPer");
+        declaration(c.primera, c.nota);
+        const PresentationOptions o = options();
+        EXPECT_EQ(o.enabled, c.nada ? (std::array<bool, 3>{false, true, false}) : (std::array<bool, 3>{true, true, true}));
+        EXPECT_EQ(o.selected, c.nada ? 1 : 0);
+        ctx.formNumber = FormNumber::PresentationAndDeposit;
+        if (c.nada) {
+            EXPECT_NE(formularioNoAdmitido(o, FormNumber::PresentationAndDeposit), "");
+            // the writer, called all the same, still refuses the negative tax
+            EXPECT_TRUE(stopped().contains("el impuesto de ambas quincenas (registro 98) es negativo")) << stopped().toStdString();
+            ctx.formNumber = FormNumber::PresentationWithoutDeposit;
+            EXPECT_EQ(types(write()).count("98"), 0);
+        } else {
+            EXPECT_EQ(types(write()).count("98"), 3);
+        }
+    }
 }
 
 TEST_F(SubmissionWriter, TwoGenerationsInOneRunShareNothing)

@@ -25,7 +25,6 @@ namespace {
 const QString kPresioneEsc = QStringLiteral("Presione ESC para cancelar el proceso");
 const QString kCancelando = QStringLiteral("Cancelando importación...");
 const QString kCancelada = QStringLiteral("Ultima importación cancelada");
-const QString kNoSeLocaliza = QStringLiteral("No se pudo localizar el archivo especificado.");
 
 // The folder of the file chosen last, for the next opening of the form.
 QString& ultimaCarpeta()
@@ -133,8 +132,8 @@ void frmImporta::seleccionarArchivo()
     guarded([&] {
         const QString archivo = elegirOrigen(this);
         if (archivo.isEmpty()) return;
-        if (!QFileInfo(archivo).isFile()) {
-            ctx_.notify().ShowWarning(kNoSeLocaliza);
+        if (const QString no = archivoNoImportable(archivo); !no.isEmpty()) {
+            ctx_.notify().ShowWarning(no);
             return;
         }
         ultimaCarpeta() = QFileInfo(archivo).absolutePath();

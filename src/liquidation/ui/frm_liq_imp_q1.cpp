@@ -180,8 +180,7 @@ void frmLiqImpQ1::imprimir()
             tellRefusal(*r);
             return;
         }
-        ctx_.launcher->open<PresentationOptionsForm>(
-            {static_cast<int>(tipo_), lblSaldo_->text(), liq_.aDepositar.isZero()});
+        ctx_.launcher->open<PresentationOptionsForm>({static_cast<int>(tipo_)});
     });
 }
 

@@ -231,12 +231,12 @@ void frmLiqImpQ2::imprimir()
 {
     guarded([&] {
         if (!FormKit::CheckRequired(this, stateNumber(), QStringLiteral("fmeDatos"), true, ctx_.notify())) return;
-        if (auto r = chequeoImpresion(ctx_.appDb, ctx_.systemDb, ctx_.currentKey, entrada(panel_), montos_.pagos)) {
+        if (auto r = chequeoImpresionQ2(ctx_.appDb, ctx_.systemDb, ctx_.currentKey, entrada(panel_), entrada(panelQ1_),
+                                        montos_.pagos)) {
             tellRefusal(*r);
             return;
         }
-        ctx_.launcher->open<PresentationOptionsForm>(
-            {4, lblSaldo_->text(), (q1_.aDepositar + q2_.aDepositar).isZero()});
+        ctx_.launcher->open<PresentationOptionsForm>({4});
     });
 }
 

@@ -15,10 +15,6 @@
 
 namespace kivar {
 
-namespace {
-constexpr int kOptionsError = 3101;
-}
-
 frmOpcionesPresentacion::frmOpcionesPresentacion(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
 {
     setObjectName(QStringLiteral("frmOpcionesPresentacion"));
@@ -53,10 +49,8 @@ bool frmOpcionesPresentacion::prepare(const Contract::Args& args)
 {
     return guarded([&] {
         tipoDeDJ_ = args.tipoDeDJ;
-        const std::optional<Money> saldo = Money::parseLocal(args.saldo.trimmed());
-        if (!saldo)
-            throw Error(kOptionsError, QStringLiteral("El saldo de la liquidación «%1» no es un importe.").arg(args.saldo));
-        const PresentationOptions o = opcionesPresentacion(*saldo, ctx_.currentKey.año, args.totalCero);
+        const PresentationOptions o =
+            opcionesPresentacion(resumenLiquidacion(liquidacionAPresentar(ctx_)), ctx_.currentKey.año);
         for (int i = 0; i < 3; ++i) optTipoPresentacion_[i]->setEnabled(o.enabled[i]);
         optTipoPresentacion_[o.selected]->setChecked(true);
         adjustSize();

@@ -4,6 +4,7 @@
 #include "shell/exit_codes.h"
 #include "shell/installation.h"
 #include "shell/new_installation.h"
+#include "shell/startup.h"
 #include "store/db_error.h"
 
 #include <QDir>
@@ -44,6 +45,12 @@ QString native(const QString& path) { return QDir::toNativeSeparators(QDir::clea
 int DesktopProgram::startChoosing()
 {
     Notifier& n = ctx_.notify();
+    // The register and the chooser open the host database with the
+    // program's password before any start-up step runs.
+    if (const auto f = leerConfiguracion(ctx_)) {
+        reportFailure(n, *f);
+        return f->exitCode;
+    }
     if (!installationExists(ctx_.installDir)) {
         const QString question =
             QStringLiteral("No hay una instalación de kivar en %1.\n¿Crear una nueva? Allí quedarán los datos del agente; "

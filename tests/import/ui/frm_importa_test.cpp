@@ -228,6 +228,11 @@ TEST_F(ImportaForm, ARunShowsItsLogWithTheResultBlockAndSavesIt)
     click("cmdArchivo");
     EXPECT_EQ(notifier.last(), "No se pudo localizar el archivo especificado.");
     EXPECT_EQ(form->estado(), frmImporta::Estado::Seleccion);
+    origen = "/dev/null";
+    click("cmdArchivo");
+    EXPECT_EQ(notifier.log.last().kind, MessageKind::Warning);
+    EXPECT_EQ(notifier.last(), "El archivo /dev/null no es un archivo común: es un dispositivo. No se puede importar.");
+    EXPECT_EQ(form->estado(), frmImporta::Estado::Seleccion);
     origen.clear();  // the dialog cancelled
     notifier.clear();
     click("cmdArchivo");

@@ -84,8 +84,6 @@ TEST_F(LiqFormQ1, AceptarStoresAndImpOpensThePresentationOptions)
     ASSERT_EQ(launcher.forms(), QStringList{"frmOpcionesPresentacion"});
     const auto& args = launcher.last().argsOf<PresentationOptionsForm>();
     EXPECT_EQ(args.tipoDeDJ, 2);
-    EXPECT_EQ(args.saldo, "10.000,00");
-    EXPECT_FALSE(args.totalCero);
 }
 
 TEST_F(LiqFormQ1, ADueDateBefore1977EmptiesTheCoefficientAndAceptarWantsOneAboveZero)

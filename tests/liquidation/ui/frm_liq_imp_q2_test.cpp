@@ -86,4 +86,18 @@ TEST_F(LiqFormQ2, AceptarStoresBothFortnights)
 
 } // namespace
 
+TEST_F(LiqFormQ2, AFirstFortnightDueDateWithoutAConsolidatedIndexIsRefused)
+{
+    click("Mod");
+    const QString today = QDate::currentDate().toString("dd/MM/yyyy");
+    for (const char* name : {"txtVence", "txtDep", "txtDepQ1"}) find<DateField>(name)->setText(today);
+    find<DateField>("txtVenceQ1")->setText("31/03/1997");
+    click("Aceptar");
+    ASSERT_FALSE(notifier.log.isEmpty());
+    EXPECT_EQ(notifier.log.last().kind, MessageKind::Warning);
+    EXPECT_EQ(notifier.last(), "Fecha de vencimiento no válida. Ingrese una fecha válida.");
+    EXPECT_FALSE(leerLiquidacion(ctx.appDb, k).existe);
+    EXPECT_EQ(form->estado(), SecondFortnightLiquidationForm::Estado::Edicion);
+}
+
 TEST_F(LiqFormQ2, EveryCaptionWithAnAccessKeyShowsItUnderlined) { expectAccessKeysUnderlined(); }

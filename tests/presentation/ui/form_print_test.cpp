@@ -140,3 +140,36 @@ TEST_F(FormPrint, TheVerificationNumberTakesTheAmountToDepositOfTheWindow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FormPrintTable, TheFirstFortnightsDifferenceIsPrintedAsTheWindowShowsIt)
+{
+    // 3.000,00 retained in days 1-15: a payment above it is a credit, shown
+    // (and so printed) as 0,00 on every form; the work paper keeps its sign.
+    const struct {
+        const char* pagoQ1;
+        const char* shown;
+    } cases[] = {
+        {"4000.00", "0,00"},
+        {"3000.01", "0,00"},
+        {"3000.00", "0,00"},
+        {"2999.99", "0,01"},
+    };
+    for (const auto& c : cases) {
+        for (int option : {0, 1, 2}) {
+            SCOPED_TRACE(QStringLiteral("%1 option %2").arg(c.pagoQ1).arg(option).toStdString());
+            PresentationUiFixture f;
+            f.segundaQuincena();
+            f.ctx.appDb.Execute("UPDATE totalesRet SET pagoQ1=?", {QVariant::fromValue(f.money(c.pagoQ1))});
+            numerosFormulario(f.ctx, 4, option);
+            const PrintRequest r = solicitudFormulario(f.ctx, 4, option);
+            const QStringList n = names(r);
+            const char* name = option == 1 ? "datTotalRetPer" : "datDifQ1";
+            ASSERT_TRUE(n.contains(name));
+            EXPECT_EQ(value(r.formulas.at(n.indexOf(name))), c.shown);
+        }
+    }
+}
+
+} // namespace

@@ -19,10 +19,10 @@ namespace {
 struct OptionsForm : ::testing::Test, PresentationUiFixture {
     std::unique_ptr<frmOpcionesPresentacion> form;
 
-    void open(int tipo, const QString& saldo, bool totalCero)
+    void open(int tipo)
     {
         form = std::make_unique<frmOpcionesPresentacion>(ctx);
-        ASSERT_TRUE(form->prepare({tipo, saldo, totalCero})) << notifier.last().toStdString();
+        ASSERT_TRUE(form->prepare({tipo})) << notifier.last().toStdString();
     }
     void click(const char* caption)
     {
@@ -38,45 +38,59 @@ struct OptionsForm : ::testing::Test, PresentationUiFixture {
     }
 };
 
-TEST_F(OptionsForm, TheBalanceTheYearAndNothingToDepositDecideTheOptions)
+TEST(OptionsFormTable, TheStoredLiquidationAndTheYearDecideTheOptions)
 {
+    using Setup = void (PresentationUiFixture::*)();
     struct Case {
-        int año;
-        const char* saldo;
-        bool totalCero;
+        const char* what;
+        Setup setup;
+        int tipo;
+        const char* pagos;  // a payment on account added before opening, or none
         const char* enabled;
         int selected;
     };
     const QList<Case> cases{
-        {2001, "-0,01", false, "010", 1},     // a negative balance: only without deposit
-        {2001, "0,00", false, "111", 0},      // a zero balance is not negative
-        {2000, "1.234,56", false, "111", 0},  // the first year of the three ways
-        {1999, "1.234,56", false, "001", 2},  // before 2000: deposit only
-        {1999, "1.234,56", true, "010", 1},   // nothing to deposit overrides the year
-        {2001, "-5,00", true, "010", 1},
+        {"monthly", &PresentationUiFixture::mensual, 2, nullptr, "111", 0},
+        // 2.500,00 more paid than retained: a negative balance deposits nothing
+        {"monthly, overpaid", &PresentationUiFixture::mensual, 2, "12500.00", "010", 1},
+        // paid to the cent: a balance of 0 deposits nothing either
+        {"monthly, paid off", &PresentationUiFixture::mensual, 2, "10000.00", "010", 1},
+        // 0,01 owed is 0,00 once truncated to one decimal; 0,10 is owed
+        {"monthly, 0,01 owed", &PresentationUiFixture::mensual, 2, "9999.99", "010", 1},
+        {"monthly, 0,10 owed", &PresentationUiFixture::mensual, 2, "9999.90", "111", 0},
+        {"first fortnight", &PresentationUiFixture::primeraQuincena, 1, nullptr, "111", 0},
+        {"before 2000", &PresentationUiFixture::anterior2000, 3, nullptr, "001", 2},
+        {"second fortnight", &PresentationUiFixture::segundaQuincena, 4, nullptr, "111", 0},
+        // the second fortnight paid off: its first fortnight's 2.100,00 are still owed
+        {"second fortnight, its own half paid", &PresentationUiFixture::segundaQuincena, 4, "5000.00", "111", 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.año).arg(c.saldo).arg(c.totalCero).toStdString());
-        ctx.currentKey.año = c.año;
-        open(2, QString::fromUtf8(c.saldo), c.totalCero);
-        EXPECT_EQ(enabled(), c.enabled);
-        EXPECT_EQ(form->opcionElegida(), c.selected);
+        SCOPED_TRACE(c.what);
+        PresentationUiFixture f;
+        (f.*c.setup)();
+        if (c.pagos) f.addPayment(f.decl, 9, f.money(c.pagos));
+        frmOpcionesPresentacion form(f.ctx);
+        ASSERT_TRUE(form.prepare({c.tipo})) << f.notifier.last().toStdString();
+        QString enabled;
+        for (int i = 0; i < 3; ++i) enabled += form.optTipoPresentacion(i)->isEnabled() ? '1' : '0';
+        EXPECT_EQ(enabled, c.enabled);
+        EXPECT_EQ(form.opcionElegida(), c.selected);
     }
 }
 
-TEST_F(OptionsForm, ABalanceThatIsNoAmountIsToldAndTheWindowDoesNotOpen)
+TEST_F(OptionsForm, ADeclarationWithoutItsLiquidationIsToldAndTheWindowDoesNotOpen)
 {
-    mensual();
+    useDeclaration(key(2001, 6, 0, 0, kMensual, true));
     form = std::make_unique<frmOpcionesPresentacion>(ctx);
-    EXPECT_FALSE(form->prepare({2, "abc", false}));
+    EXPECT_FALSE(form->prepare({2}));
     EXPECT_EQ(notifier.log.last().kind, MessageKind::Error);
-    EXPECT_TRUE(notifier.last().contains("abc"));
+    EXPECT_EQ(notifier.last(), "La declaración no tiene guardada la liquidación del impuesto.");
 }
 
 TEST_F(OptionsForm, EveryButtonComputesTheNumbersOfTheOptionChosenNow)
 {
     mensual();
-    open(2, "10.000,00", false);
+    open(2);
     EXPECT_EQ(form->windowTitle(), "Imprimir y generar declaración jurada");
     const Money depositar = money("12650.00");
 
@@ -109,7 +123,7 @@ TEST_F(OptionsForm, EveryButtonComputesTheNumbersOfTheOptionChosenNow)
 TEST_F(OptionsForm, GenDisStartsTheGenerationWithTheNumbersSet)
 {
     primeraQuincena();
-    open(1, "4.000,00", false);
+    open(1);
     ctx.fileStem.clear();
     launcher.onOpen<GenerationForm>([&](const GenerationForm::Args&) {
         // the generation request is complete when the generation window opens

@@ -43,7 +43,7 @@ TEST_F(GenerationChain, GenDisWritesEncodesAndCopiesADeclarationThatDecodesToIts
 {
     mensual();
     frmOpcionesPresentacion options(ctx);
-    ASSERT_TRUE(options.prepare({2, "10.000,00", false}));
+    ASSERT_TRUE(options.prepare({2}));
     options.optTipoPresentacion(2)->setChecked(true);
     driveNextModal<frmGenerar>([&](frmGenerar* g) {
         g->cambioCarpeta(out.path());

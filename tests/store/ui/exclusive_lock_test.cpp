@@ -97,7 +97,7 @@ TEST_F(ExclusiveLock, NoOtherProcessReadsOrWritesTheDatabaseWhileAnyFormHasReadI
         else
             openAndProbe<frmLiqImpQ1>(("frmLiqImpQ1" + kind).c_str(), [](frmLiqImpQ1& f) { f.prepare({2, "Liquidación final mensuales"}); });
         openAndProbe<frmOpcionesPresentacion>(("frmOpcionesPresentacion" + kind).c_str(),
-                                              [](frmOpcionesPresentacion& f) { f.prepare({2, "10.000,00", false}); });
+                                              [](frmOpcionesPresentacion& f) { f.prepare({2}); });
     }
     openAndProbe<frmLiqInt>("frmLiqInt", [](frmLiqInt& f) {
         f.prepare({"Liquidación de intereses y recargos", kMensual, "Régimen mensual", "ret", true});
