@@ -3,6 +3,7 @@
 #include "shell/ui/shell_widgets.h"
 #include "store/ui/form_kit_ui.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
