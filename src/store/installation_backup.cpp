@@ -41,15 +41,6 @@ const QList<Kept>& keptFiles()
 
 QString native(const QString& path) { return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(path).absoluteFilePath())); }
 
-// Makes a folder's entries durable, where the file system allows it.
-void syncPath(const QString& path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Makes the file `path` durable and checks that the disk holds its `size`
 // bytes; a failure names the file as `shownAs`.
 void checkWritten(const QString& path, qint64 size, const QString& shownAs)
@@ -157,9 +148,9 @@ void finishReturn(const QString& installDir)
             throw DbError(DbErrorNumber::General,
                           QStringLiteral("No se pudo reemplazar el archivo %1: %2.").arg(native(final), writeFailureCause(errno)));
     }
-    syncPath(installDir);
+    syncFolder(installDir);
     QFile::remove(readyMark(installDir));
-    syncPath(installDir);
+    syncFolder(installDir);
 }
 
 void markReady(const QString& installDir) { writeWholeFile(readyMark(installDir), {}); }
@@ -205,8 +196,7 @@ void backupInstallation(const QString& installDir, const QString& password, cons
 
     const QString absTarget = QDir::cleanPath(target.absoluteFilePath());
     const QString parent = QFileInfo(absTarget).absolutePath();
-    if (!QDir().mkpath(parent))
-        throw DbError(DbErrorNumber::General, QStringLiteral("No se pudo crear la carpeta %1.").arg(native(parent)));
+    makeFolders(parent);
     // Built beside the target and renamed into place once whole. The work
     // folders of copies that were killed hold whole databases: gone first.
     removeAbandonedWorkFolders(parent, QStringLiteral(".*%1*-*").arg(kPartialTag));
@@ -221,7 +211,7 @@ void backupInstallation(const QString& installDir, const QString& password, cons
         copyDatabase(QDir(installDir).filePath(k.name), staged, shown);
         checkDatabase(staged, password, k.kind, true, true);
     }
-    syncPath(staging.path());
+    syncFolder(staging.path());
     if (QFileInfo(absTarget).isDir() && !QFileInfo(absTarget).isSymLink()) QDir().rmdir(absTarget);
     if (::rename(QFile::encodeName(staging.path()).constData(), QFile::encodeName(absTarget).constData()) != 0) {
         const int err = errno;
@@ -233,7 +223,7 @@ void backupInstallation(const QString& installDir, const QString& password, cons
                       QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(native(absTarget), writeFailureCause(err)));
     }
     staging.setAutoRemove(false);
-    syncPath(parent);
+    syncFolder(parent);
 }
 
 void restoreInstallation(const QString& backupDir, const QString& installDir, const QString& password)
