@@ -46,7 +46,7 @@ bool openForChange(DataSession& db, const HostPlace& place, bool create)
     if (!QFileInfo::exists(path)) {
         if (!create) return false;
         DataSession::Create(path, place.password, DatabaseKind::Host);
-        if (const int error = syncFolder(QFileInfo(path).absolutePath())) throw writeFailure(path, error);
+        syncFolder(QFileInfo(path).absolutePath());
     }
     if (const int rc = db.Open(path, place.password, false, false, DatabaseKind::Host); rc != 0)
         throw DbError(rc, db.OpenError());

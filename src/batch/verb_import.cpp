@@ -6,6 +6,7 @@
 #include "batch/detail_verb_support.h"
 #include "batch/verbs.h"
 #include "import/import_engine.h"
+#include "import/import_layout.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,42 @@ int runImport(const QStringList& args)
     return r.fin == FinImportacion::Exitosa ? 0 : kRefused;
 }
 
+const char* kLayoutUsage = "import-layout CUIT --kind ret|per --pos DESDE-HASTA,DESDE-HASTA...   "
+                           "guarda las posiciones de los campos importados, en su orden, como Aceptar del formato";
+
+int runLayout(const QStringList& args)
+{
+    const auto inv = parse(args, {"kind", "pos"}, {"kind", "pos"});
+    if (!inv) return usageError(kLayoutUsage);
+    const QString kind = inv->options.value("kind");
+    if (kind != QLatin1String("ret") && kind != QLatin1String("per")) return usageError(kLayoutUsage);
+    RunContext ctx;
+    if (!open(ctx, inv->cuit)) return kRefused;
+    const int tipo = kind == QLatin1String("ret") ? 1 : 2;
+    // The rows of the form's grid: the fields that are read, with the
+    // positions given for them.
+    const QList<CampoImportacion> campos = camposImportados(leoCampos(ctx.systemDb, tipo));
+    const QStringList dados = inv->options.value("pos").split(QLatin1Char(','));
+    if (dados.size() != campos.size())
+        return fail(MessageKind::Warning, QStringLiteral("Se esperan %1 posiciones, una por campo importado, y se dieron %2.")
+                                              .arg(campos.size()).arg(dados.size()));
+    QList<FilaPosicion> filas;
+    for (int i = 0; i < campos.size(); ++i)
+        filas << FilaPosicion{campos[i].concepto, dados[i].section(QLatin1Char('-'), 0, 0), dados[i].section(QLatin1Char('-'), 1)};
+    if (const auto fallo = verificoPosiciones(filas)) return fail(MessageKind::Warning, fallo->mensaje);
+    QList<QPair<int, int>> posiciones;
+    for (const auto& f : filas) posiciones << qMakePair(f.desde.trimmed().toInt(), f.hasta.trimmed().toInt());
+    try {
+        guardoPosiciones(ctx.systemDb, tipo, posiciones);
+    } catch (const Error& e) {
+        return fail(MessageKind::Error, e.description());
+    }
+    out(QStringLiteral("Formato de importación guardado."));
+    return 0;
+}
+
 const VerbRegistration registration{{"import", kUsage, runImport}};
+const VerbRegistration layoutRegistration{{"import-layout", kLayoutUsage, runLayout}};
 
 } // namespace
 

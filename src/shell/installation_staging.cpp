@@ -26,7 +26,6 @@ constexpr auto kTag = "kivar-nuevo-";
 constexpr auto kInst = "inst";
 constexpr auto kHost = "wexa.db";
 constexpr auto kManifest = "publicar";  // the files to move in, in their order
-constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
 Error failure(const QString& text) { return Error(0, text); }
@@ -34,12 +33,6 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 QByteArray fs(const QString& path) { return QFile::encodeName(path); }
 QString in(const QString& dir, const QString& name) { return QDir(dir).filePath(name); }
 bool exists(const QString& path) { return QFileInfo::exists(path) || QFileInfo(path).isSymLink(); }
-
-void makeFolder(const QString& path)
-{
-    if (::mkdir(fs(path).constData(), kFolderMode) != 0)
-        throw failure(QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(native(path), writeFailureCause(errno)));
-}
 
 bool sameFile(const QString& a, const QString& b)
 {
@@ -107,28 +100,30 @@ void clearLeftovers(const QString& home, const QString& parent)
 InstallationStaging::InstallationStaging(const QString& home)
     : home_(QDir::cleanPath(home)), parent_(QFileInfo(home_).absolutePath())
 {
-    QStringList missing;
-    for (QString p = parent_; !exists(p); p = QFileInfo(p).absolutePath()) {
-        missing.prepend(p);
-        if (QFileInfo(p).absolutePath() == p) break;
+    try {
+        makeFolders(parent_, &madeParents_);
+        lockFd_ = ::open(fs(parent_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (lockFd_ < 0)
+            throw failure(QStringLiteral("No se pudo usar la carpeta %1: %2.").arg(native(parent_), writeFailureCause(errno)));
+        if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0)
+            throw failure(QStringLiteral("Otra creación de instalación está en curso en %1.").arg(native(parent_)));
+        clearLeftovers(home_, parent_);
+    } catch (...) {
+        removeMadeParents();
+        if (lockFd_ >= 0) ::close(lockFd_);
+        throw;
     }
-    for (const QString& p : std::as_const(missing)) {
-        makeFolder(p);
-        madeParents_.prepend(p);
-    }
-    lockFd_ = ::open(fs(parent_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lockFd_ < 0)
-        throw failure(QStringLiteral("No se pudo usar la carpeta %1: %2.").arg(native(parent_), writeFailureCause(errno)));
-    if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0)
-        throw failure(QStringLiteral("Otra creación de instalación está en curso en %1.").arg(native(parent_)));
-    clearLeftovers(home_, parent_);
+}
+
+void InstallationStaging::removeMadeParents()
+{
+    for (auto p = madeParents_.crbegin(); p != madeParents_.crend(); ++p) QDir().rmdir(*p);  // only when empty
 }
 
 InstallationStaging::~InstallationStaging()
 {
     if (!published_ && !stage_.isEmpty()) clearStage(stage_, wholeFolder_, home_);
-    if (!published_)
-        for (const QString& p : std::as_const(madeParents_)) QDir().rmdir(p);  // only when empty
+    if (!published_) removeMadeParents();
     if (lockFd_ >= 0) ::close(lockFd_);
 }
 
@@ -138,8 +133,8 @@ void InstallationStaging::begin()
     const QString random = QString::number(QRandomGenerator::system()->generate64(), 16);
     stage_ = wholeFolder_ ? in(parent_, QStringLiteral(".%1.%2%3").arg(QFileInfo(home_).fileName(), kTag, random))
                           : in(home_, QStringLiteral(".%1%2").arg(kTag, random));
-    makeFolder(stage_);
-    makeFolder(in(stage_, kInst));
+    makeFolders(stage_);
+    makeFolders(in(stage_, kInst));
 }
 
 QString InstallationStaging::path(const QString& name) const { return in(in(stage_, kInst), name); }
@@ -149,13 +144,13 @@ void InstallationStaging::copyFolder(const QString& from, const QString& name)
 {
     if (!wholeFolder_ && exists(in(home_, name))) return;
     const QString to = path(name);
-    makeFolder(to);
+    makeFolders(to);
     if (!QFileInfo(from).isDir()) return;
     QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
         const QString rel = QDir(from).relativeFilePath(source);
-        if (it.fileInfo().isDir()) makeFolder(in(to, rel));
+        if (it.fileInfo().isDir()) makeFolders(in(to, rel));
         else copyFile(source, in(to, rel), in(in(home_, name), rel));
     }
 }

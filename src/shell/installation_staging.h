@@ -13,7 +13,7 @@ namespace kivar {
 
 class InstallationStaging {
 public:
-    // Creates the missing parents of `home` (owner-only), takes the lock
+    // Creates the missing parents of `home` (owner-only, synced), takes the lock
     // that keeps two runs apart, and clears what interrupted runs left.
     explicit InstallationStaging(const QString& home);
     // Unless published, removes everything this run made.
@@ -37,13 +37,15 @@ public:
     QString finalNames(const QString& text) const;
 
 private:
+    void removeMadeParents();
+
     QString home_;
     QString parent_;
     QString stage_;
     bool wholeFolder_ = false;  // the staging folder becomes the installation folder
     bool published_ = false;
     int lockFd_ = -1;
-    QStringList madeParents_;
+    QStringList madeParents_;  // outermost first
 };
 
 } // namespace kivar

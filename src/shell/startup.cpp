@@ -80,6 +80,8 @@ std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive)
     if (rc == 0) {
         failed = &ctx.systemDb;
         rc = ctx.systemDb.Open(systemDbPath(ctx.installDir), ctx.password, false, false, DatabaseKind::System);
+        // Under the instance lock just taken with kivar.db.
+        if (rc == 0 && exclusive) rc = ctx.systemDb.Hold();
     }
     if (rc == 0) return std::nullopt;
     const bool inUse = rc == DbErrorNumber::InUse || rc == DbErrorNumber::InUseShared;
@@ -96,7 +98,7 @@ QString openFailureText(const DataSession& db, int errorNumber)
 std::optional<StartupFailure> vincularTablas(RunContext& ctx)
 {
     try {
-        ctx.appDb.LinkTable(systemDbPath(ctx.installDir), QStringLiteral("Regimenes"));
+        ctx.appDb.LinkTable(ctx.systemDb, QStringLiteral("Regimenes"));
     } catch (const Error& e) {
         return StartupFailure{FailureKind::Error, e.description(), ExitCode::LinkFailed};
     }

@@ -55,9 +55,11 @@ std::optional<StartupFailure> leerConfiguracion(RunContext& ctx);
 std::optional<StartupFailure> obtenerLineaComando(const QString& commandLine, RunContext& ctx);
 // Opens the host database read-only and reads the agent from contribs.
 std::optional<StartupFailure> cargarContribuyente(RunContext& ctx);
-// Opens kivar.db then Sistema.db; the first failure stops with its message.
+// Opens kivar.db then Sistema.db (both held for the session when `exclusive`:
+// no other process reads or writes them meanwhile); the first failure stops
+// with its message.
 std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive);
-// Links Regimenes of Sistema.db into the application database.
+// Links Regimenes of the open Sistema.db into the application database.
 std::optional<StartupFailure> vincularTablas(RunContext& ctx);
 
 // The message for a failed Open of `db` that returned `errorNumber`: the

@@ -21,17 +21,64 @@ constexpr qint64 kCopyChunk = 1 << 20;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-} // namespace
-
-int syncFolder(const QString& path)
+// Syncs the folder that holds a name just given; 0 or the errno.
+int syncFolderError(const QByteArray& dir)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return errno;
     int error = ::fsync(fd) == 0 ? 0 : errno;
     // Some file systems cannot sync a folder; their names are safe as they are.
     if (error == EINVAL || error == ENOTSUP) error = 0;
     ::close(fd);
     return error;
+}
+
+WriteFailure folderFailure(const QString& path, int systemError)
+{
+    return WriteFailure(path, systemError,
+                        QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(native(path), writeFailureCause(systemError)));
+}
+
+// Makes the one folder `path` in a folder that exists, owner-only, and syncs
+// it and its parent. False when something was already there.
+bool makeOneFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    if (::mkdir(name.constData(), 0700) != 0) {
+        const int error = errno;
+        struct stat st {};
+        if (error == EEXIST && ::lstat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode)) return false;
+        throw folderFailure(path, error == EEXIST ? ENOTDIR : error);
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) throw folderFailure(path, errno);
+    int error = ::fchmod(fd, 0700) == 0 ? 0 : errno;
+    if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != ENOTSUP) error = errno;
+    ::close(fd);
+    if (error == 0) error = syncFolderError(QFile::encodeName(QFileInfo(path).absolutePath()));
+    if (error != 0) throw folderFailure(path, error);
+    return true;
+}
+
+} // namespace
+
+void syncFolder(const QString& dir)
+{
+    if (const int error = syncFolderError(QFile::encodeName(dir)))
+        throw WriteFailure(dir, error, QStringLiteral("No se pudo sincronizar la carpeta %1: %2.")
+                                           .arg(native(dir), writeFailureCause(error)));
+}
+
+void makeFolders(const QString& path, QStringList* made)
+{
+    QStringList missing;
+    for (QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !pathTaken(p); p = QFileInfo(p).absolutePath()) {
+        missing.prepend(p);
+        if (QFileInfo(p).absolutePath() == p) break;
+    }
+    if (missing.isEmpty() && !QFileInfo(path).isDir()) throw folderFailure(path, ENOTDIR);
+    for (const QString& p : std::as_const(missing))
+        if (makeOneFolder(p) && made) made->append(p);
 }
 
 bool WriteFailure::alreadyExists() const { return systemError_ == EEXIST; }
@@ -154,15 +201,13 @@ void CheckedFile::commit()
     }
     if (const int error = giveName()) fail(error);
     temp_.clear();
-    committed_ = true;  // the name is given: from here a failure removes it
+    // The name is given, and in replace mode the file it replaced is gone:
+    // from here a failure is told and the file stays.
+    committed_ = true;
     int error = closeFd();
-    if (error == 0) error = syncFolder(QFileInfo(path_).absolutePath());
-    if (error != 0) {
-        ::unlink(dest_.constData());
-        committed_ = false;
-        fail(error);
-    }
+    if (error == 0) error = syncFolderError(QFile::encodeName(QFileInfo(path_).absolutePath()));
     QIODevice::close();
+    if (error != 0) throw writeFailure(path_, error);
 }
 
 void CheckedFile::discard()

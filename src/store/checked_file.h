@@ -15,6 +15,7 @@
 #include <QByteArrayView>
 #include <QIODevice>
 #include <QString>
+#include <QStringList>
 
 namespace kivar {
 
@@ -40,10 +41,6 @@ private:
 // link, dangling or not. Every output of the program refuses such a path.
 bool pathTaken(const QString& path);
 
-// Makes the names in the folder `path` durable (a file just created or
-// renamed there); 0 or the system's error. A file system that cannot sync a
-// folder counts as done.
-int syncFolder(const QString& path);
 
 // "No se pudo escribir el archivo PATH: CAUSE." for the system error `systemError`.
 WriteFailure writeFailure(const QString& path, int systemError);
@@ -66,9 +63,11 @@ public:
     void create();
     // Appends `bytes`. Throws WriteFailure.
     void append(QByteArrayView bytes);
-    // Syncs the file, checks its size on disk and gives it its name. Throws
-    // WriteFailure, after which nothing is left. Writes through the
-    // QIODevice interface that failed are reported here.
+    // Syncs the file, checks its size on disk, gives it its name and syncs
+    // its folder. Throws WriteFailure: before the name is given nothing is
+    // left; once it is (the folder sync failed), the file stays under its
+    // name, since in replace mode the file it replaced is already gone.
+    // Writes through the QIODevice interface that failed are reported here.
     void commit();
     // Drops what was written; nothing is left.
     void discard();
@@ -96,6 +95,20 @@ private:
     qint64 written_ = 0;
     bool committed_ = false;
 };
+
+// Creates the folder `path` and every missing folder above it, one by one,
+// owner-only (0700) whatever the umask, and syncs each new folder and the
+// folder that holds it: from the outermost folder that already existed down,
+// all of them survive a power cut. An existing folder is left as it is. Each
+// folder made is appended to `made` as soon as it exists (outermost first),
+// so that a caller can take them back. Throws WriteFailure naming the folder
+// that could not be made or synced, and why.
+void makeFolders(const QString& path, QStringList* made = nullptr);
+
+// Syncs the folder `dir`, making the names in it durable (a file system
+// that cannot sync a folder keeps its names safe as they are). Throws
+// WriteFailure naming the folder.
+void syncFolder(const QString& dir);
 
 // Writes `bytes` as the whole file `path` (see CheckedFile). Throws WriteFailure.
 void writeWholeFile(const QString& path, QByteArrayView bytes, Existing existing = Existing::Refuse);

@@ -197,6 +197,7 @@ void DataSession::Create(const QString& path, const QString& password, DatabaseK
     s.path_ = path;
     if (const int rc = sqlite3_open_v2(native.constData(), &s.db_, SQLITE_OPEN_READWRITE, nullptr); rc != SQLITE_OK)
         s.fail(rc);
+    s.Execute(QStringLiteral("PRAGMA main.synchronous = EXTRA"));
     Transaction tx(s);
     s.Execute(QStringLiteral("CREATE TABLE %1 (clave TEXT PRIMARY KEY, valor TEXT)").arg(kMetaTable));
     const QByteArray salt = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
@@ -264,17 +265,38 @@ int DataSession::Open(const QString& path, const QString& password, bool exclusi
         if (!readOnly && sqlite3_db_readonly(db_, "main") == 1)
             throw DbError(DbErrorNumber::General, QStringLiteral("el archivo es de solo lectura"));
         Execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
-        if (exclusive) {
-            Execute(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
-            if (!readOnly) {
-                Execute(QStringLiteral("BEGIN EXCLUSIVE"));
-                Execute(QStringLiteral("COMMIT"));
-            }
-        }
+        // A commit deletes the rollback journal (when the file is not held
+        // exclusively): the deletion is synced into the folder too, or a cut
+        // brings the journal back and the next opening rolls the commit back.
+        if (!readOnly) Execute(QStringLiteral("PRAGMA main.synchronous = EXTRA"));
+        if (exclusive) holdFile(readOnly);
         const DatabaseKind found = checkOurs(QStringLiteral("main"), password, kind);
         if (!readOnly) upgradeSchema(*this, found);
     } catch (const DbError& e) {
         return refuse(e.number(), e.description());
+    }
+    return 0;
+}
+
+void DataSession::holdFile(bool readOnly)
+{
+    Execute(QStringLiteral("PRAGMA main.locking_mode = EXCLUSIVE"));
+    if (!readOnly) {
+        Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        Execute(QStringLiteral("COMMIT"));
+    }
+}
+
+int DataSession::Hold()
+{
+    if (!db_) refuseClosed();
+    try {
+        holdFile(sqlite3_db_readonly(db_, "main") == 1);
+    } catch (const DbError& e) {
+        const QString path = path_;
+        Close();
+        openError_ = QStringLiteral("No se pudo abrir la base de datos %1: %2").arg(QDir::toNativeSeparators(path), e.description());
+        return e.number();
     }
     return 0;
 }
@@ -430,29 +452,47 @@ int DataSession::Update(const QString& table, const Record& values, const Condit
 
 int DataSession::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
-void DataSession::LinkTable(const QString& sourcePath, const QString& table)
+void DataSession::LinkTable(DataSession& source, const QString& table)
 {
-    if (!QFileInfo::exists(sourcePath))
-        throw DbError(DbErrorNumber::NotFound,
-                      QStringLiteral("No se encontró el archivo %1.").arg(QDir::toNativeSeparators(sourcePath)));
-    const QString alias = QStringLiteral("link%1").arg(++attachCount_);
-    Execute(QStringLiteral("ATTACH DATABASE ? AS ") + alias, {sourcePath});
-    try {
-        checkOurs(alias, password_, std::nullopt);
-    } catch (const DbError& e) {
-        Execute(QStringLiteral("DETACH DATABASE ") + alias);
-        throw DbError(e.number(), QStringLiteral("No se pudo vincular la tabla %1 de %2: %3.")
-                                      .arg(table, QDir::toNativeSeparators(sourcePath), e.description()));
+    if (!db_) refuseClosed();
+    if (!source.db_) source.refuseClosed();
+    // The source file is held by its own connection: a second one (an ATTACH
+    // opens the file again) would contend with it for the file's locks, and
+    // its closing would drop them. The rows are copied into a temporary table
+    // of this connection instead, as they stand while the source is held.
+    const Recordset columns = source.OpenRecordset(QStringLiteral("SELECT name, type FROM pragma_table_info(?)"), {table});
+    if (columns.isEmpty())
+        throw DbError(DbErrorNumber::NotFound, QStringLiteral("No se pudo vincular la tabla %1 de %2: la tabla no existe.")
+                                                   .arg(table, QDir::toNativeSeparators(source.path_)));
+    QStringList defs, marks;
+    for (int i = 0; i < columns.recordCount(); ++i) {
+        defs << quoted(columns.value(i, "name").toString()) + QLatin1Char(' ') + columns.value(i, "type").toString();
+        marks << QStringLiteral("?");
     }
-    Execute(QStringLiteral("DROP VIEW IF EXISTS temp.") + quoted(table));
-    Execute(QStringLiteral("CREATE TEMP VIEW %1 AS SELECT * FROM %2.%1").arg(quoted(table), alias));
+    Transaction tx(*this);
+    Execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + quoted(table));
+    Execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoted(table), defs.join(QStringLiteral(", "))));
+    Statement read;
+    const QByteArray select = QStringLiteral("SELECT * FROM main.%1").arg(quoted(table)).toUtf8();
+    if (const int rc = sqlite3_prepare_v2(source.db_, select.constData(), -1, &read.stmt, nullptr); rc != SQLITE_OK) source.fail(rc);
+    Statement write;
+    const QByteArray insert = QStringLiteral("INSERT INTO temp.%1 VALUES (%2)").arg(quoted(table), marks.join(',')).toUtf8();
+    if (const int rc = sqlite3_prepare_v2(db_, insert.constData(), -1, &write.stmt, nullptr); rc != SQLITE_OK) fail(rc);
+    int rc;
+    while ((rc = sqlite3_step(read.stmt)) == SQLITE_ROW) {
+        for (int i = 0; i < columns.recordCount(); ++i) sqlite3_bind_value(write.stmt, i + 1, sqlite3_column_value(read.stmt, i));
+        if (const int w = sqlite3_step(write.stmt); w != SQLITE_DONE) fail(w);
+        sqlite3_reset(write.stmt);
+    }
+    if (rc != SQLITE_DONE) source.fail(rc);
+    tx.commit();
 }
 
 QList<TableDefinition> DataSession::Database()
 {
     const Recordset names = OpenRecordset(QStringLiteral(
         "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE 'sqlite_%' AND name<>'kivarMeta' "
-        "UNION SELECT name FROM sqlite_temp_master WHERE type='view' ORDER BY 1 COLLATE NOCASE"));
+        "UNION SELECT name FROM sqlite_temp_master WHERE type IN ('table','view') ORDER BY 1 COLLATE NOCASE"));
     QList<TableDefinition> out;
     for (int i = 0; i < names.recordCount(); ++i) {
         TableDefinition def{names.value(i, "name").toString(), {}};

@@ -42,6 +42,12 @@ public:
     // as it was; openError() then tells which file and why.
     int Open(const QString& path, const QString& password, bool exclusive, bool readOnly,
              std::optional<DatabaseKind> kind = std::nullopt);
+    // Holds the open file for this connection until Close: no other process
+    // reads or writes it meanwhile (the engine's exclusive locking mode), as
+    // Open does with `exclusive` but without an instance lock file of its
+    // own, for a file held under another one's (Sistema.db under kivar.db's).
+    // Returns 0, or an error number as Open does, having closed the file.
+    int Hold();
     // Why the last Open failed, naming the file; empty after a success.
     const QString& OpenError() const { return openError_; }
     // Creates a new, empty database file (owner-only) protected by `password`
@@ -67,8 +73,11 @@ public:
     // (a bulk insert bound by position); null when closed.
     sqlite3* Handle() const { return db_; }
 
-    // Makes `table` of the database at `sourcePath` usable here under its own name.
-    void LinkTable(const QString& sourcePath, const QString& table);
+    // Makes `table` of the database open in `source` usable here under its
+    // own name, as it stands now (a temporary copy, for queries that join it
+    // with this database's tables): the caller holds `source` so that no one
+    // else changes it. Throws DbError.
+    void LinkTable(DataSession& source, const QString& table);
     // Every table (and linked table) with its fields, in name order.
     QList<TableDefinition> Database();
 
@@ -88,6 +97,7 @@ private:
     // the layout version are accepted.
     DatabaseKind checkOurs(const QString& schema, const QString& password, std::optional<DatabaseKind> kind);
     [[noreturn]] void refuseClosed() const;
+    void holdFile(bool readOnly);
     void bindAll(void* stmt, const QVariantList& params);
 
     // A prepared statement for the time of one call: a cached one is reset
@@ -110,7 +120,6 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     int lockFd_ = -1;
-    int attachCount_ = 0;
     QHash<QByteArray, sqlite3_stmt*> cache_;
     QString password_;  // kept only to check linked files; never shown
     QString openError_;

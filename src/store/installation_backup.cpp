@@ -197,8 +197,7 @@ void backupInstallation(const QString& installDir, const QString& password, cons
 
     const QString absTarget = QDir::cleanPath(target.absoluteFilePath());
     const QString parent = QFileInfo(absTarget).absolutePath();
-    if (!QDir().mkpath(parent))
-        throw DbError(DbErrorNumber::General, QStringLiteral("No se pudo crear la carpeta %1.").arg(native(parent)));
+    makeFolders(parent);
     // Built beside the target and renamed into place once whole. The work
     // folders of copies that were killed hold whole databases: gone first.
     removeAbandonedWorkFolders(parent, QStringLiteral(".*%1*-*").arg(kPartialTag));
@@ -235,12 +234,7 @@ QString keepSystemDatabaseCopy(const QString& installDir, const QString& passwor
     if (info.isSymLink() || (info.exists() && !info.isDir()))
         throw DbError(DbErrorNumber::General,
                       QStringLiteral("No se pudo guardar la copia de Sistema.db: %1 no es una carpeta.").arg(native(folder)));
-    if (!info.exists()) {
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0)
-            throw DbError(DbErrorNumber::General,
-                          QStringLiteral("No se pudo crear la carpeta %1: %2.").arg(native(folder), writeFailureCause(errno)));
-        syncFolder(installDir);
-    }
+    if (!info.exists()) makeFolders(folder);
     const QString stem = QStringLiteral("Sistema-%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
     QString copy = QDir(folder).filePath(stem + QStringLiteral(".db"));
     for (int n = 2; QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(); ++n)

@@ -43,7 +43,7 @@ struct AgentFixture : ::testing::Test {
                                               {"nacPF", false}, {"nacPJ", false}, {"extPF", false}, {"extPJ", false},
                                               {"soloNumeros", true}, {"largoMaximo", 8}, {"mascara", "99999999"}});
         ASSERT_EQ(ctx.appDb.Open(inst.path("kivar.db"), kPassword, true, false), 0);
-        ctx.appDb.LinkTable(inst.path("Sistema.db"), "Regimenes");
+        ctx.appDb.LinkTable(ctx.systemDb, "Regimenes");
         ctx.agentCuit = kAgent;
         ctx.installDir = inst.dir();
         ctx.password = kPassword;

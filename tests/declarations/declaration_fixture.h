@@ -43,7 +43,7 @@ struct DeclarationFixture {
         for (int i = 1; i <= 9; ++i)
             ctx.systemDb.Insert("secuencias", {{"codigo", i}, {"descrip", QStringLiteral("Rectificativa %1").arg(i)}});
         ctx.systemDb.Insert("secuencias", {{"codigo", 10}, {"descrip", "Rectificativa Nº"}});
-        ctx.appDb.LinkTable(inst.path("Sistema.db"), "Regimenes");
+        ctx.appDb.LinkTable(ctx.systemDb, "Regimenes");
     }
 
     static DeclarationKey key(int año, int periodo, int secuencia, int quincena, int nroReg, bool retencion)

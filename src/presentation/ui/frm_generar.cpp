@@ -2,6 +2,7 @@
 
 #include "shell/ui/shell_widgets.h"
 #include "shell/user_settings.h"
+#include "store/checked_file.h"
 #include "store/ui/form_kit_ui.h"
 
 #include <QApplication>
@@ -295,7 +296,15 @@ void frmGenerar::crearCarpeta()
     const QString folder = withSlash(lblDest_->text());
     // One new folder inside the current one: a name never reaches outside it.
     const bool plain = !name.contains(QLatin1Char('/')) && name != QLatin1String(".") && name != QLatin1String("..");
-    if (!plain || !QDir(folder).mkdir(name)) {
+    bool made = plain && !pathTaken(folder + name);
+    if (made) {
+        try {
+            makeFolders(folder + name);
+        } catch (const WriteFailure&) {
+            made = false;
+        }
+    }
+    if (!made) {
         ctx_.notify().ShowError(QStringLiteral("Imposible crear la carpeta ") + folder + name);
         return;
     }
