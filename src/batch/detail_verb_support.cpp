@@ -37,7 +37,12 @@ int abroDeclaracion(RunContext& ctx, const Invocation& inv, const QString& nodo,
 bool leoImporte(const Invocation& inv, const QString& option, Money& value)
 {
     if (!inv.options.contains(option)) return true;
-    const auto m = Money::parseLocal(inv.options.value(option).trimmed());
+    const QString text = inv.options.value(option).trimmed();
+    if (const QString extra = decimalesExcedidos(text, 2); !extra.isEmpty()) {
+        notifier().ShowWarning(QStringLiteral("--%1: %2").arg(option, extra));
+        return false;
+    }
+    const auto m = Money::parseLocal(text);
     if (!m) {
         notifier().ShowWarning(QStringLiteral("--%1: \"%2\" no es un importe válido (se escribe como 1.234,56).")
                                    .arg(option, inv.options.value(option)));

@@ -140,6 +140,11 @@ std::optional<Money> amountOption(const Invocation& inv, const char* name, Money
 {
     if (!inv.options.contains(name)) return std::nullopt;
     const QString text = inv.options.value(name);
+    if (const QString extra = decimalesExcedidos(text, 2); !extra.isEmpty()) {
+        fail(MessageKind::Warning, QStringLiteral("--%1: %2").arg(name, extra));
+        bad = true;
+        return std::nullopt;
+    }
     const auto m = Money::parseLocal(text);
     const Money top = *Money::parseLocal("9.999.999,99");
     if (!m || *m < minimum || top < *m) {
@@ -170,6 +175,10 @@ bool applyDates(DataSession& systemDb, EntradaVentana& e, const Invocation& inv,
     refrescarEntrada(systemDb, e);
     if (!inv.options.contains(coefName)) return true;
     const auto typed = Coefficient::parseLocal(inv.options.value(coefName));
+    if (const QString extra = decimalesExcedidos(inv.options.value(coefName), 8); !extra.isEmpty()) {
+        fail(MessageKind::Warning, QStringLiteral("--%1: %2").arg(coefName, extra));
+        return false;
+    }
     if (!e.coefManual) {
         fail(MessageKind::Warning, QStringLiteral("--%1: el coeficiente se calcula de las fechas; sólo se ingresa "
                                                   "para vencimientos anteriores al 02/05/1977.").arg(coefName));

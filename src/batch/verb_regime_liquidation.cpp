@@ -71,10 +71,12 @@ bool dates(const Invocation& inv, std::initializer_list<std::pair<const char*, s
 bool amount(const Invocation& inv, const char* name, int decimales, Money maximo, std::optional<Money>& target)
 {
     const QString text = inv.options.value(name);
+    if (const QString extra = decimalesExcedidos(text, decimales); !extra.isEmpty()) {
+        fail(MessageKind::Warning, QStringLiteral("--%1: %2").arg(QString::fromUtf8(name), extra));
+        return false;
+    }
     const auto m = Money::parseLocal(text);
-    const qsizetype coma = text.indexOf(QLatin1Char(','));
-    const bool decimalesDeMas = coma >= 0 && text.size() - coma - 1 > decimales;
-    if (!m || m->isNegative() || maximo < *m || decimalesDeMas) {
+    if (!m || m->isNegative() || maximo < *m) {
         fail(MessageKind::Warning, QStringLiteral("--%1: el importe %2 no es válido (entre 0,0 y %3, con %4 decimal).")
                                        .arg(QString::fromUtf8(name), text, formatMask(maximo, QStringLiteral("#,###,##0.0")))
                                        .arg(decimales));

@@ -104,23 +104,17 @@ bool splitNumber(QString t, QChar decimalSep, QChar groupSep, bool& neg, QString
     return true;
 }
 
+// A typed value with more decimals than the type holds is refused, never
+// rounded: what is stored is what was typed.
 template <int Scale>
-std::optional<Fixed<Scale>> build(bool neg, const QString& whole, QString frac, bool roundExtra)
+std::optional<Fixed<Scale>> build(bool neg, const QString& whole, QString frac)
 {
-    // 18 digits in all always fit an int64 (and leave room for rounding up).
+    // 18 digits in all always fit an int64.
     if (whole.size() + Scale > 18) return std::nullopt;
+    if (frac.size() > Scale) return std::nullopt;
     int64_t raw = whole.isEmpty() ? 0 : whole.toLongLong() * Fixed<Scale>::unit();
-    bool roundUp = false;
-    if (frac.size() > Scale) {
-        if (!roundExtra) return std::nullopt;
-        roundUp = frac.at(Scale).unicode() >= '5';
-        frac = frac.left(Scale);
-    }
     frac = frac.leftJustified(Scale, QLatin1Char('0'));
     if (Scale > 0) raw += frac.toLongLong();
-    if (roundUp) raw += 1;
-    // Rounding up the largest value gains a digit: past the range, as typed.
-    if (raw >= 1000000000000000000LL) return std::nullopt;
     return Fixed<Scale>::fromRaw(neg ? -raw : raw);
 }
 
@@ -131,7 +125,7 @@ std::optional<Fixed<Scale>> Fixed<Scale>::parsePlain(const QString& text)
 {
     bool neg; QString whole, frac;
     if (!splitNumber(text, QLatin1Char('.'), QChar(), neg, whole, frac)) return std::nullopt;
-    return build<Scale>(neg, whole, frac, false);
+    return build<Scale>(neg, whole, frac);
 }
 
 template <int Scale>
@@ -139,7 +133,7 @@ std::optional<Fixed<Scale>> Fixed<Scale>::parseLocal(const QString& text)
 {
     bool neg; QString whole, frac;
     if (!splitNumber(text, QLatin1Char(','), QLatin1Char('.'), neg, whole, frac)) return std::nullopt;
-    return build<Scale>(neg, whole, frac, true);
+    return build<Scale>(neg, whole, frac);
 }
 
 namespace {
@@ -168,6 +162,13 @@ int maskDecimals(const QString& mask)
 }
 
 } // namespace
+
+QString decimalesExcedidos(const QString& text, int places)
+{
+    const qsizetype comma = text.trimmed().indexOf(QLatin1Char(','));
+    if (comma < 0 || text.trimmed().size() - comma - 1 <= places || places <= 0) return {};
+    return QStringLiteral("El valor admite como máximo %1 decimales.").arg(places);
+}
 
 template <int Scale>
 QString formatMask(Fixed<Scale> value, const QString& mask)

@@ -71,7 +71,7 @@ public:
     static std::optional<Fixed> parsePlain(const QString& text);
     // Parses the program's own form: "." thousands, "," decimals ("1.234,56");
     // "." may only separate groups of three digits ("12.34" is refused).
-    // Extra decimals are rounded half away from zero.
+    // More than Scale decimals are refused, never rounded.
     static std::optional<Fixed> parseLocal(const QString& text);
 
 private:
@@ -80,6 +80,12 @@ private:
 
 using Money = Fixed<2>;
 using Coefficient = Fixed<8>;
+
+// The refusal of a number typed in the program's form with more than
+// `places` decimals (places > 0), as every entry of the program says it:
+// "El valor admite como máximo 2 decimales."; empty when it has no more.
+// The window, the batch and the import refuse with this one text.
+QString decimalesExcedidos(const QString& text, int places);
 
 // Formats with a display mask such as "#,###,##0.00": "," marks grouping,
 // "." the decimal point, "0" a forced digit. Output uses "." for thousands and

@@ -310,3 +310,32 @@ TEST_F(BatchDetail, ARowNumberBeyondTheRangeOfNumbersReachesNoRow)
     EXPECT_EQ(run("ret-delete", retQ2, {"--nroRet", "2147483647"}), 1);
     EXPECT_EQ(rows("retenciones", retQ2), 1);
 }
+
+// An amount with one decimal more than its field holds is refused by every
+// verb with the window's own words, never rounded, and nothing is stored.
+TEST_F(BatchDetail, AnAmountWithAThirdDecimalIsRefusedByEveryVerbAsTheWindowRefusesIt)
+{
+    const QString windowText = QStringLiteral("El valor admite como máximo 2 decimales.");
+    struct Case {
+        const char* verb;
+        DeclarationKey key;
+        QStringList args;
+        const char* table;
+    };
+    const Case cases[] = {
+        {"ret-add", retMensual, ret("15/05/2001", "1", "5", "1,005"), "retenciones"},
+        {"per-add", perMensual, per("15/05/2001", "F", "5", "-1,005"), "percepciones"},
+        {"pcuenta-add", retMensual, {"--fecha", "10/05/2001", "--importe", "1,005"}, "pagCuentas"},
+        {"pago-q1", retQ2, {"--pagoQ1", "100,001"}, "totalesRet"},
+        {"compensacion", perMensual, {"--compensacion", "0,999"}, "totalesPer"},
+    };
+    for (const Case& c : cases) {
+        const int before = rows(c.table, c.key);
+        EXPECT_EQ(run(c.verb, c.key, c.args), 1) << c.verb;
+        EXPECT_TRUE(err.endsWith(windowText)) << c.verb << ": " << err.toStdString();
+        EXPECT_EQ(rows(c.table, c.key), before) << c.verb;
+    }
+    // Two decimals are taken exactly.
+    ASSERT_EQ(run("ret-add", retMensual, ret("15/05/2001", "1", "5", "1,01")), 0) << err.toStdString();
+    EXPECT_EQ(shown(retMensual, "total"), "1,01");
+}

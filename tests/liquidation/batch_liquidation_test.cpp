@@ -149,6 +149,12 @@ TEST_F(BatchLiquidation, StoreChecksAsAceptarAndRefusesWhatTheWindowCannotProduc
          "MESSAGE El coeficiente de interés debe ser mayor que cero."},
         {old, QStringList{"--deposito", hoy, "--vencimiento", "01/05/1977", "--coef", "0"} + oldAmounts,
          "MESSAGE El coeficiente de interés debe ser mayor que cero."},
+        // one decimal more than the entry holds: refused in the window's words, never rounded
+        {old, QStringList{"--deposito", hoy, "--vencimiento", "01/05/1977", "--coef", "1,123456789"} + oldAmounts,
+         "WARNING --coef: El valor admite como máximo 8 decimales."},
+        {old, QStringList{"--deposito", hoy, "--vencimiento", "01/05/1977", "--coef", "1,5", "--total", "1.000,005",
+                          "--pagos", "0,00"},
+         "WARNING --total: El valor admite como máximo 2 decimales."},
     };
     for (const auto& c : entries) {
         EXPECT_EQ(run(QStringList{"liq-store"} + keyArgs(c.key) + c.extra), 1) << c.err;

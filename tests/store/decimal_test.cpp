@@ -29,9 +29,10 @@ INSTANTIATE_TEST_SUITE_P(Table, MoneyParseLocal, ::testing::Values(
     ParseCase{"1.234,56", 123456}, ParseCase{"1234,56", 123456}, ParseCase{"-1.234,56", -123456},
     ParseCase{"1.234.567,8", 123456780}, ParseCase{"0,5", 50}, ParseCase{",5", 50}, ParseCase{"-,5", -50},
     ParseCase{"7", 700}, ParseCase{"  12,30 ", 1230}, ParseCase{"+3", 300},
-    // extra decimals round half away from zero, negatives too
-    ParseCase{"0,005", 1}, ParseCase{"0,0049", 0}, ParseCase{"-0,005", -1}, ParseCase{"-2,675", -268},
-    ParseCase{"9,995", 1000},
+    // more decimals than an amount holds are refused, never rounded, negatives too
+    ParseCase{"1,005", std::nullopt}, ParseCase{"0,0049", std::nullopt}, ParseCase{"-0,005", std::nullopt},
+    ParseCase{"-2,675", std::nullopt}, ParseCase{"9,995", std::nullopt}, ParseCase{"1,000", std::nullopt},
+    ParseCase{"0,01", 1}, ParseCase{"-0,01", -1},
     // refused
     ParseCase{"", std::nullopt}, ParseCase{"-", std::nullopt}, ParseCase{",", std::nullopt},
     ParseCase{"12.34", std::nullopt}, ParseCase{"1.2345", std::nullopt}, ParseCase{".123", std::nullopt},
@@ -39,9 +40,9 @@ INSTANTIATE_TEST_SUITE_P(Table, MoneyParseLocal, ::testing::Values(
     ParseCase{"1,234.5", std::nullopt},
     // 16 whole digits fit in cents, 17 would overflow int64
     ParseCase{"9999999999999999", 999999999999999900}, ParseCase{"99999999999999999", std::nullopt},
-    // rounding up the largest value would make it 17 whole digits
-    ParseCase{"9999999999999999,994", 999999999999999999}, ParseCase{"9999999999999999,995", std::nullopt},
-    ParseCase{"-9999999999999999,995", std::nullopt},
+    // the largest value, and one decimal too many beside it
+    ParseCase{"9999999999999999,99", 999999999999999999}, ParseCase{"9999999999999999,994", std::nullopt},
+    ParseCase{"-9999999999999999,99", -999999999999999999},
     ParseCase{"0000000000000000000001", 100}));
 
 TEST(Decimal, ParsePlainTakesAtMostScaleDecimals)
@@ -56,9 +57,11 @@ TEST(Decimal, ParsePlainTakesAtMostScaleDecimals)
     // a coefficient's 18 digits in all: 10 whole digits are one too many
     EXPECT_TRUE(Coefficient::parsePlain("9999999999"));
     EXPECT_FALSE(Coefficient::parsePlain("99999999999"));
-    // A coefficient rounded up past ten whole digits is refused, not kept unreadable.
-    EXPECT_EQ(Coefficient::parseLocal("9999999999,999999994")->raw(), 999999999999999999);
-    EXPECT_FALSE(Coefficient::parseLocal("9999999999,999999999"));
+    // A coefficient takes its eight decimals and no ninth.
+    EXPECT_EQ(Coefficient::parseLocal("9999999999,99999999")->raw(), 999999999999999999);
+    EXPECT_EQ(Coefficient::parseLocal("1,12345678")->raw(), 112345678);
+    EXPECT_FALSE(Coefficient::parseLocal("1,123456789"));
+    EXPECT_FALSE(Coefficient::parseLocal("9999999999,999999994"));
 }
 
 TEST(Decimal, PlainStringRoundTrips)

@@ -340,8 +340,7 @@ QString ValidatedField::check(const QString& text) const
     const QString frac = comma < 0 ? QString() : t.mid(comma + 1);
     int places = 0;
     if (tipodatos == 3) places = decimales > 0 ? decimales : (isNumberMask(mascara) ? maskDecimals(mascara) : 2);
-    if (frac.size() > places)
-        return places == 0 ? notNumber : QStringLiteral("El valor admite como máximo %1 decimales.").arg(places);
+    if (frac.size() > places) return places == 0 ? notNumber : decimalesExcedidos(t, places);
 
     __int128 scaled = 0;
     if (tipodatos == 2) {
