@@ -5,6 +5,8 @@
 #include "detail/payments_on_account.h"
 #include "presentation/submission_field.h"
 #include "store/cursor.h"
+#include "store/decimal.h"
+#include "store/detail_sums.h"
 #include "store/form_kit.h"
 
 namespace kivar {
@@ -213,6 +215,25 @@ void record10(RecordsFile& out, RunContext& ctx, const LiquidacionDeclaracion& l
         .end();
 }
 
+// The rows written must give the totals the program keeps (the ones the
+// window, liq-show and the printed forms show): a difference refuses the
+// generation, so that the file never carries another figure than the rest.
+void exigirSumasGuardadas(RunContext& ctx, const TotalesDetalle& escritas)
+{
+    const DeclarationKey& key = ctx.currentKey;
+    const TotalesDetalle guardadas = sumasGuardadas(ctx.appDb, detalleSumado(tablaDe(key.retencion).tabla), key);
+    if (guardadas == escritas) return;
+    const auto texto = [](const TotalesDetalle& t) {
+        const QString mask = QStringLiteral("#,###,##0.00");
+        return QStringLiteral("%1 filas, total %2 (quincena 1: %3; quincena 2: %4)")
+            .arg(t.filas).arg(formatMask(t.total, mask), formatMask(t.q1, mask), formatMask(t.q2, mask));
+    };
+    stopGeneration(QStringLiteral("Los totales guardados de la declaración jurada (%1) no coinciden con sus %2 "
+                                  "(%3). Repárelos con kivar-batch verify %4 --reparar y genere el archivo otra vez.")
+                       .arg(texto(guardadas), key.retencion ? QStringLiteral("retenciones") : QStringLiteral("percepciones"),
+                            texto(escritas), key.cuit));
+}
+
 } // namespace
 
 LiquidacionDeclaracion registrosDeclaracion(RecordsFile& out, RunContext& ctx)
@@ -228,6 +249,7 @@ LiquidacionDeclaracion registrosDeclaracion(RecordsFile& out, RunContext& ctx)
         records04(out, ctx, retenciones);
         records05(out, ctx, percepciones);
         const TotalesDetalle& detalle = ctx.currentKey.retencion ? retenciones : percepciones;
+        exigirSumasGuardadas(ctx, detalle);
         const DetailRecordTotals totals = totalesRegistroDetalle(ctx, detalle);
         if (retenciones.filas > 0) record06(out, totals);
         if (percepciones.filas > 0) record07(out, totals);

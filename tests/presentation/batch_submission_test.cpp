@@ -97,6 +97,29 @@ TEST_F(BatchSubmission, AnAmountAddedByRetAddReachesItsRecord04AndTheTotalOfReco
     EXPECT_EQ(r[7].left(12), "10" "0" "000138506");
 }
 
+// The file carries the figures the program keeps, or nothing: kept totals
+// that drifted from the rows refuse the generation, naming the repair.
+TEST_F(BatchSubmission, KeptTotalsThatDifferFromTheRowsRefuseTheFileUntilRepaired)
+{
+    ctx.appDb.Execute("UPDATE sumasRet SET q2 = q2 + 10000, total = total + 10000");  // 100,00 more by hand
+    for (const char* form : {"5011", "5012"}) {
+        EXPECT_EQ(run(submission(form)), 1) << form;
+        EXPECT_TRUE(batch.err.contains("Los totales guardados de la declaración jurada (2 filas, total 250,50 "
+                                       "(quincena 1: 100,00; quincena 2: 150,50)) no coinciden con sus retenciones "
+                                       "(2 filas, total 150,50 (quincena 1: 100,00; quincena 2: 50,50))."))
+            << batch.err.toStdString();
+        EXPECT_TRUE(batch.err.contains(QStringLiteral("kivar-batch verify %1 --reparar").arg(kCuit))) << batch.err.toStdString();
+        EXPECT_TRUE(delivered().isEmpty());
+        EXPECT_FALSE(generated());
+    }
+    ASSERT_EQ(run({"verify", kCuit, "--reparar"}), 0) << batch.err.toStdString();
+    const QString records = work.filePath("registros.txt");
+    ASSERT_EQ(run(submission("5011") + QStringList{"--records", records}), 0) << batch.err.toStdString();
+    const QStringList r = readRecords(records);
+    ASSERT_EQ(types(r).mid(3, 4), (QStringList{"04", "04", "06", "10"}));
+    EXPECT_EQ(r[5].mid(2, 19), "000015050" "0000000002");  // record 06: 150,50 in two rows
+}
+
 TEST_F(BatchSubmission, RefusalsLeaveTheFolderEmptyAndTheDeclarationUnmarked)
 {
     addPayment(decl, 1, money("500.00"));  // a negative balance: only "sin depósito"
