@@ -1,6 +1,7 @@
 #include "shell/startup.h"
 
 #include "store/installation_backup.h"
+#include "store/schema.h"
 
 #include "shell/exit_codes.h"
 #include "shell/installation.h"
@@ -83,7 +84,17 @@ std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive)
         // Under the instance lock just taken with kivar.db.
         if (rc == 0 && exclusive) rc = ctx.systemDb.Hold();
     }
-    if (rc == 0) return std::nullopt;
+    if (rc == 0) {
+        // What the file lost of what the program creates (an index, a
+        // trigger of the kept totals) is built again before anything is read.
+        try {
+            healSchema(ctx.appDb, DatabaseKind::App);
+            healSchema(ctx.systemDb, DatabaseKind::System);
+        } catch (const Error& e) {
+            return StartupFailure{FailureKind::Message, e.description(), ExitCode::CannotOpen};
+        }
+        return std::nullopt;
+    }
     const bool inUse = rc == DbErrorNumber::InUse || rc == DbErrorNumber::InUseShared;
     return StartupFailure{FailureKind::Message, openFailureText(*failed, rc), inUse ? ExitCode::InUse : ExitCode::CannotOpen};
 }

@@ -6,6 +6,9 @@
 #include "store/sql_name.h"
 #include "store/transaction.h"
 
+#include <QSet>
+#include <sqlite3.h>
+
 #include <map>
 
 namespace kivar {
@@ -218,6 +221,25 @@ void creoDisparadoresSumas(DataSession& db)
     for (const auto& t : detallesSumados()) createTriggers(db, t);
 }
 
+bool reparoDisparadoresSumas(DataSession& db)
+{
+    QSet<QString> present;
+    const Recordset triggers = db.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type='trigger'"));
+    for (int i = 0; i < triggers.recordCount(); ++i) present.insert(triggers.value(i, "name").toString());
+    bool complete = true;
+    for (const auto& t : detallesSumados())
+        for (const char* what : {"_alta", "_baja", "_cambio"})
+            complete = complete && present.contains(t.sumas + QLatin1String(what));
+    if (complete) return false;
+    // Rows may have changed while a trigger was missing: the totals are
+    // counted again with the triggers back, in one transaction.
+    Transaction tx(db);
+    creoDisparadoresSumas(db);
+    llenoSumas(db);
+    tx.commit();
+    return true;
+}
+
 void llenoSumas(DataSession& db)
 {
     for (const auto& t : detallesSumados()) {
@@ -227,7 +249,15 @@ void llenoSumas(DataSession& db)
     }
 }
 
-SumasSuspendidas::SumasSuspendidas(DataSession& db, const DetalleSumado& t) : db_(db), t_(t) { dropTriggers(db_, t_); }
+SumasSuspendidas::SumasSuspendidas(DataSession& db, const DetalleSumado& t) : db_(db), t_(t)
+{
+    // Outside a transaction the drop would be committed at once: a failure
+    // before the triggers come back would leave the totals unkept.
+    if (!db.Handle() || sqlite3_get_autocommit(db.Handle()))
+        throw Error(DbErrorNumber::General,
+                    QStringLiteral("Los totales de %1 sólo pueden suspenderse dentro de una transacción.").arg(t.tabla));
+    dropTriggers(db_, t_);
+}
 
 SumasSuspendidas::~SumasSuspendidas()
 {

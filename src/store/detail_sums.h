@@ -62,8 +62,12 @@ QList<DiferenciaSumas> verificoSumas(DataSession& db, const QString& cuit, bool 
 // an existing file counted once (an upgrade).
 void creoDisparadoresSumas(DataSession& db);
 void llenoSumas(DataSession& db);
+// When a trigger of the kept totals is missing (dropped by hand, a file
+// mended with another tool), builds them all again and recounts every
+// declaration's totals, in one transaction; true when it did.
+bool reparoDisparadoresSumas(DataSession& db);
 
-// Inside a transaction, the triggers of one detail table are dropped while
+// Inside a transaction (refused outside one), the triggers of one detail table are dropped while
 // this lives and built again by restablezco(), which the caller calls before
 // its commit (or, when it is left without, by the destructor); the caller
 // keeps the totals of what it writes meanwhile.

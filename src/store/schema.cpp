@@ -5,6 +5,8 @@
 #include "store/sql_name.h"
 #include "store/transaction.h"
 
+#include <QSet>
+
 namespace kivar {
 
 namespace {
@@ -319,6 +321,17 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
         tx.commit();
     }
     if (version > currentSchemaVersion(db)) throw DbError(DbErrorNumber::BadFormat, newerSchemaText());
+}
+
+void healSchema(DataSession& session, DatabaseKind db)
+{
+    QSet<QString> indexes;
+    const Recordset present = session.OpenRecordset(QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'"));
+    for (int i = 0; i < present.recordCount(); ++i) indexes.insert(present.value(i, "name").toString());
+    for (const auto& t : tablesOf(db))
+        for (int n = 1; n <= t.indexes.size(); ++n)
+            if (!indexes.contains(indexName(t, n))) createIndex(session, t, n);
+    if (db == DatabaseKind::App) reparoDisparadoresSumas(session);
 }
 
 } // namespace kivar

@@ -57,6 +57,13 @@ int currentSchemaVersion(DatabaseKind db);
 // Why a file with a layout newer than this program knows is refused.
 QString newerSchemaText();
 
+// Builds again what the program creates and the file lacks: a missing index,
+// and (kivar.db) a missing trigger of the kept totals, whose totals are then
+// counted again. Run when an installation is opened for a session, before
+// anything is read (a copy being checked for a restore is not mended: it is
+// refused as not made by the program).
+void healSchema(DataSession& session, DatabaseKind db);
+
 // Creates every table and index of `db` in an empty, open session.
 void createSchema(DataSession& session, DatabaseKind db);
 // Brings an older file up to the current version, each step in a transaction.

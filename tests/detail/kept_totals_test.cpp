@@ -6,6 +6,7 @@
 #include "import/import_fixture.h"
 #include "store/cursor.h"
 #include "store/detail_sums.h"
+#include "store/transaction.h"
 #include "support/run_program.h"
 
 #include <QCryptographicHash>
@@ -290,4 +291,55 @@ TEST_F(KeptTotals, AnOlderFileGetsItsTotalsCountedWhenUpgraded)
     ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
     EXPECT_EQ(db.SchemaVersion(), currentSchemaVersion(DatabaseKind::App));
     EXPECT_EQ(sumasGuardadas(db, detalleSumado("retenciones"), retQ2).filas, 2);
+}
+
+// A trigger or an index the file lost (dropped by hand, a file mended with
+// another tool) is built again by the next open, and the totals of what
+// changed meanwhile are counted again before anything is read.
+TEST_F(KeptTotals, AMissingTriggerOrIndexIsRebuiltAtTheNextOpenWithTheTotalsCountedAgain)
+{
+    ASSERT_EQ(batch.run(inst.dir(), detalleArgs("ret-add", retQ2) + camposValidos(true, "15/05/2001", "1,00")), 0) << batch.err.toStdString();
+    {
+        DataSession db;
+        ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+        db.Execute("DROP TRIGGER \"sumasRet_alta\"");
+        db.Execute("DROP INDEX \"retenciones_ix1\"");
+        // A row stored while the trigger is missing: the kept totals miss it.
+        db.Execute("INSERT INTO retenciones (cuit, \"año\", periodo, secuencia, quincena, nroReg, retencion, nroRet, "
+                   "cuitAgRet, fechaRet, sucursal, emision, importe) "
+                   "SELECT cuit, \"año\", periodo, secuencia, quincena, nroReg, retencion, 2, cuitAgRet, '2001-05-20', "
+                   "sucursal, emision + 1, 250 FROM retenciones");
+        EXPECT_EQ(sumasGuardadas(db, detalleSumado("retenciones"), retQ2).filas, 1);
+    }
+    EXPECT_EQ(batch.run(inst.dir(), {"verify", kCuit}), 0) << batch.out.toStdString() << batch.err.toStdString();
+    EXPECT_EQ(batch.out.trimmed(), "Los totales guardados de todas las declaraciones coinciden con el recuento.");
+    DataSession db;
+    ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+    const TotalesDetalle kept = sumasGuardadas(db, detalleSumado("retenciones"), retQ2);
+    EXPECT_EQ(kept.filas, 2);
+    EXPECT_EQ(kept.q1, Money::fromRaw(100));
+    EXPECT_EQ(kept.q2, Money::fromRaw(250));
+    const auto has = [&](const char* type, const char* name) {
+        return FormKit::Exists(db, "sqlite_master", {QStringLiteral("type=? AND name=?"), {type, name}});
+    };
+    EXPECT_TRUE(has("trigger", "sumasRet_alta"));
+    EXPECT_TRUE(has("index", "retenciones_ix1"));
+    // The next row is kept by the rebuilt trigger.
+    db.Execute("INSERT INTO retenciones (cuit, \"año\", periodo, secuencia, quincena, nroReg, retencion, nroRet, "
+               "cuitAgRet, fechaRet, sucursal, emision, importe) "
+               "SELECT cuit, \"año\", periodo, secuencia, quincena, nroReg, retencion, 3, cuitAgRet, '2001-05-21', "
+               "sucursal, emision + 2, 300 FROM retenciones WHERE nroRet=1");
+    EXPECT_EQ(sumasGuardadas(db, detalleSumado("retenciones"), retQ2).q2, Money::fromRaw(550));
+    db.Close();
+    EXPECT_EQ(batch.run(inst.dir(), {"verify", kCuit}), 0) << batch.out.toStdString();
+}
+
+TEST_F(KeptTotals, TheSuspensionOfTheTriggersRefusesToRunOutsideATransaction)
+{
+    DataSession db;
+    ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+    EXPECT_THROW(SumasSuspendidas(db, detalleSumado("retenciones")), Error);
+    EXPECT_TRUE(FormKit::Exists(db, "sqlite_master", {QStringLiteral("type='trigger' AND name=?"), {"sumasRet_alta"}}));
+    Transaction tx(db);
+    EXPECT_NO_THROW(SumasSuspendidas(db, detalleSumado("retenciones")));
 }
