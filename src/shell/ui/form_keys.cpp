@@ -289,10 +289,11 @@ Leaving leaveAsEscape(QWidget* form)
         pressAsClick(leave);
         return Leaving::Pressed;
     }
-    // Leaving buttons hidden or disabled (a run in progress): not now.
+    // A leaving button shown but disabled (a run in progress): not now.
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
         const QString code = FormKit::actionOf(b);
-        if (formOf(b) == formOf(form) && (code == QLatin1String("C") || code == QLatin1String("S"))) return Leaving::Stays;
+        if (formOf(b) == formOf(form) && b->isVisibleTo(form) && (code == QLatin1String("C") || code == QLatin1String("S")))
+            return Leaving::Stays;
     }
     return Leaving::NoButton;
 }

@@ -45,8 +45,8 @@ QChar sharedActionKey(const QString& code);
 
 // What Esc does, and closing the form from its window frame: while adding
 // or editing the shown "Canc" (C) is pressed, and an edit without one keeps
-// what was typed; while viewing "Salir" (S) is pressed. A form that has
-// leaving buttons, none of them usable now, stays as it is.
+// what was typed; while viewing "Salir" (S) is pressed. A form whose
+// leaving button is shown but disabled now stays as it is.
 enum class Leaving { Pressed, Stays, NoButton };
 Leaving leaveAsEscape(QWidget* form);
 
