@@ -232,8 +232,6 @@ void frmContribuyentes::accion(const QString& code)
     }
 }
 
-void frmContribuyentes::reject() { accion(estado() == Estado::Consulta ? QStringLiteral("S") : QStringLiteral("C")); }
-
 void frmContribuyentes::aceptar()
 {
     Taxpayer t = leer();

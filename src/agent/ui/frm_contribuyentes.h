@@ -28,10 +28,6 @@ public:
 
     void accion(const QString& code);
 
-    // Closing the window from its frame does what Esc does: Cancelar while
-    // adding or changing, Salir otherwise.
-    void reject() override;
-
 private:
     void build();
     HostPlace place() const;

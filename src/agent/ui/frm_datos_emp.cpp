@@ -197,11 +197,6 @@ AgentDataForm::Result frmDatosEmp::ejecutar(const Contract::Args& args)
     return {};
 }
 
-void frmDatosEmp::reject()
-{
-    if (isWindow()) QDialog::reject();
-}
-
 bool frmDatosEmp::cargarDatos()
 {
     const bool loaded = guarded([&] {

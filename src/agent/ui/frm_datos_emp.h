@@ -41,9 +41,10 @@ public:
 
 protected:
     // The form has no control box and no button to leave it: inside the main
-    // window it stays open until the program ends, so Escape is ignored
-    // there. Running on its own (no main window) Escape closes it.
-    void reject() override;
+    // window it stays open until the program ends (Esc and the work area's
+    // close only cancel an edit there). Running on its own (no main window)
+    // it closes while viewing.
+    bool closesWithoutButtons() const override { return isWindow(); }
 
 private:
     void buildControls();

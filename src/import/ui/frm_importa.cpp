@@ -309,12 +309,4 @@ void frmImporta::salir()
     done(QDialog::Rejected);
 }
 
-void frmImporta::reject()
-{
-    // Esc: the cancel button of each mode; during a run, the cancellation.
-    if (corriendo()) cancelarCorrida();
-    else if (estado() == Estado::Configuracion) cancelar();
-    else salir();
-}
-
 } // namespace kivar

@@ -48,7 +48,6 @@ public:
     static QString carpetaInicial();
 
 protected:
-    void reject() override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 

@@ -2,6 +2,7 @@
 
 #include "liquidation/liquidation_chain.h"
 #include "liquidation/regime_liquidation_print.h"
+#include "liquidation/ui/liquidation_panel.h"
 #include "liquidation/ui/tagged_control.h"
 #include "shell/ui/form_registry.h"
 #include "shell/ui/shell_widgets.h"
@@ -86,6 +87,7 @@ void frmLiqInt::build()
     cmdRest_ = taggedControl<QPushButton>("cmdRest", ";ENABLED=%1%3%;", fmeDatos);
     cmdRest_->setText(QStringLiteral("<"));
     cmdRest_->setToolTip(QStringLiteral("Reestablecer el valor por defecto"));
+    botonAuxiliar(cmdRest_, QStringLiteral("Restaurar el vencimiento"));
     lblVenceSist_ = new QLabel(fmeDatos);
     lblVenceSist_->setObjectName("lblVenceSist");
     lblVenceSist_->setToolTip(QStringLiteral("Valor mínimo por defecto"));

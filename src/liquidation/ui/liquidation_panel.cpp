@@ -27,7 +27,15 @@ void botonRestaurar(QPushButton* button)
     button->setText(QString());
     button->setIcon(FormKit::actionIcon(QStringLiteral("restaurar")));
     button->setToolTip(FormKit::actionCaption(QStringLiteral("restaurar")));
-    button->setAccessibleName(button->toolTip());
+    botonAuxiliar(button, QStringLiteral("Restaurar el vencimiento"));
+}
+
+void botonAuxiliar(QPushButton* button, const QString& nombre)
+{
+    button->setFocusPolicy(Qt::ClickFocus);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setAccessibleName(nombre);
 }
 
 void tamañoLiquidacion(QDialog* form, int anchoTwips, int altoTwips)

@@ -29,9 +29,6 @@ public:
     int opcionElegida() const;
     QRadioButton* optTipoPresentacion(int i) const { return optTipoPresentacion_[i]; }
 
-    // Escape is "Salir".
-    void reject() override { accion(QStringLiteral("S")); }
-
 private:
     void accion(const QString& code);
     void imprimir();

@@ -34,4 +34,14 @@ void initFormTags(QWidget* form, int state)
 }
 void applyFormState(QWidget* form, int state) { FormKit::ApplyState(form, state); }
 
+bool leaveThroughButtons(QWidget* form, bool& busy)
+{
+    if (busy) return false;  // "Salir" itself closes the dialog
+    busy = true;
+    // Deleting a form on close is deferred: `busy` outlives the button's action.
+    const Leaving left = leaveAsEscape(form);
+    busy = false;
+    return left != Leaving::NoButton;
+}
+
 } // namespace kivar

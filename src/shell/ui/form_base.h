@@ -21,6 +21,10 @@ void tellRefusal(QWidget* form, Notifier& notifier, const Refusal& refusal, QWid
 // FormKit's InitForm and ApplyState, kept out of this header.
 void initFormTags(QWidget* form, int state);
 void applyFormState(QWidget* form, int state);
+// Leaves `form` as Esc does, through its own buttons (see leaveAsEscape);
+// false when it has none, or when `busy` says a button's action is itself
+// closing the form. `busy` is the form's own flag.
+bool leaveThroughButtons(QWidget* form, bool& busy);
 
 // The state of a form whose controls never change with a state.
 enum class SinEstados { Unico = 0 };
@@ -33,8 +37,21 @@ public:
     using Estado = State;
     Estado estado() const { return estado_; }
 
+    // Closing the form from its window frame (Alt+F4, the close box, the
+    // work area's close: QDialog's closeEvent comes here) and the dialog's
+    // own Esc do what the form's "Canc" or "Salir" does, with its checks,
+    // its question and its save; the form stays open when they keep it so.
+    // A form without leaving buttons closes, unless closesWithoutButtons
+    // says it may not.
+    void reject() override
+    {
+        // A button's action that closes the dialog through here closes it.
+        if (leaving_ || (!leaveThroughButtons(this, leaving_) && closesWithoutButtons())) QDialog::reject();
+    }
+
 protected:
     FormBase(RunContext& ctx, QWidget* parent, Qt::WindowFlags flags = {}) : QDialog(parent, flags), ctx_(ctx) {}
+    virtual bool closesWithoutButtons() const { return true; }
 
     // Once, when the controls are built: compiles their tags and applies `initial`.
     void initForm(State initial)
@@ -71,6 +88,7 @@ protected:
 private:
     State estado_{};
     bool toldFailure_ = false;
+    bool leaving_ = false;
 };
 
 } // namespace kivar

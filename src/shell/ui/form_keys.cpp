@@ -47,6 +47,22 @@ QString withoutAccessKey(QString text)
     return text;
 }
 
+// A helper button's tooltip before its key was added, and its name with the key.
+const char* const kPlainTip = "kivar_plain_tooltip";
+const char* const kNameKey = "kivar_name_key";
+
+bool hasLetter(const QString& text) { return text.contains(QRegularExpression(QStringLiteral("[A-Za-z0-9]"))); }
+
+bool keyFromName(QAbstractButton* b)
+{
+    if (hasLetter(b->text()) || hasLetter(FormKit::PictureCaption(b)) || !hasLetter(b->accessibleName())) return false;
+    if (!b->property(kPlainTip).isValid()) {
+        b->setProperty(kPlainTip, b->toolTip());
+        b->setProperty(kNameKey, b->accessibleName());
+    }
+    return true;
+}
+
 // A text of the window that can carry an access key: a button's caption, a
 // label, a frame's title or a tab; read and written through the control.
 struct Caption {
@@ -54,18 +70,28 @@ struct Caption {
     int tab;  // the tab's index for a tab bar, else -1
     bool button;
 
-    // A button without text carries its caption under its picture.
+    // A button without text carries its caption under its picture; a helper
+    // button with no letter to show ("<", a picture alone) takes its key
+    // from its accessible name, and its tooltip says it.
     QString text() const
     {
-        if (auto* b = qobject_cast<QAbstractButton*>(widget))
+        if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+            if (keyFromName(b)) return b->property(kNameKey).toString();
             return b->text().isEmpty() ? FormKit::PictureCaption(b) : b->text();
+        }
         if (auto* l = qobject_cast<QLabel*>(widget)) return l->text();
         if (auto* g = qobject_cast<QGroupBox*>(widget)) return g->title();
         return static_cast<QTabBar*>(widget)->tabText(tab);
     }
     void setText(const QString& t) const
     {
-        if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
+        if (auto* b = qobject_cast<QAbstractButton*>(widget); b && keyFromName(b)) {
+            b->setProperty(kNameKey, t);
+            b->setShortcut(QKeySequence::mnemonic(t));
+            const QString tip = b->property(kPlainTip).toString();
+            const QChar k = accessKeyOf(t);
+            b->setToolTip(k.isNull() ? tip : tip + QStringLiteral(" (Alt+%1)").arg(k.toUpper()));
+        } else if (auto* b = qobject_cast<QAbstractButton*>(widget)) {
             if (b->text().isEmpty() && !FormKit::PictureCaption(b).isEmpty()) FormKit::SetPictureCaption(b, t);
             else b->setText(t);
         }
@@ -119,7 +145,7 @@ QList<Caption> captionsOf(QWidget* window)
     }
     QList<Caption> all;
     for (const Caption& c : std::as_const(buttons))
-        if (withoutAccessKey(c.text()).contains(QRegularExpression(QStringLiteral("[A-Za-z0-9]")))) all.append(c);
+        if (hasLetter(withoutAccessKey(c.text()))) all.append(c);
     for (const Caption& c : std::as_const(others))
         if (!accessKeyOf(c.text()).isNull()) all.append(c);
     return all;
@@ -140,6 +166,37 @@ int freeLetter(const QString& plain, const QSet<QChar>& taken, bool firstOnly)
 QString marked(const QString& plain, int at) { return plain.left(at) + QLatin1Char('&') + plain.mid(at); }
 
 bool isPushButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w); }
+
+void pressAsClick(QAbstractButton* b)
+{
+    // The focus leaves the entry first, as a click would take it: the
+    // entry's own checks on leaving run before the button acts.
+    b->setFocus(Qt::OtherFocusReason);
+    b->click();
+}
+
+// One key per shared action, whatever the form. The letters stay clear of
+// the main window's menus (Archivo, Ver, Ayuda), whose keys a form in its
+// work area cannot take; the print actions, never shown together, share I.
+struct SharedKey {
+    const char* code;
+    char key;
+};
+constexpr SharedKey kSharedKeys[] = {
+    {"O", 'p'},        // Aceptar, "Acep"
+    {"C", 'c'},        // Cancelar, "Canc"
+    {"S", 's'},        // Salir
+    {"A", 'g'},        // Agregar, "Agre"
+    {"M", 'm'},        // Modificar, "Mod"
+    {"E", 'e'},        // Eliminar, "Elim"
+    {"I", 'i'},        // Imprimir, "Imp"
+    {"F", 'i'},        // Imprimir Formulario, "Imp"
+    {"FG", 'i'},       // Generar e imprimir, "Imp"
+    {"G", 'd'},        // Generar Disquete, "GenDis"
+    {"T", 't'},        // Eliminar ítem, "SprItem"
+    {"R", 'o'},        // Copiar, "Copiar DDJJ"
+    {"IMPORTAR", 'r'}, // Importar
+};
 
 class FormKeys : public QObject {
 public:
@@ -176,27 +233,9 @@ private:
         for (QAbstractItemView* v : form_->findChildren<QAbstractItemView*>()) v->setTabKeyNavigation(false);
     }
 
-    static void press(QAbstractButton* b)
-    {
-        // The focus leaves the entry first, as a click would take it: the
-        // entry's own checks on leaving run before the button acts.
-        b->setFocus(Qt::OtherFocusReason);
-        b->click();
-    }
-
     bool escape()
     {
-        if (QAbstractButton* cancel = actionButton(form_, QStringLiteral("C"))) {
-            press(cancel);
-            return true;
-        }
-        // Editing without a cancel button: what was typed stays.
-        if (actionButton(form_, QStringLiteral("O"))) return true;
-        if (QAbstractButton* leave = actionButton(form_, QStringLiteral("S"))) {
-            press(leave);
-            return true;
-        }
-        return false;  // the dialog's own Esc: it closes
+        return leaveAsEscape(form_) != Leaving::NoButton;  // else the dialog's own Esc: it closes
     }
 
     bool enter()
@@ -207,7 +246,7 @@ private:
             return true;
         }
         if (QAbstractButton* accept = actionButton(form_, QStringLiteral("O"))) {
-            press(accept);
+            pressAsClick(accept);
             return true;
         }
         return false;
@@ -231,6 +270,34 @@ QChar accessKeyOf(const QString& text)
     return {};
 }
 
+QChar sharedActionKey(const QString& code)
+{
+    for (const SharedKey& k : kSharedKeys)
+        if (code == QLatin1String(k.code)) return QLatin1Char(k.key);
+    return {};
+}
+
+Leaving leaveAsEscape(QWidget* form)
+{
+    if (QAbstractButton* cancel = actionButton(form, QStringLiteral("C"))) {
+        pressAsClick(cancel);
+        return Leaving::Pressed;
+    }
+    // Editing without a cancel button: what was typed stays.
+    if (actionButton(form, QStringLiteral("O"))) return Leaving::Stays;
+    if (QAbstractButton* leave = actionButton(form, QStringLiteral("S"))) {
+        pressAsClick(leave);
+        return Leaving::Pressed;
+    }
+    // A leaving button shown but disabled (a run in progress): not now.
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        const QString code = FormKit::actionOf(b);
+        if (formOf(b) == formOf(form) && b->isVisibleTo(form) && (code == QLatin1String("C") || code == QLatin1String("S")))
+            return Leaving::Stays;
+    }
+    return Leaving::NoButton;
+}
+
 QAbstractButton* actionButton(QWidget* form, const QString& code)
 {
     for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
@@ -248,9 +315,24 @@ void assignAccessKeys(QWidget* window)
     QSet<QChar> taken = menuKeysAround(window);
     QHash<QChar, int> holder;  // key -> index in captions
     QList<int> pending;
+    // The shared actions' buttons take their key of the table first, where
+    // their caption holds that letter.
+    QSet<int> shared;
+    for (int i = 0; i < captions.size(); ++i) {
+        if (!captions[i].button) continue;
+        const QChar k = sharedActionKey(FormKit::actionOf(static_cast<QAbstractButton*>(captions[i].widget)));
+        const QString plain = withoutAccessKey(captions[i].text());
+        const int at = k.isNull() || taken.contains(k) ? -1 : int(plain.toLower().indexOf(k));
+        if (at < 0) continue;
+        taken.insert(k);
+        holder.insert(k, i);
+        captions[i].setText(marked(plain, at));
+        shared.insert(i);
+    }
     // A key a caption already has stays when no earlier caption holds it;
     // push buttons come first, so a button keeps its key before a label.
     for (int i = 0; i < captions.size(); ++i) {
+        if (shared.contains(i)) continue;
         const QChar k = accessKeyOf(captions[i].text());
         if (!k.isNull() && !taken.contains(k)) {
             taken.insert(k);

@@ -8,9 +8,11 @@
 //   viewing state does Esc leave, through "Salir" (action S) when the form
 //   has one.
 // - Tab leaves a grid, as in Qt's own item views.
-// - Every push button gets an access key unique in its window: the caption
-//   stays, an '&' goes before its first letter that no other control of the
-//   window takes. A form in the main window's work area counts as a window
+// - The buttons of the shared actions (Aceptar, Cancelar, Salir, ...) take
+//   the same access key in every form (sharedActionKey); every other push
+//   button gets an access key unique in its window: the caption stays, an
+//   '&' goes before its first letter that no other control of the window
+//   takes. Buttons come before labels: a label moves to another letter. A form in the main window's work area counts as a window
 //   of its own whose keys stay clear of the menu bar's; a button without
 //   text gets its key in the caption under its picture.
 // When the form shows, its grid columns are also widened to their headers.
@@ -35,5 +37,17 @@ QChar accessKeyOf(const QString& text);
 
 // The shown, enabled button of `form` whose action code is `code`, if any.
 QAbstractButton* actionButton(QWidget* form, const QString& code);
+
+// The access key of a shared action's buttons (by action code: O Aceptar,
+// C Cancelar, S Salir, A Agregar, ...), the same in every form; a null
+// character for an action outside the table.
+QChar sharedActionKey(const QString& code);
+
+// What Esc does, and closing the form from its window frame: while adding
+// or editing the shown "Canc" (C) is pressed, and an edit without one keeps
+// what was typed; while viewing "Salir" (S) is pressed. A form whose
+// leaving button is shown but disabled now stays as it is.
+enum class Leaving { Pressed, Stays, NoButton };
+Leaving leaveAsEscape(QWidget* form);
 
 } // namespace kivar

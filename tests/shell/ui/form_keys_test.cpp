@@ -24,6 +24,7 @@
 #include "shell/ui/mdi.h"
 #include "store/ui/entry_controls.h"
 #include "store/ui/form_kit_ui.h"
+#include "support/keyboard.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -45,13 +46,7 @@ using namespace kivar::test;
 
 namespace {
 
-void key(QWidget* to, int k, Qt::KeyboardModifiers mods = Qt::NoModifier)
-{
-    QKeyEvent press(QEvent::KeyPress, k, mods);
-    QApplication::sendEvent(to, &press);
-    QKeyEvent release(QEvent::KeyRelease, k, mods);
-    QApplication::sendEvent(to, &release);
-}
+void key(QWidget* to, int k) { pressKey(to, k); }
 
 // A button's caption: its text, or the one under its picture.
 QString caption(QAbstractButton* b) { return b->text().isEmpty() ? FormKit::PictureCaption(b) : b->text(); }
@@ -116,22 +111,29 @@ QStringList keyboardFaults(QWidget* window)
     return faults;
 }
 
+// The program's dialog forms but the print preview, as they are built.
+QList<std::function<QDialog*()>> everyForm(RunContext& ctx)
+{
+    RunContext* c = &ctx;  // the lambdas outlive this call
+    return {
+        [c] { return new frmDatosEmp(*c); },     [c] { return new frmListaDDJJ(*c); },
+        [c] { return new frmCopiarDDJJ(*c); },   [c] { return new frmRet(*c); },
+        [c] { return new frmPer(*c); },          [c] { return new frmPCuentas(*c); },
+        [c] { return new frmLiqImpQ1(*c); },     [c] { return new frmLiqImpQ2(*c); },
+        [c] { return new frmLiqInt(*c); },       [c] { return new frmLiqMulta(*c); },
+        [c] { return new frmOpcionesPresentacion(*c); }, [c] { return new frmGenerar(*c); },
+        [c] { return new frmRegs(*c); },         [c] { return new frmImporta(*c); },
+    };
+}
+
 } // namespace
 
 TEST(FormKeys, EveryFormGivesEachButtonItsOwnAccessKeyAndTabLeavesItsGrids)
 {
     DetailFixture f;
     f.ctx.setCurrent(f.retMensual, false);
-    const QList<std::function<QDialog*()>> forms = {
-        [&] { return new frmDatosEmp(f.ctx); },     [&] { return new frmListaDDJJ(f.ctx); },
-        [&] { return new frmCopiarDDJJ(f.ctx); },   [&] { return new frmRet(f.ctx); },
-        [&] { return new frmPer(f.ctx); },          [&] { return new frmPCuentas(f.ctx); },
-        [&] { return new frmLiqImpQ1(f.ctx); },     [&] { return new frmLiqImpQ2(f.ctx); },
-        [&] { return new frmLiqInt(f.ctx); },       [&] { return new frmLiqMulta(f.ctx); },
-        [&] { return new frmOpcionesPresentacion(f.ctx); }, [&] { return new frmGenerar(f.ctx); },
-        [&] { return new frmRegs(f.ctx); },         [&] { return new frmImporta(f.ctx); },
-        [&] { return new frmImpresion(f.ctx); },
-    };
+    QList<std::function<QDialog*()>> forms = everyForm(f.ctx);
+    forms << [&] { return new frmImpresion(f.ctx); };
     for (const auto& make : forms) {
         std::unique_ptr<QDialog> form(make());
         form->show();
@@ -264,4 +266,57 @@ TEST(FormKeys, AFormInTheWorkAreaHasItsKeysAndEnterAndEsc)
     key(entry, Qt::Key_Escape);  // "Cancelar"
     EXPECT_EQ(form->estado(), frmDatosEmp::Estado::Consulta);
     EXPECT_TRUE(form->isVisible());
+}
+
+// The shared actions keep one key in every form, whatever the labels around
+// them hold (a label's own key moves to another of its letters).
+TEST(FormKeys, TheSharedActionsHaveTheSameKeyInEveryForm)
+{
+    const QMap<QString, QChar> table = {{"O", 'p'}, {"C", 'c'}, {"S", 's'}, {"A", 'g'}, {"M", 'm'},
+                                        {"E", 'e'}, {"I", 'i'}, {"F", 'i'}, {"FG", 'i'}, {"G", 'd'},
+                                        {"T", 't'}, {"R", 'o'}, {"IMPORTAR", 'r'}};
+    for (auto it = table.cbegin(); it != table.cend(); ++it) EXPECT_EQ(sharedActionKey(it.key()), it.value()) << it.key().toStdString();
+    EXPECT_TRUE(sharedActionKey("D").isNull());
+
+    DetailFixture f;
+    f.ctx.setCurrent(f.retMensual, false);
+    const QList<std::function<QDialog*()>> forms = everyForm(f.ctx);
+    QStringList seen;  // "form: caption -> key" of every shared action's button
+    for (const auto& make : forms) {
+        std::unique_ptr<QDialog> form(make());
+        form->show();
+        for (QPushButton* b : form->findChildren<QPushButton*>()) {
+            const QString code = FormKit::actionOf(b);
+            if (!table.contains(code)) continue;
+            QString plain = caption(b);
+            plain.remove('&');
+            if (!plain.toLower().contains(table[code])) continue;
+            EXPECT_EQ(accessKeyOf(caption(b)), table[code]) << form->objectName().toStdString() << " " << caption(b).toStdString();
+            seen << form->objectName() + ": " + plain + " -> " + accessKeyOf(caption(b));
+        }
+        EXPECT_EQ(keyboardFaults(form.get()).join(" ; ").toStdString(), "") << form->objectName().toStdString();
+        form->hide();
+    }
+    // Every shared action met in some form.
+    for (const char* c : {"frmRet: Acep -> p", "frmRet: Canc -> c", "frmRet: Salir -> s", "frmRet: Agre -> g",
+                          "frmRet: Mod -> m", "frmRet: Elim -> e", "frmRet: Imp -> i", "frmRet: Importar -> r",
+                          "frmListaDDJJ: SprItem -> t", "frmListaDDJJ: Copiar DDJJ -> o", "frmLiqInt: GenDis -> d",
+                          "frmLiqImpQ1: Imp -> i", "frmDatosEmp: Aceptar -> p", "frmDatosEmp: Modificar -> m",
+                          "frmImporta: Aceptar -> p"})
+        EXPECT_TRUE(seen.contains(c)) << c << "\n" << seen.join('\n').toStdString();
+}
+
+// "&Monto recargo" and "&Recargo" take other letters: M is Modificar's.
+TEST(FormKeys, ALabelGivesUpTheLetterOfASharedAction)
+{
+    DetailFixture f;
+    frmLiqImpQ1 form(f.ctx);
+    form.show();
+    auto* monto = form.findChild<QLabel*>("lblInfo(6)");
+    ASSERT_NE(monto, nullptr);
+    QAbstractButton* mod = actionButton(&form, "M");
+    ASSERT_NE(mod, nullptr);
+    EXPECT_EQ(mod->text(), "&Mod");
+    EXPECT_FALSE(accessKeyOf(monto->text()).isNull());
+    EXPECT_NE(accessKeyOf(monto->text()), QChar('m'));
 }
