@@ -127,7 +127,6 @@ int printDeclarationForm(const QString& name, const QStringList& args)
     if (!key) return kRefused;
     try {
         ctx.setCurrent(*key, FormKit::Lookup(ctx.appDb, "ddjj", "percibido", condicionDDJJ(*key), false).toBool());
-        ctx.currentKind = inv->options.value("kind");
         const int tipoDeDJ = static_cast<int>(tipoLiquidacion(*key));
         const std::optional<FormNumber> form =
             name.startsWith('5') ? formNumberOf(name.toInt()) : formularioDeReporte(name, tipoDeDJ, *elegido);

@@ -78,7 +78,6 @@ int declarationRequest(RunContext& ctx, const Invocation& inv, FormNumber form)
         const Condition where = condicionDDJJ(key);
         if (!FormKit::Exists(ctx.appDb, "ddjj", where)) return refuse(kDeclarationNotFound);
         ctx.setCurrent(key, FormKit::Lookup(ctx.appDb, "ddjj", "percibido", where, false).toBool());
-        ctx.currentKind = kind;
 
         const LiquidationSummary summary = resumenLiquidacion(liquidacionAPresentar(ctx));
         const PresentationOptions options = opcionesPresentacion(summary, key.año);

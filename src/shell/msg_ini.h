@@ -15,11 +15,8 @@ public:
     explicit CMsgIni(DataSession& systemDb);
 
     const QString& NombreAplicativo() const { return nombreAplicativo_; }
-    void SetNombreAplicativo(const QString& v) { nombreAplicativo_ = v; }
     const QString& Mensaje() const { return mensaje_; }
-    void SetMensaje(const QString& v) { mensaje_ = v; }
     bool Activo() const { return activo_; }
-    void SetActivo(bool v) { activo_ = v; }
 
     // Stores Activo false in the row read and in this object.
     void NoMostrarMas();

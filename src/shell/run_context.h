@@ -33,7 +33,6 @@ struct RunContext {
     DeclarationKey currentKey;
     Condition currentWhere;
     bool currentPercibido = false;
-    QString currentKind;  // "ret" or "per"
 
     // The generation request, written by whoever starts a generation.
     std::optional<FormNumber> formNumber;

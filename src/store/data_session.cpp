@@ -50,9 +50,10 @@ QString kindName(DatabaseKind k)
     return QStringLiteral("host");
 }
 
-struct Statement {
+// A statement prepared for one use, finalized when it goes.
+struct PreparedOnce {
     sqlite3_stmt* stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
+    ~PreparedOnce() { sqlite3_finalize(stmt); }
 };
 
 QVariant columnValue(sqlite3_stmt* stmt, int i)
@@ -472,10 +473,10 @@ void DataSession::LinkTable(DataSession& source, const QString& table)
     Transaction tx(*this);
     Execute(QStringLiteral("DROP TABLE IF EXISTS temp.") + quoted(table));
     Execute(QStringLiteral("CREATE TEMP TABLE %1 (%2)").arg(quoted(table), defs.join(QStringLiteral(", "))));
-    Statement read;
+    PreparedOnce read;
     const QByteArray select = QStringLiteral("SELECT * FROM main.%1").arg(quoted(table)).toUtf8();
     if (const int rc = sqlite3_prepare_v2(source.db_, select.constData(), -1, &read.stmt, nullptr); rc != SQLITE_OK) source.fail(rc);
-    Statement write;
+    PreparedOnce write;
     const QByteArray insert = QStringLiteral("INSERT INTO temp.%1 VALUES (%2)").arg(quoted(table), marks.join(',')).toUtf8();
     if (const int rc = sqlite3_prepare_v2(db_, insert.constData(), -1, &write.stmt, nullptr); rc != SQLITE_OK) fail(rc);
     int rc;

@@ -20,15 +20,6 @@ bool HasField(const QString& field, const TableDefinition& table)
     return false;
 }
 
-QString FieldList(const TableDefinition& table, const QString& leaveOut)
-{
-    const QStringList skip = leaveOut.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-    QStringList names;
-    for (const auto& f : table.fields)
-        if (!skip.contains(f.name, Qt::CaseInsensitive)) names << f.name;
-    return names.join(QLatin1Char(','));
-}
-
 QVariant Lookup(DataSession& db, const QString& table, const QString& field, const Condition& where,
                 const QVariant& fallback)
 {

@@ -13,8 +13,6 @@
 namespace kivar::FormKit {
 
 bool HasField(const QString& field, const TableDefinition& table);
-// The remaining field names, comma-separated, leaving out the ";"-delimited names.
-QString FieldList(const TableDefinition& table, const QString& leaveOut);
 
 QVariant Lookup(DataSession& db, const QString& table, const QString& field, const Condition& where,
                 const QVariant& fallback);

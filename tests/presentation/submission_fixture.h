@@ -44,7 +44,6 @@ struct SubmissionFixture : DeclarationFixture {
         decl = k;
         if (!FormKit::Exists(ctx.appDb, "ddjj", condicionDDJJ(k))) addDeclaration(k);
         ctx.setCurrent(k, false);
-        ctx.currentKind = k.retencion ? "ret" : "per";
     }
     static QVariant coef(const char* text) { return QVariant::fromValue(*Coefficient::parsePlain(text)); }
     static Money money(const char* text) { return *Money::parsePlain(text); }

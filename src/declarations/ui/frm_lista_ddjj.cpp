@@ -223,7 +223,6 @@ bool frmListaDDJJ::prepare(const Contract::Args& args)
     bool read = false;
     const bool prepared = guarded([&] {
         kind_ = args.retPer;
-        ctx_.currentKind = kind_;
         setWindowTitle(windowTitle() + " C.U.I.T. " + ctx_.agentCuit);
         lblTipoReg_->setText(kind_ == QLatin1String("per") ? QStringLiteral("Agente de percepción")
                                                              : QStringLiteral("Agente de retención"));

@@ -52,7 +52,6 @@ TEST_F(Browser, StatesSwitchTheRightButtons)
     form->activar();
     EXPECT_EQ(form->estado(), frmListaDDJJ::Estado::ConDatos);
     EXPECT_EQ(usable(), QStringList({"Agregar", "Imp", "Eliminar", "SprItem", "Salir", "Copiar DDJJ"}));
-    EXPECT_EQ(ctx.currentKind, "ret");
     EXPECT_EQ(ctx.currentKey, key(2001, 5, 0, 0, kMensual, true));
 }
 
