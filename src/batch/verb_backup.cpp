@@ -43,13 +43,15 @@ int runRestore(const QStringList& args)
 {
     const auto dir = folderArgument("restore", args);
     if (!dir) return kUsage;
+    QString safety;
     try {
-        restoreInstallation(*dir, installationDir(), databasePassword());
+        safety = restoreInstallation(*dir, installationDir(), databasePassword());
     } catch (const Error& e) {
         std::fprintf(stderr, "kivar-batch restore: %s\n", qPrintable(e.description()));
         return kRefused;
     }
     out(QStringLiteral("Copia de seguridad restaurada desde %1").arg(QDir::toNativeSeparators(QDir(*dir).absolutePath())));
+    out(QStringLiteral("Los datos anteriores se guardaron en %1").arg(QDir::toNativeSeparators(safety)));
     return 0;
 }
 
@@ -57,7 +59,7 @@ const VerbRegistration backup{{QStringLiteral("backup"),
                                QStringLiteral("backup CARPETA          copia kivar.db y Sistema.db en una carpeta nueva"),
                                runBackup}};
 const VerbRegistration restore{{QStringLiteral("restore"),
-                                QStringLiteral("restore CARPETA         repone kivar.db y Sistema.db desde una copia de seguridad"),
+                                QStringLiteral("restore CARPETA         repone kivar.db y Sistema.db desde una copia (antes guarda los actuales en respaldos/)"),
                                 runRestore}};
 
 } // namespace

@@ -276,7 +276,7 @@ QString nombreArchivoDestino(int verificationNumber, FormNumber formNumber)
 bool viaDisquete(OutputMedia& media, MediaPrompts& prompts, const OutputJob& job, const Volume& drive, RunContext& ctx)
 {
     if (drive.root.isEmpty()) {
-        prompts.error(mensajeError(68));
+        prompts.error(mensajeError(68) + QStringLiteral(" Utilice la Transferencia electrónica."));
         return false;
     }
     if (media.MVolCopy(job.origen, job.fileDestino, drive, job.bytesPorDisquete, job.cantReg) != 0) return false;

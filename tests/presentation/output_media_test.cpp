@@ -261,7 +261,7 @@ TEST_F(OutputMediaTest, TheNoDriveRouteSaysSo)
 {
     makeSource(10);
     EXPECT_FALSE(viaDisquete(copier, prompts, OutputJob{source, "f.dat", 3}, Volume{}, ctx));
-    EXPECT_EQ(prompts.errors, QStringList{"Disquetera no disponible."});
+    EXPECT_EQ(prompts.errors, QStringList{"Disquetera no disponible. Utilice la Transferencia electrónica."});
 }
 
 } // namespace

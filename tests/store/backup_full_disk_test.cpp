@@ -50,14 +50,20 @@ TEST_F(BackupFullDisk, ABackupIsWholeOrNothing)
     EXPECT_EQ(refused, levels().size() - 1);
 }
 
+// The return keeps the current data in respaldos/ first: its disk holds the
+// installation, the returned files and that copy.
 TEST_F(BackupFullDisk, ARestoreIsWholeOrChangesNothing)
 {
     ASSERT_EQ(batch.run(inst.dir(), {"backup", backup}), 0) << batch.err.toStdString();
     mark(inst.path("kivar.db"), QStringLiteral("después"));
+    app = QFileInfo(inst.path("kivar.db")).size();
+    const qint64 restoreDisk = 3 * (app + sys) + 1024 * 1024;
+    // Free bytes left: none, part of the returned files, all of them and part of the safety copy, all it takes.
+    const QList<qint64> restoreLevels{0, 4096, sys / 2, sys + app / 2, app + sys + sys / 2, app + 2 * sys + app / 2, restoreDisk};
     int whole = 0, refused = 0;
-    for (const qint64 level : levels()) {
+    for (const qint64 level : restoreLevels) {
         SCOPED_TRACE(QStringLiteral("%1 bytes libres").arg(level).toStdString());
-        SmallDisk disk(diskSize);
+        SmallDisk disk(restoreDisk);
         if (!disk.mounted()) GTEST_SKIP() << "no se puede montar un tmpfs";
         const QString home = disk.filePath("kivar");
         ASSERT_TRUE(QDir().mkpath(home));
@@ -70,7 +76,7 @@ TEST_F(BackupFullDisk, ARestoreIsWholeOrChangesNothing)
             ++whole;
             for (const char* f : {"kivar.db", "Sistema.db"})
                 EXPECT_EQ(digest(QDir(home).filePath(f)), digest(QDir(backup).filePath(f)));
-            EXPECT_EQ(folderState(home).keys(), before.keys());
+            EXPECT_EQ(folderState(home).keys(), QStringList(before.keys()) << "respaldos");
         } else {
             ++refused;
             EXPECT_EQ(r.exitCode, 1);
@@ -81,7 +87,7 @@ TEST_F(BackupFullDisk, ARestoreIsWholeOrChangesNothing)
         }
     }
     EXPECT_EQ(whole, 1);
-    EXPECT_EQ(refused, levels().size() - 1);
+    EXPECT_EQ(refused, restoreLevels.size() - 1);
 }
 
 } // namespace

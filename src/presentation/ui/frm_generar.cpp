@@ -176,6 +176,7 @@ bool frmGenerar::prepare(const Contract::Args& args)
         cboDisqueteras_->clear();
         for (const Volume& v : std::as_const(disqueteras_)) cboDisqueteras_->addItem(v.name);
         if (!disqueteras_.isEmpty()) cboDisqueteras_->setCurrentIndex(0);
+        cmdFormatear_->setEnabled(!disqueteras_.isEmpty());  // nothing to format without a drive
 
         drvLista_->clear();
         drvLista_->addItem(QDir::homePath());
@@ -237,8 +238,9 @@ void frmGenerar::cambioUnidad(int index)
 
 void frmGenerar::porcentaje(int percent, const QString& prefix)
 {
-    // A whole copy ends by putting the bar back to 0; the text keeps its 100 %.
-    if (percent == 0 && progressBar_->value() == 100) return progressBar_->setValue(0);
+    // The bar keeps the 100 % its text shows once a copy is whole (the
+    // copy's closing 0 is not shown); the next copy starts it again.
+    if (percent == 0 && progressBar_->value() == 100) return;
     if (progressBar_->value() == percent && !lblPorc_->text().isEmpty()) return;
     progressBar_->setValue(percent);
     lblPorc_->setText(prefix + QString::number(percent) + QLatin1Char('%'));

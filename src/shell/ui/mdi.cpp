@@ -11,12 +11,14 @@
 #include "shell/ui/frm_inicio_mensaje.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/db_error.h"
+#include "store/installation_backup.h"
 #include "store/ui/qt_notifier.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QScreen>
@@ -63,6 +65,13 @@ void MDI::buildMenus()
     mnuBienvenida_->setCheckable(true);
     mnuBienvenida_->setChecked(true);
     connect(mnuBienvenida_, &QAction::triggered, this, &MDI::cambiarBienvenida);
+    archivo->addSeparator();
+    QAction* copia = archivo->addAction(QStringLiteral("&Copia de seguridad…"));
+    copia->setObjectName(QStringLiteral("mnuCopiaSeguridad"));
+    connect(copia, &QAction::triggered, this, &MDI::copiaDeSeguridad);
+    QAction* restaurar = archivo->addAction(QStringLiteral("&Restaurar copia…"));
+    restaurar->setObjectName(QStringLiteral("mnuRestaurarCopia"));
+    connect(restaurar, &QAction::triggered, this, &MDI::restaurarCopia);
     archivo->addSeparator();
     QAction* salir = archivo->addAction(QStringLiteral("&Salir"));
     salir->setObjectName(QStringLiteral("mnuSalir"));
@@ -176,6 +185,53 @@ void MDI::acercaDe()
 {
     frmAcercaDe about(ctx_, this);
     about.ejecutar();
+}
+
+QString MDI::proposedBackupFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+        .filePath(QStringLiteral("kivar-copia-%1").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"))));
+}
+
+void MDI::copiaDeSeguridad()
+{
+    const QString target = chooser_->newFolder(this, QStringLiteral("Copia de seguridad"), proposedBackupFolder());
+    if (target.isEmpty()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool done = runGuarded(ctx_.notify(), [&] {
+        backupInstallation(HeldInstallation{ctx_.installDir, &ctx_.appDb, &ctx_.systemDb}, ctx_.password, target);
+    });
+    QApplication::restoreOverrideCursor();
+    if (done)
+        ctx_.notify().ShowMessage(QStringLiteral("Copia de seguridad guardada en %1")
+                                      .arg(QDir::toNativeSeparators(QDir::cleanPath(QDir(target).absolutePath()))));
+}
+
+void MDI::restaurarCopia()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString source = chooser_->existingFolder(this, QStringLiteral("Restaurar copia de seguridad"), documents);
+    if (source.isEmpty()) return;
+    // The forms read the data that is about to be replaced.
+    area_->closeAllSubWindows();
+    if (!area_->subWindowList().isEmpty()) return;
+    QString safety;
+    const bool done = runGuarded(ctx_.notify(), [&] {
+        safety = restoreInstallation(source, HeldInstallation{ctx_.installDir, &ctx_.appDb, &ctx_.systemDb}, ctx_.password,
+                                     [&](const DataSummary& copy, const DataSummary& current) {
+                                         return ctx_.notify().Confirm(restoreQuestionText(source, copy, current));
+                                     });
+    });
+    if (done && !safety.isEmpty())
+        ctx_.notify().ShowMessage(QStringLiteral("Copia de seguridad restaurada desde %1.\n"
+                                                 "Los datos anteriores se guardaron en %2.\n\n"
+                                                 "El programa se cerrará; al iniciarlo de nuevo abrirá los datos restaurados.")
+                                      .arg(QDir::toNativeSeparators(QDir::cleanPath(QDir(source).absolutePath())),
+                                           QDir::toNativeSeparators(safety)));
+    else if (!ctx_.appDb.IsOpen())
+        ctx_.notify().ShowMessage(QStringLiteral("El programa se cerrará; al iniciarlo de nuevo abrirá los datos de la instalación."));
+    // Every value read at the start came from the data the program let go of.
+    if (!ctx_.appDb.IsOpen()) close();
 }
 
 void MDI::closeEvent(QCloseEvent* e)

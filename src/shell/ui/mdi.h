@@ -3,6 +3,7 @@
 // start-up sequence and the shutdown.
 
 #include "shell/run_context.h"
+#include "shell/ui/folder_chooser.h"
 
 #include <QMainWindow>
 
@@ -35,6 +36,18 @@ public:
     void abrirCalculadora();
     void abrirContenido();
     void acercaDe();
+    // "Copia de seguridad…": a copy of the installation's databases into a
+    // new folder, taken through the program's own connections.
+    void copiaDeSeguridad();
+    // "Restaurar copia…": the chosen copy, once checked and agreed to,
+    // replaces the data (the current data kept first); the program then
+    // ends, and its next start opens the restored data.
+    void restaurarCopia();
+
+    // The folder dialogs of the two above; the program's own by default.
+    void setFolderChooser(FolderChooser* chooser) { chooser_ = chooser; }
+    // The folder offered for a new backup, in the user's documents.
+    static QString proposedBackupFolder();
 
 signals:
     // The shutdown has run: the program ends.
@@ -50,6 +63,8 @@ private:
     void refreshClock();
 
     RunContext& ctx_;
+    DialogFolderChooser dialogs_;
+    FolderChooser* chooser_ = &dialogs_;
     QMdiArea* area_;
     QAction* mnuBienvenida_ = nullptr;
     QLabel* lblHora_ = nullptr;

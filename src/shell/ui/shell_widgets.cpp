@@ -96,6 +96,9 @@ void encabezadosAlTexto(QWidget* form)
             int need = 0;
             for (const QString& line : text.split(QLatin1Char('\n'))) need = std::max(need, fm.horizontalAdvance(line));
             need += extra;
+            // The style's own measure of the header (its font may be bolder
+            // than the view's), and the rows the grid shows.
+            need = std::max({need, header->sectionSizeHint(i), view->sizeHintForColumn(i)});
             if (header->sectionSize(i) < need) header->resizeSection(i, need);
         }
     }

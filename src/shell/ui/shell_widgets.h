@@ -24,7 +24,7 @@ QPixmap drawIcon(int size);
 // form keeps its size), within the screen's free area, and places it at
 // ((screen − form) / dx, (screen − form) / dy), never past the top or left.
 void centrarFormulario(QWidget* form, int dx = 2, int dy = 2);
-// Widens every grid column of `form` whose header text does not fit.
+// Widens every grid column of `form` whose header text or shown rows do not fit.
 void encabezadosAlTexto(QWidget* form);
 
 // Saves `icon` as "<application title>.ico" in `dir`, overwriting any earlier

@@ -90,6 +90,7 @@ TEST_F(Generar, OpensOnTheTransferTabAndCopiesIntoTheFolderWithItsHeader)
     EXPECT_EQ(form->tabDestino()->tabText(0), "  Vía &disquete");
     EXPECT_EQ(form->tabDestino()->tabText(1), "  &Transferencia  electrónica");
     EXPECT_EQ(form->cboDisqueteras()->currentText(), "USB");
+    EXPECT_TRUE(form->findChild<QPushButton*>("cmdFormatear")->isEnabled());
     const QString folder = media.filePath("envio");
     QDir().mkpath(folder);
     form->cambioCarpeta(folder);
@@ -101,7 +102,7 @@ TEST_F(Generar, OpensOnTheTransferTabAndCopiesIntoTheFolderWithItsHeader)
     EXPECT_TRUE(genero());
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(form->findChild<QLabel*>("lblPorc")->text(), "Porcentaje completado: 100%");
-    EXPECT_EQ(form->progressBar()->value(), 0);  // reset after the copy
+    EXPECT_EQ(form->progressBar()->value(), 100);  // as its text says
 }
 
 // The arrow keys move through the folders; "Destino" follows them, Enter
@@ -195,8 +196,9 @@ TEST_F(Generar, WithoutAnyRemovableVolumeTheDisketteRouteSaysSo)
     open();
     form->tabDestino()->setCurrentIndex(0);
     EXPECT_EQ(form->cboDisqueteras()->count(), 0);
+    EXPECT_FALSE(form->findChild<QPushButton*>("cmdFormatear")->isEnabled());
     aceptar();
-    EXPECT_EQ(notifier.last(), "Disquetera no disponible.");
+    EXPECT_EQ(notifier.last(), "Disquetera no disponible. Utilice la Transferencia electrónica.");
     EXPECT_FALSE(genero());
 }
 
