@@ -3,9 +3,11 @@
 #include "store/checked_file.h"
 #include "store/data_session.h"
 #include "store/db_error.h"
+#include "store/detail_sums.h"
 #include "store/engine_error.h"
 #include "store/layout_check.h"
 #include "store/regular_file.h"
+#include "store/transaction.h"
 #include "store/work_folders.h"
 
 #include <QDir>
@@ -170,6 +172,13 @@ void stageBackedUpDatabase(const QString& source, const QString& work, const QSt
                           QStringLiteral("La copia %1 no es una base de datos como la que crea el programa: %2.")
                               .arg(native(work), why));
         checkIntegrity(s, work);
+        // The copy's kept totals come from its own rows: totals that drifted
+        // before the copy was taken (or were edited in it) are not brought back.
+        if (kind == DatabaseKind::App && !sumasCoincidenConFilas(s)) {
+            Transaction tx(s);
+            llenoSumas(s);
+            tx.commit();
+        }
     } catch (const DbError& e) {
         throw retold(e, work, source);
     }

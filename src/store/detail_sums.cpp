@@ -221,6 +221,21 @@ void creoDisparadoresSumas(DataSession& db)
     for (const auto& t : detallesSumados()) createTriggers(db, t);
 }
 
+bool sumasCoincidenConFilas(DataSession& db)
+{
+    for (const auto& t : detallesSumados()) {
+        // A declaration emptied of rows may keep a row of zeros.
+        const QString kept = QStringLiteral("SELECT %1, filas, total, q1, q2 FROM %2 "
+                                            "WHERE filas<>0 OR total<>0 OR q1<>0 OR q2<>0")
+                                 .arg(keyList(), quoted(t.sumas));
+        const QString counted = recountSql(t, QStringLiteral("1"));
+        const Recordset differ = db.OpenRecordset(
+            QStringLiteral("SELECT 1 FROM (%1 EXCEPT %2) UNION ALL SELECT 1 FROM (%2 EXCEPT %1) LIMIT 1").arg(counted, kept));
+        if (!differ.isEmpty()) return false;
+    }
+    return true;
+}
+
 bool reparoDisparadoresSumas(DataSession& db)
 {
     QSet<QString> present;

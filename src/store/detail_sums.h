@@ -62,6 +62,8 @@ QList<DiferenciaSumas> verificoSumas(DataSession& db, const QString& cuit, bool 
 // an existing file counted once (an upgrade).
 void creoDisparadoresSumas(DataSession& db);
 void llenoSumas(DataSession& db);
+// True when every declaration's kept totals are what its rows give.
+bool sumasCoincidenConFilas(DataSession& db);
 // When a trigger of the kept totals is missing (dropped by hand, a file
 // mended with another tool), builds them all again and recounts every
 // declaration's totals, in one transaction; true when it did.

@@ -3,6 +3,7 @@
 // folder as it was (nothing written beside its files).
 
 #include "store/backup_fixture.h"
+#include "store/form_kit.h"
 #include "support/file_contents.h"
 
 #include <QTemporaryDir>
@@ -160,3 +161,18 @@ TEST_F(HostileBackup, RestoreBringsAnOlderLayoutUpToDate)
 }
 
 } // namespace
+
+// A copy whose kept totals disagree with its rows is restored with the
+// totals its rows give.
+TEST_F(HostileBackup, ACopyWithDriftedTotalsIsRestoredWithTheTotalsOfItsRows)
+{
+    QTemporaryDir root;
+    const QString dir = copyOfBackup(root);
+    alter(dir + "/kivar.db",
+          "INSERT INTO sumasRet (cuit, \"año\", periodo, secuencia, quincena, nroReg, retencion, filas, total, q1, q2) "
+          "VALUES ('30500010912', 2001, 5, 0, 0, 1, 1, 3, 12345, 12345, 0)");
+    ASSERT_EQ(batch.run(inst.dir(), {"restore", dir}), 0) << batch.err.toStdString();
+    DataSession db;
+    ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, false, true), 0);
+    EXPECT_EQ(FormKit::Count(db, "sumasRet", {}), 0);  // no row of the copy gives those totals
+}
