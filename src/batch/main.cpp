@@ -35,6 +35,9 @@ void printUsage(std::FILE* to)
                      "     kivar-batch help VERBO   muestra el uso de un verbo\n"
                      "La instalación es la carpeta KIVAR_HOME; la contraseña de las bases de datos está en el\n"
                      "archivo de configuración del programa (KIVAR_DB_PASSWORD la reemplaza).\n"
+                     "Estado de salida: 0 hecho; 1 el programa rechazó lo pedido (ya dijo por qué); 2 la orden no es\n"
+                     "una que el verbo admite (opción desconocida, faltante o repetida, o un valor que no es del tipo\n"
+                     "de la opción: letras donde va un número, o un número que no cabe en él).\n"
                      "Verbos:\n");
     for (const auto& v : verbs()) std::fprintf(to, "  %s\n", qPrintable(v.usage));
 }

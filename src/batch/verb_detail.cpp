@@ -141,7 +141,7 @@ int runStore(const QStringList& args, bool ret, bool change, const QString& usag
     std::optional<Record> row;
     int n = 0;
     if (change) {
-        if (!leoNumeroFila(*inv, nro, n)) return kRefused;
+        if (!leoNumeroFila(*inv, nro, n)) return kUsage;
         try {
             row = filaDe(ctx.appDb, tablaDe(ret), key, n);
         } catch (const Error& e) {
@@ -178,7 +178,7 @@ int runDelete(const QStringList& args, bool ret, const QString& usageText)
     DeclarationKey key;
     if (const int rc = abroDetalle(ctx, *inv, ret, key)) return rc;
     int n = 0;
-    if (!leoNumeroFila(*inv, nro, n)) return kRefused;
+    if (!leoNumeroFila(*inv, nro, n)) return kUsage;
     return cambioDetalle(ctx, key, [&](QString& dicho) -> std::optional<Refusal> {
         if (!eliminoFila(ctx.appDb, tablaDe(ret), ContextoDetalle{ctx.agentCuit, key}, n))
             return Refusal{MessageKind::Error,

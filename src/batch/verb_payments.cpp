@@ -60,7 +60,7 @@ int runStore(const QStringList& args, bool change)
     PagoCuenta p;
     int n = 0;
     if (change) {
-        if (!leoNumeroFila(*inv, tablaPagosCuenta().nro, n)) return kRefused;
+        if (!leoNumeroFila(*inv, tablaPagosCuenta().nro, n)) return kUsage;
         std::optional<Record> row;
         try {
             row = filaDe(ctx.appDb, tablaPagosCuenta(), key, n);
@@ -84,7 +84,7 @@ int runDelete(const QStringList& args)
     DeclarationKey key;
     if (const int rc = abroDeclaracion(ctx, *inv, "pagCuentas", key)) return rc;
     int n = 0;
-    if (!leoNumeroFila(*inv, tablaPagosCuenta().nro, n)) return kRefused;
+    if (!leoNumeroFila(*inv, tablaPagosCuenta().nro, n)) return kUsage;
     try {
         if (!eliminoPagoCuenta(ctx.appDb, key, n)) return noExiste(n);
     } catch (const Error& e) {

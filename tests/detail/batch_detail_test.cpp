@@ -280,7 +280,8 @@ TEST_F(BatchDetail, ListingsWriteEveryStoredValueAsTheFormatsOfTheFormsDo)
 }
 
 // A row number beyond what a row can have (2^32 + 1 wraps to 1 in 32 bits)
-// is refused by every verb that takes one, and row 1 stays as it was.
+// is refused by every verb that takes one, and row 1 stays as it was; a row
+// number that fits and names no row is a refusal.
 TEST_F(BatchDetail, ARowNumberBeyondTheRangeOfNumbersReachesNoRow)
 {
     ASSERT_EQ(run("ret-add", retQ2, ret("15/05/2001", "1", "5", "1,00")), 0) << err.toStdString();
@@ -299,8 +300,10 @@ TEST_F(BatchDetail, ARowNumberBeyondTheRangeOfNumbersReachesNoRow)
         {"pcuenta-change", perQ2, {"--nroPCuenta", beyond, "--importe", "2,00"}},
         {"pcuenta-delete", perQ2, {"--nroPCuenta", beyond}},
     };
+    // A number that does not fit its option's type is a wrong call, as for
+    // --year or --month: the same exit status everywhere.
     for (const auto& c : cases) {
-        EXPECT_EQ(run(c.verb, c.key, c.more), 1) << c.verb;
+        EXPECT_EQ(run(c.verb, c.key, c.more), 2) << c.verb;
         EXPECT_TRUE(err.contains(beyond)) << c.verb << ": " << err.toStdString();
     }
     EXPECT_EQ(stored("retenciones", "importe", retQ2), "1,00");
