@@ -12,15 +12,6 @@ namespace {
 const QString kImporte = QStringLiteral("importe");
 constexpr int kPagina = 500;  // rows read per query when walking a declaration
 
-Condition monthPart(const DeclarationKey& d, const QString& dateField, int fromDay, int toDay)
-{
-    const QDate first(d.año, d.periodo, 1);
-    if (!first.isValid()) return {QStringLiteral("0"), {}};
-    const QDate from(d.año, d.periodo, fromDay);
-    const QDate to(d.año, d.periodo, std::min(toDay, first.daysInMonth()));
-    return {dateField + QStringLiteral(">=? and ") + dateField + QStringLiteral("<=?"), {from, to}};
-}
-
 } // namespace
 
 const TablaDetalle& tablaRetenciones()
@@ -52,8 +43,6 @@ bool ContextoDetalle::posteriorAlPeriodo(const QDate& fecha) const
     return año * 100 + mes > key.año * 100 + key.periodo;
 }
 
-Condition primeraQuincena(const DeclarationKey& d, const QString& dateField) { return monthPart(d, dateField, 1, 15); }
-Condition segundaQuincena(const DeclarationKey& d, const QString& dateField) { return monthPart(d, dateField, 16, 31); }
 
 TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d)
 {

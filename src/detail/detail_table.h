@@ -48,10 +48,6 @@ struct ContextoDetalle {
     bool posteriorAlPeriodo(const QDate& fecha) const;
 };
 
-// Rows of the declaration's month dated on days 1 to 15, and from day 16 on.
-Condition primeraQuincena(const DeclarationKey& d, const QString& dateField);
-Condition segundaQuincena(const DeclarationKey& d, const QString& dateField);
-
 // All the totals the form shows, as kept while the rows changed (one lookup).
 TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
 

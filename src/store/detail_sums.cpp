@@ -49,6 +49,13 @@ QString fortnight(const DetalleSumado& t, const QString& prefix, int first, int 
         .arg(prefix, quoted(t.fecha), day(first), day(last), amount(prefix));
 }
 
+// The amount of the row `prefix` names when it falls in each fortnight of its declared month.
+QString firstHalf(const DetalleSumado& t, const QString& prefix) { return fortnight(t, prefix, 1, kUltimoDiaPrimeraQuincena); }
+QString secondHalf(const DetalleSumado& t, const QString& prefix)
+{
+    return fortnight(t, prefix, kUltimoDiaPrimeraQuincena + 1, 31);
+}
+
 QString triggerName(const DetalleSumado& t, const char* what) { return quoted(t.sumas + QLatin1String(what)); }
 
 // Adds the row `prefix` names to its declaration's totals (creating them).
@@ -57,14 +64,14 @@ QString addRow(const DetalleSumado& t, const QString& prefix)
     return QStringLiteral("INSERT INTO %1 (%2,filas,total,q1,q2) VALUES (%3,1,%4,%5,%6) "
                           "ON CONFLICT (%2) DO UPDATE SET filas=filas+1, total=total+excluded.total, "
                           "q1=q1+excluded.q1, q2=q2+excluded.q2;")
-        .arg(quoted(t.sumas), keyList(), keyList(prefix), amount(prefix), fortnight(t, prefix, 1, 15),
-             fortnight(t, prefix, 16, 31));
+        .arg(quoted(t.sumas), keyList(), keyList(prefix), amount(prefix), firstHalf(t, prefix),
+             secondHalf(t, prefix));
 }
 
 QString removeRow(const DetalleSumado& t, const QString& prefix)
 {
     return QStringLiteral("UPDATE %1 SET filas=filas-1, total=total-%2, q1=q1-%3, q2=q2-%4 WHERE %5;")
-        .arg(quoted(t.sumas), amount(prefix), fortnight(t, prefix, 1, 15), fortnight(t, prefix, 16, 31),
+        .arg(quoted(t.sumas), amount(prefix), firstHalf(t, prefix), secondHalf(t, prefix),
              sameKey(prefix));
 }
 
@@ -92,7 +99,7 @@ void createTriggers(DataSession& db, const DetalleSumado& t)
 QString recountSql(const DetalleSumado& t, const QString& where)
 {
     return QStringLiteral("SELECT %1, count(*), sum(%2), sum(%3), sum(%4) FROM %5 WHERE %6 GROUP BY %1")
-        .arg(keyList(), amount({}), fortnight(t, {}, 1, 15), fortnight(t, {}, 16, 31), quoted(t.tabla), where);
+        .arg(keyList(), amount({}), firstHalf(t, {}), secondHalf(t, {}), quoted(t.tabla), where);
 }
 
 TotalesDetalle totalsAt(const Cursor& c, int first)
@@ -138,7 +145,7 @@ void TotalesDetalle::cuento(const DeclarationKey& d, const QDate& fecha, Money i
     filas += sign < 0 ? -1 : 1;
     total += m;
     if (!fecha.isValid() || fecha.year() != d.año || fecha.month() != d.periodo) return;
-    (fecha.day() < 16 ? q1 : q2) += m;
+    (esPrimeraQuincena(fecha.day()) ? q1 : q2) += m;
 }
 
 void TotalesDetalle::suma(const TotalesDetalle& otros)

@@ -20,6 +20,11 @@ namespace kivar {
 
 class DataSession;
 
+// The fortnight rule, in one place: rows of the declared month dated on the
+// days up to this one belong to the first fortnight, the rest to the second.
+constexpr int kUltimoDiaPrimeraQuincena = 15;
+constexpr bool esPrimeraQuincena(int dia) { return dia <= kUltimoDiaPrimeraQuincena; }
+
 struct TotalesDetalle {
     int filas = 0;
     Money total;   // every row of the declaration
