@@ -17,7 +17,7 @@
  *
  *   said         the operation number of the write that put KIVAR_CUT_SAID
  *                on the program's stdout or stderr
- *   folder-syncs how many folders the program synced (written at its end)
+ *   folder-syncs the folders the program synced, in turn, one path a line
  *
  * The cut: the program is killed just before its operation number
  * KIVAR_CUT_AT (open, write, rename, unlink, mkdir, fsync, close...: every
@@ -357,10 +357,7 @@ __attribute__((destructor)) static void finish(void)
     if (!active || !topProcess) return;
     char path[LONG_PATH], count[32];
     snprintf(path, sizeof path, "%s/operations", shadow);
-    int n = snprintf(count, sizeof count, "%ld\n", operations);
-    keep(path, count, (size_t)n, -1);
-    snprintf(path, sizeof path, "%s/folder-syncs", shadow);
-    n = snprintf(count, sizeof count, "%ld\n", folderSyncs);
+    const int n = snprintf(count, sizeof count, "%ld\n", operations);
     keep(path, count, (size_t)n, -1);
 }
 
@@ -539,14 +536,20 @@ static int failsFolderSync(int fd)
     struct stat st;
     if (syscall(SYS_fstat, fd, &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
     ++folderSyncs;
-    if (failFolderSync > 0 && folderSyncs == failFolderSync) return 1;
-    if (!failFolder) return 0;
     char self[64], where[PATH_CAP];
     snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
     const long n = syscall(SYS_readlinkat, AT_FDCWD, self, where, sizeof where - 1);
-    if (n <= 0) return 0;
-    where[n] = 0;
-    return strcmp(where, failFolder) == 0;
+    where[n > 0 ? n : 0] = 0;
+    if (active) {
+        char path[LONG_PATH];
+        snprintf(path, sizeof path, "%s/folder-syncs", shadow);
+        const int log = sysOpenAt(AT_FDCWD, path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (log < 0 || writeAll(log, where, strlen(where)) != 0 || writeAll(log, "\n", 1) != 0)
+            die("no se pudo anotar una carpeta sincronizada");
+        sysClose(log);
+    }
+    if (failFolderSync > 0 && folderSyncs == failFolderSync) return 1;
+    return failFolder && strcmp(where, failFolder) == 0;
 }
 
 int fsync(int fd)

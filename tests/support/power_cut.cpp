@@ -54,7 +54,10 @@ CutRun runWithPowerCut(const QStringList& args, QProcessEnvironment env, const Q
     r.run = runProgram("kivar-batch", args, env, 600000);
     r.cut = QFile::exists(shadow + "/cut");
     r.operations = number(shadow + "/operations");
-    r.folderSyncs = number(shadow + "/folder-syncs");
+    QFile synced(shadow + "/folder-syncs");
+    if (synced.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : synced.readAll().split('\n'))
+            if (!line.isEmpty()) r.folderSyncs << QFile::decodeName(line);
     r.saidAt = number(shadow + "/said");
     return r;
 }

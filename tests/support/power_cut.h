@@ -16,7 +16,7 @@ struct CutRun {
     ProgramRun run;
     bool cut = false;         // the power was cut before the program ended
     long operations = 0;      // the program's operations, when it ended by itself
-    long folderSyncs = 0;     // the folders it synced, when it ended by itself
+    QStringList folderSyncs;  // the folders it synced, in turn
     long saidAt = 0;          // the operation that put CutPlan::said on its output (0: never)
 };
 
