@@ -214,17 +214,19 @@ TEST_P(PowerCut, TheVerbLeavesBeforeOrAfterAndWhatItSaidIsWhole)
         return r;
     };
 
-    // The instant the verb said it was done, then random instants, one in
-    // four of them among the operations left after it said so.
+    // The instant the verb said it was done, then random instants; where
+    // operations follow what it said (most verbs say it as they end), one
+    // cut in four falls among them.
     CutPlan atSaid;
     atSaid.afterSaid = true;
     const CutRun said = cutAndLook(atSaid);
     EXPECT_TRUE(said.cut && said.saidAt > 0) << "no se cortó al decir «" << saidDone.toStdString() << "»";
     std::uniform_int_distribution<long> instant(1, done.operations);
-    std::uniform_int_distribution<long> afterSaid(std::min(said.saidAt + 1, done.operations), done.operations);
+    const bool opsAfterSaid = said.saidAt > 0 && said.saidAt < done.operations;
+    std::uniform_int_distribution<long> afterSaid(opsAfterSaid ? said.saidAt + 1 : 1, done.operations);
     for (int k = 0; k < cuts; ++k) {
         CutPlan plan;
-        plan.cutAt = k % 4 == 3 && said.saidAt > 0 ? afterSaid(random) : instant(random);
+        plan.cutAt = k % 4 == 3 && opsAfterSaid ? afterSaid(random) : instant(random);
         cutAndLook(plan);
     }
     std::printf("%-14s cortes %4d  antes %d  después %d  rotos %d  dichos hechos %d  operaciones %ld (dicho en la %ld)\n",
