@@ -15,14 +15,27 @@
  * An ID is the inode number with the inode's birth time, so that a number
  * the file system gives again to a new file is another ID.
  *
+ *   said         the operation number of the write that put KIVAR_CUT_SAID
+ *                on the program's stdout or stderr
+ *   folder-syncs the folders the program synced, in turn, one path a line
+ *
  * The cut: the program is killed just before its operation number
  * KIVAR_CUT_AT (open, write, rename, unlink, mkdir, fsync, close...: every
- * call below), or on SIGUSR2 when KIVAR_CUT_SIGNAL is set. Its children
+ * call below), or on SIGUSR2 when KIVAR_CUT_SIGNAL is set, or, with
+ * KIVAR_CUT_AFTER_SAID set, just after the write that put the text
+ * KIVAR_CUT_SAID on stdout or stderr (what the program says when it is
+ * done: the power goes the instant the user has read it). Its children
  * (the encoder) stop at their next operation once the cut is marked.
  *
- * Without KIVAR_CUT_SHADOW the library does nothing. It is built as a
- * module, which nothing can link: it only ever enters a process through
- * LD_PRELOAD. */
+ * A failed folder sync, with or without the shadow: the fsync of the
+ * folder KIVAR_FAIL_FOLDER (its absolute path, links resolved), or the
+ * folder sync number KIVAR_FAIL_FOLDER_SYNC of the program, fails with EIO
+ * and keeps nothing. Only the program started counts; its children's
+ * syncs are left alone.
+ *
+ * Without KIVAR_CUT_SHADOW or a failure asked for, the library does
+ * nothing. It is built as a module, which nothing can link: it only ever
+ * enters a process through LD_PRELOAD. */
 #define _GNU_SOURCE
 #include <dirent.h>
 #include <dlfcn.h>
@@ -51,6 +64,14 @@ static long cutAt;
 static long operations;
 static unsigned long tempCounter;
 static unsigned char syncedWrites[SYNC_FDS]; /* descriptors opened O_SYNC/O_DSYNC */
+static char said[1024];          /* the text that says done */
+static size_t saidLen;
+static int cutAfterSaid;
+static char saidTail[2][sizeof said]; /* the end of what went to stdout and stderr */
+static size_t saidTailLen[2];
+static const char* failFolder;
+static long failFolderSync;
+static long folderSyncs;
 
 /* The library's own file work goes straight to the kernel, never through
  * the calls it intercepts. */
@@ -254,6 +275,8 @@ static int marked(const char* name)
     return syscall(SYS_faccessat, AT_FDCWD, path, F_OK, 0) == 0;
 }
 
+static void watchStreams(void);
+
 static void cut(void)
 {
     char path[LONG_PATH];
@@ -284,6 +307,17 @@ static void step(void)
 
 __attribute__((constructor)) static void start(void)
 {
+    char mine[32];
+    snprintf(mine, sizeof mine, "%d", (int)getpid());
+    const char* owner = getenv("KIVAR_CUT_PID");
+    topProcess = !owner || strcmp(owner, mine) == 0;
+    if (!owner) setenv("KIVAR_CUT_PID", mine, 1);  /* children see who counts */
+    if (topProcess) {
+        failFolder = getenv("KIVAR_FAIL_FOLDER");
+        if (failFolder && !*failFolder) failFolder = NULL;
+        const char* nth = getenv("KIVAR_FAIL_FOLDER_SYNC");
+        failFolderSync = nth ? atol(nth) : 0;
+    }
     const char* s = getenv("KIVAR_CUT_SHADOW");
     const char* r = getenv("KIVAR_CUT_ROOT");
     if (!s || !*s || !r || !*r) return;
@@ -291,13 +325,15 @@ __attribute__((constructor)) static void start(void)
     rootLen = strlen(root);
     const char* at = getenv("KIVAR_CUT_AT");
     cutAt = at ? atol(at) : 0;
+    const char* text = getenv("KIVAR_CUT_SAID");
+    if (text && *text && strlen(text) < sizeof said) {
+        saidLen = strlen(text);
+        memcpy(said, text, saidLen);
+    }
+    cutAfterSaid = saidLen > 0 && getenv("KIVAR_CUT_AFTER_SAID") != NULL;
     active = 1;
     if (marked("cut")) cut();
-    char mine[32];
-    snprintf(mine, sizeof mine, "%d", (int)getpid());
-    const char* owner = getenv("KIVAR_CUT_PID");
-    topProcess = !owner || strcmp(owner, mine) == 0;
-    if (!owner) setenv("KIVAR_CUT_PID", mine, 1);  /* children see who counts */
+    if (topProcess && saidLen > 0) watchStreams();
     if (topProcess && !marked("root")) {
         const int fd = sysOpenAt(AT_FDCWD, root, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
         struct statx st;
@@ -394,13 +430,81 @@ PASS(rmdir, (const char* path), (path))
 PASS(mkdir, (const char* path, mode_t mode), (path, mode))
 PASS(mkdirat, (int dir, const char* path, mode_t mode), (dir, path, mode))
 
+/* Whether the text that says done has now gone to stdout or stderr, found
+ * across the writes it may be split over. */
+static int saysDone(int fd, const char* b, size_t n)
+{
+    if (!active || !topProcess || saidLen == 0 || (fd != 1 && fd != 2)) return 0;
+    char* tail = saidTail[fd - 1];
+    size_t* tailLen = &saidTailLen[fd - 1];
+    const size_t room = saidLen - 1;  /* what of the text can hang over a write's end */
+    const size_t head = n < room ? n : room;
+    char window[2 * sizeof said];
+    memcpy(window, tail, *tailLen);
+    memcpy(window + *tailLen, b, head);
+    const size_t len = *tailLen + head;
+    const int found = memmem(b, n, said, saidLen) != NULL || memmem(window, len, said, saidLen) != NULL;
+    if (n >= room) {
+        memcpy(tail, b + (n - room), room);
+        *tailLen = room;
+    } else {
+        const size_t keepLen = len < room ? len : room;
+        memmove(tail, window + (len - keepLen), keepLen);
+        *tailLen = keepLen;
+    }
+    return found;
+}
+
+static void noteSaid(void)
+{
+    char path[LONG_PATH], count[32];
+    snprintf(path, sizeof path, "%s/said", shadow);
+    if (marked("said")) return;
+    const int n = snprintf(count, sizeof count, "%ld\n", operations);
+    keep(path, count, (size_t)n, -1);
+}
+
 ssize_t write(int fd, const void* b, size_t n)
 {
     REAL(write);
     step();
     const ssize_t w = real_write(fd, b, n);
     if (w > 0 && fd >= 0 && fd < SYNC_FDS && syncedWrites[fd]) synced(fd);
+    if (w > 0 && saysDone(fd, b, (size_t)w)) {
+        noteSaid();
+        if (cutAfterSaid) cut();
+    }
     return w;
+}
+
+/* The C library writes its streams with calls of its own, which a preload
+ * cannot see; stdout and stderr become streams that write through the
+ * write above, so that what the program says passes by it, buffered as
+ * before (stdout by blocks, stderr not at all). */
+static ssize_t streamWrite(void* cookie, const char* b, size_t n)
+{
+    const int fd = (int)(intptr_t)cookie;
+    size_t done = 0;
+    while (done < n) {
+        const ssize_t w = write(fd, b + done, n - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return done > 0 ? (ssize_t)done : -1;
+        done += (size_t)w;
+    }
+    return (ssize_t)done;
+}
+
+static void watchStreams(void)
+{
+    const cookie_io_functions_t io = {NULL, streamWrite, NULL, NULL};
+    FILE* out = fopencookie((void*)(intptr_t)1, "w", io);
+    FILE* err = fopencookie((void*)(intptr_t)2, "w", io);
+    if (!out || !err) die("no se pudo seguir la salida del programa");
+    setvbuf(err, NULL, _IONBF, 0);
+    fflush(stdout);
+    fflush(stderr);
+    stdout = out;
+    stderr = err;
 }
 
 #define PWRITE_LIKE(name)                                                         \
@@ -425,10 +529,37 @@ PWRITE_LIKE(pwrite64)
 FTRUNCATE_LIKE(ftruncate)
 FTRUNCATE_LIKE(ftruncate64)
 
+/* Whether the sync of `fd`, a folder, is the one asked to fail. */
+static int failsFolderSync(int fd)
+{
+    if (!topProcess) return 0;
+    struct stat st;
+    if (syscall(SYS_fstat, fd, &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+    ++folderSyncs;
+    char self[64], where[PATH_CAP];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    const long n = syscall(SYS_readlinkat, AT_FDCWD, self, where, sizeof where - 1);
+    where[n > 0 ? n : 0] = 0;
+    if (active) {
+        char path[LONG_PATH];
+        snprintf(path, sizeof path, "%s/folder-syncs", shadow);
+        const int log = sysOpenAt(AT_FDCWD, path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+        if (log < 0 || writeAll(log, where, strlen(where)) != 0 || writeAll(log, "\n", 1) != 0)
+            die("no se pudo anotar una carpeta sincronizada");
+        sysClose(log);
+    }
+    if (failFolderSync > 0 && folderSyncs == failFolderSync) return 1;
+    return failFolder && strcmp(where, failFolder) == 0;
+}
+
 int fsync(int fd)
 {
     REAL(fsync);
     step();
+    if (failsFolderSync(fd)) {
+        errno = EIO;
+        return -1;
+    }
     const int rc = real_fsync(fd);
     if (rc == 0) synced(fd);
     return rc;
@@ -438,6 +569,10 @@ int fdatasync(int fd)
 {
     REAL(fdatasync);
     step();
+    if (failsFolderSync(fd)) {
+        errno = EIO;
+        return -1;
+    }
     const int rc = real_fdatasync(fd);
     if (rc == 0) synced(fd);
     return rc;

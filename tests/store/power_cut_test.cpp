@@ -4,7 +4,8 @@
 // program opens it, pass the engine's integrity check, hold every table
 // exactly as before the verb or exactly as after it, and pass `verify`; what
 // the verb had said was done must be there whole. KIVAR_CUTS sets the cuts
-// per verb (2 by default: run by hand with 100), KIVAR_KILL_SEED the seed.
+// per verb (2 by default: run by hand with 100) besides the one at the instant
+// the verb says it is done, KIVAR_KILL_SEED the seed.
 
 #include "store/data_session.h"
 #include "store/filing_installation.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace kivar;
@@ -38,6 +40,49 @@ QMap<QString, QByteArray> filesIn(const QString& folder)
         if (f.open(QIODevice::ReadOnly)) out.insert(QDir(folder).relativeFilePath(f.fileName()), f.readAll());
     }
     return out;
+}
+
+// A state without the password's salt, which each new installation draws at
+// random; empty when the installation does not open.
+std::string unsalted(const QString& state)
+{
+    QStringList lines = state.split(QLatin1Char('\n'));
+    lines.removeIf([](const QString& l) { return l.startsWith(QLatin1String("kivarMeta ")); });
+    return state.isEmpty() ? std::string() : lines.join(QLatin1Char('\n')).toStdString();
+}
+
+// What a verb leaves: the installation's tables, the files delivered to
+// out, the tables of a backup made in n1/n2/bk and of an installation made
+// in x/a/b/inst.
+struct Outcome {
+    QString state;
+    QMap<QString, QByteArray> delivered;
+    QString backup;
+    std::string made;
+
+    // The parts that differ from `other`, named; empty when none does.
+    std::string differenceFrom(const Outcome& other) const
+    {
+        std::string out;
+        if (state != other.state) out += "la instalación ";
+        if (delivered != other.delivered) out += "los archivos entregados ";
+        if (backup != other.backup) out += "la copia de seguridad ";
+        if (made != other.made) out += "la instalación creada ";
+        return out;
+    }
+};
+
+Outcome outcomeIn(const QString& root, QString& problem)
+{
+    Outcome o;
+    o.state = reopenedState(root + "/kivar", problem);
+    o.delivered = filesIn(root + "/out");
+    const QString backup = root + "/n1/n2/bk/";
+    if (QFileInfo::exists(backup))
+        o.backup = tableFingerprint(backup + "kivar.db") + tableFingerprint(backup + "Sistema.db");
+    QString unused;
+    if (QFileInfo::exists(root + "/x/a/b/inst")) o.made = unsalted(reopenedState(root + "/x/a/b/inst", unused));
+    return o;
 }
 
 // The positions of the imported retention fields, each moved one column on.
@@ -113,66 +158,79 @@ TEST_P(PowerCut, TheVerbLeavesBeforeOrAfterAndWhatItSaidIsWhole)
     }
     ASSERT_FALSE(before.isEmpty()) << problem.toStdString();
 
-    // One whole run: the state after, what it says and delivers.
+    // One whole run: the state after, what it says and delivers. All of it
+    // must have been synced by the time the verb ended.
     QTemporaryDir wholeDir, wholeShadow;
     const QString whole = wholeDir.path() + "/r";
     copyTree(tmpl, whole);
     const CutRun done = runWithPowerCut(verb.args(base, whole), installationEnvironment(whole + "/kivar", kPassword), whole,
-                                        wholeShadow.path(), 0);
+                                        wholeShadow.path(), {});
     ASSERT_EQ(done.run.exitCode, 0) << done.run.err.toStdString() << done.run.out.toStdString();
     ASSERT_GT(done.operations, 0);
     const QString saidDone = done.run.out.trimmed().split(QLatin1Char('\n')).last();
-    // What was synced in a whole run is the whole result.
+    ASSERT_FALSE(saidDone.isEmpty());
+    const Outcome onDisk = outcomeIn(whole, problem);
     rebuildSynced(whole, wholeShadow.path());
-    const QString after = reopenedState(whole + "/kivar", problem);
-    ASSERT_FALSE(after.isEmpty()) << problem.toStdString();
-    const QMap<QString, QByteArray> delivered = filesIn(whole + "/out");
+    const Outcome after = outcomeIn(whole, problem);
+    ASSERT_FALSE(after.state.isEmpty()) << problem.toStdString();
+    EXPECT_EQ(after.differenceFrom(onDisk), "") << "terminado y no sincronizado";
+    const bool isInit = verb.name == QStringLiteral("init");
+    ASSERT_FALSE(isInit && after.made.empty());
 
     int keptBefore = 0, keptAfter = 0, broken = 0, told = 0;
-    std::uniform_int_distribution<long> instant(1, done.operations);
-    for (int k = 0; k < cuts; ++k) {
+    // Cuts the power as `plan` says and checks what it left.
+    auto cutAndLook = [&](CutPlan plan) {
         QTemporaryDir runDir, shadow;
         const QString root = runDir.path() + "/r";
         copyTree(tmpl, root);
-        const long at = instant(random);
+        // What it says names the files of its own run.
+        plan.said = QString(saidDone).replace(whole, root);
         const CutRun r = runWithPowerCut(verb.args(base, root), installationEnvironment(root + "/kivar", kPassword), root,
-                                         shadow.path(), at);
+                                         shadow.path(), plan);
         rebuildSynced(root, shadow.path());
-        const QString cutAt = QStringLiteral("corte en la operación %1 de %2").arg(at).arg(done.operations);
-        const bool reported = !saidDone.isEmpty() && r.run.out.contains(saidDone);
+        const QString cutAt = plan.afterSaid ? QStringLiteral("corte al decir «%1»").arg(saidDone)
+                                             : QStringLiteral("corte en la operación %1 de %2").arg(plan.cutAt).arg(done.operations);
+        const bool reported = r.run.out.contains(plan.said);
         told += reported;
-        const QString home = verb.name == QStringLiteral("init") ? root + "/x/a/b/inst" : root + "/kivar";
-        const QString state = reopenedState(root + "/kivar", problem);
-        if (state == before) ++keptBefore;
-        else if (state == after) ++keptAfter;
+        const Outcome left = outcomeIn(root, problem);
+        if (left.state == before) ++keptBefore;
+        else if (left.state == after.state) ++keptAfter;
         else {
             ++broken;
-            ADD_FAILURE() << cutAt.toStdString() << ": " << (state.isEmpty() ? problem : state).toStdString();
-            continue;
+            ADD_FAILURE() << cutAt.toStdString() << ": " << (left.state.isEmpty() ? problem : left.state).toStdString();
+            return r;
         }
         if (reported) {
-            EXPECT_EQ(state, after) << cutAt.toStdString() << ": dicho hecho y perdido";
+            EXPECT_EQ(left.differenceFrom(after), "") << cutAt.toStdString() << ": dicho hecho y perdido";
         }
         EXPECT_EQ(runProgram("kivar-batch", {"verify", kCuit}, installationEnvironment(root + "/kivar", kPassword)).exitCode, 0)
             << cutAt.toStdString();
-        if (reported && verb.name == QStringLiteral("submission")) {
-            EXPECT_EQ(filesIn(root + "/out"), delivered) << cutAt.toStdString();
+        // What an interrupted init left, the next one clears; a cut once
+        // all was synced left the whole installation, which stays.
+        if (isInit && !reported && left.made != after.made) {
+            const ProgramRun again = runProgram("kivar-batch", verb.args(base, root), installationEnvironment({}, kPassword));
+            EXPECT_EQ(again.exitCode, 0) << cutAt.toStdString() << ": " << again.err.toStdString();
         }
-        if (reported && verb.name == QStringLiteral("backup")) {
-            for (const char* db : {"kivar.db", "Sistema.db"})
-                EXPECT_EQ(tableFingerprint(root + "/n1/n2/bk/" + db), tableFingerprint(whole + "/n1/n2/bk/" + db))
-                    << cutAt.toStdString() << " " << db;
-        }
-        if (verb.name == QStringLiteral("init")) {
-            if (reported) EXPECT_FALSE(reopenedState(home, problem).isEmpty()) << cutAt.toStdString() << ": " << problem.toStdString();
-            // What an interrupted run left, the next one clears.
-            else
-                EXPECT_EQ(runProgram("kivar-batch", verb.args(base, root), installationEnvironment({}, kPassword)).exitCode, 0)
-                    << cutAt.toStdString();
-        }
+        return r;
+    };
+
+    // The instant the verb said it was done, then random instants; where
+    // operations follow what it said (most verbs say it as they end), one
+    // cut in four falls among them.
+    CutPlan atSaid;
+    atSaid.afterSaid = true;
+    const CutRun said = cutAndLook(atSaid);
+    EXPECT_TRUE(said.cut && said.saidAt > 0) << "no se cortó al decir «" << saidDone.toStdString() << "»";
+    std::uniform_int_distribution<long> instant(1, done.operations);
+    const bool opsAfterSaid = said.saidAt > 0 && said.saidAt < done.operations;
+    std::uniform_int_distribution<long> afterSaid(opsAfterSaid ? said.saidAt + 1 : 1, done.operations);
+    for (int k = 0; k < cuts; ++k) {
+        CutPlan plan;
+        plan.cutAt = k % 4 == 3 && opsAfterSaid ? afterSaid(random) : instant(random);
+        cutAndLook(plan);
     }
-    std::printf("%-14s cortes %4d  antes %d  después %d  rotos %d  dichos hechos %d  operaciones %ld\n", verb.name, cuts,
-                keptBefore, keptAfter, broken, told, done.operations);
+    std::printf("%-14s cortes %4d  antes %d  después %d  rotos %d  dichos hechos %d  operaciones %ld (dicho en la %ld)\n",
+                verb.name, cuts + 1, keptBefore, keptAfter, broken, told, done.operations, said.saidAt);
     std::fflush(stdout);
 }
 

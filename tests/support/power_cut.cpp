@@ -19,22 +19,54 @@ bool powerCutAvailable()
 #endif
 }
 
-CutRun runWithPowerCut(const QStringList& args, QProcessEnvironment env, const QString& root, const QString& shadow,
-                       long cutAt)
+namespace {
+
+QProcessEnvironment preloaded(QProcessEnvironment env)
 {
 #ifdef KIVAR_POWER_CUT_LIBRARY
     env.insert("LD_PRELOAD", KIVAR_POWER_CUT_LIBRARY);
 #endif
+    for (const char* name : {"KIVAR_CUT_PID", "KIVAR_CUT_ROOT", "KIVAR_CUT_SHADOW", "KIVAR_CUT_AT", "KIVAR_CUT_SAID",
+                             "KIVAR_CUT_AFTER_SAID", "KIVAR_FAIL_FOLDER", "KIVAR_FAIL_FOLDER_SYNC"})
+        env.remove(name);
+    return env;
+}
+
+long number(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll().trimmed().toLong() : 0;
+}
+
+} // namespace
+
+CutRun runWithPowerCut(const QStringList& args, QProcessEnvironment env, const QString& root, const QString& shadow,
+                       const CutPlan& plan)
+{
+    env = preloaded(env);
     env.insert("KIVAR_CUT_ROOT", root);
     env.insert("KIVAR_CUT_SHADOW", shadow);
-    env.insert("KIVAR_CUT_AT", QString::number(cutAt));
-    env.remove("KIVAR_CUT_PID");
+    env.insert("KIVAR_CUT_AT", QString::number(plan.cutAt));
+    if (!plan.said.isEmpty()) env.insert("KIVAR_CUT_SAID", plan.said);
+    if (plan.afterSaid) env.insert("KIVAR_CUT_AFTER_SAID", "1");
+    if (plan.failFolderSync > 0) env.insert("KIVAR_FAIL_FOLDER_SYNC", QString::number(plan.failFolderSync));
     CutRun r;
     r.run = runProgram("kivar-batch", args, env, 600000);
     r.cut = QFile::exists(shadow + "/cut");
-    QFile count(shadow + "/operations");
-    if (count.open(QIODevice::ReadOnly)) r.operations = count.readAll().trimmed().toLong();
+    r.operations = number(shadow + "/operations");
+    QFile synced(shadow + "/folder-syncs");
+    if (synced.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : synced.readAll().split('\n'))
+            if (!line.isEmpty()) r.folderSyncs << QFile::decodeName(line);
+    r.saidAt = number(shadow + "/said");
     return r;
+}
+
+QProcessEnvironment failingFolderSync(QProcessEnvironment env, const QString& folder)
+{
+    env = preloaded(env);
+    env.insert("KIVAR_FAIL_FOLDER", folder);
+    return env;
 }
 
 namespace {

@@ -16,13 +16,26 @@ struct CutRun {
     ProgramRun run;
     bool cut = false;         // the power was cut before the program ended
     long operations = 0;      // the program's operations, when it ended by itself
+    QStringList folderSyncs;  // the folders it synced, in turn
+    long saidAt = 0;          // the operation that put CutPlan::said on its output (0: never)
 };
 
-// Runs kivar-batch with `args` on the files below `root`, with the power
-// cut just before operation `cutAt` (0: never). `shadow` is an empty folder
-// outside `root` for what was synced.
+// Where the power goes, and what goes wrong before.
+struct CutPlan {
+    long cutAt = 0;           // just before this operation (0: never)
+    QString said;             // the line that says done, watched on stdout and stderr
+    bool afterSaid = false;   // the instant that line was written
+    long failFolderSync = 0;  // this folder sync fails with EIO (0: none)
+};
+
+// Runs kivar-batch with `args` on the files below `root`, as `plan` says.
+// `shadow` is an empty folder outside `root` for what was synced.
 CutRun runWithPowerCut(const QStringList& args, QProcessEnvironment env, const QString& root, const QString& shadow,
-                       long cutAt);
+                       const CutPlan& plan);
+
+// The environment that runs a program under the power cut library with only
+// the fsync of the folder `folder` failing (EIO).
+QProcessEnvironment failingFolderSync(QProcessEnvironment env, const QString& folder);
 
 // Replaces everything below `root` with what the run in `shadow` synced.
 void rebuildSynced(const QString& root, const QString& shadow);
