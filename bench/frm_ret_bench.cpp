@@ -64,7 +64,7 @@ void build()
                              {"mensual", true}, {"tributo", false}});
     DataSession db;
     if (db.Open(path("kivar.db"), kPassword, true, false) != 0) std::abort();
-    db.LinkTable(path("Sistema.db"), "Regimenes");
+    db.LinkTable(sys, "Regimenes");
     addDeclarationRow(db, kKey);
     DeclarationKey empty = kKey;
     empty.periodo = 6;

@@ -66,7 +66,6 @@ int main(int argc, char** argv)
     ctx.agentName = "Agente de prueba";
     ctx.agentNumber = 7;
     ctx.setCurrent(key, false);
-    ctx.currentKind = "ret";
     ctx.formNumber = FormNumber::PresentationWithoutDeposit;
     ctx.conceptCode = ConceptCode::tax;
     ctx.verificationNumber = 4512;
