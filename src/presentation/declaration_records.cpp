@@ -79,6 +79,7 @@ void records04(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
         if (importe.isNegative())
             line.negativeAmount(QStringLiteral("el importe de la retención número %1").arg(c.int64(nro)), importe);
         line.money(importe, 7, 2).end();
+        out.numbered(c.int64(nro));
         totals.cuento(ctx.currentKey, storedDate(fecha), importe, 1);
     }
 }
@@ -90,6 +91,7 @@ void records05(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
     const int cuit = at(CampoDetalle::Cuit), fechaPer = at(CampoDetalle::Fecha), tipo = at(CampoDetalle::TipoComprobante),
               letra = at(CampoDetalle::LetraComprobante), sucursal = at(CampoDetalle::Sucursal),
               emision = at(CampoDetalle::Emision), baseImp = at(CampoDetalle::BaseImp), monto = at(CampoDetalle::Importe);
+    const int nro = int(columnasDetalle(false).size());
     Cursor c = detailRows(ctx, false);
     while (c.next()) {
         const Money base = c.money(baseImp), importe = c.money(monto);
@@ -106,6 +108,7 @@ void records05(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
             .sign(importe)
             .money(importe, 7, 2)
             .end();
+        out.numbered(c.int64(nro));
         totals.cuento(ctx.currentKey, storedDate(fecha), importe, 1);
     }
 }
@@ -214,6 +217,13 @@ void record10(RecordsFile& out, RunContext& ctx, const LiquidacionDeclaracion& l
 }
 
 } // namespace
+
+void registrosDetalle(RecordsFile& out, RunContext& ctx)
+{
+    TotalesDetalle retenciones, percepciones;
+    records04(out, ctx, retenciones);
+    records05(out, ctx, percepciones);
+}
 
 LiquidacionDeclaracion registrosDeclaracion(RecordsFile& out, RunContext& ctx)
 {

@@ -3,8 +3,11 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 namespace kivar {
+
+struct CopiaPresentada;
 
 // The regime chooser.
 struct RegimeChooserForm {
@@ -40,6 +43,7 @@ struct OutputForm {
         QString nombreArchInternet;  // the name in a transfer folder (the same)
         int cantReg = 0;             // records, for the volume headers
         qint64 bytesPorDisquete = 1400000;  // capacity of a volume, header included
+        std::shared_ptr<const CopiaPresentada> copia = {};  // kept with the delivery
         bool operator==(const Args&) const = default;
     };
     struct Result {

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "presentation/filed_copy.h"
+
 #include "store/installation_backup.h"
 
 #include "shell/exit_codes.h"
@@ -83,7 +85,15 @@ std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive)
         // Under the instance lock just taken with kivar.db.
         if (rc == 0 && exclusive) rc = ctx.systemDb.Hold();
     }
-    if (rc == 0) return std::nullopt;
+    if (rc == 0) {
+        // A delivery stopped halfway is settled before anything reads what was filed.
+        try {
+            completoPresentacionesPendientes(ctx.appDb);
+        } catch (const Error& e) {
+            return StartupFailure{FailureKind::Error, e.description(), ExitCode::CannotOpen};
+        }
+        return std::nullopt;
+    }
     const bool inUse = rc == DbErrorNumber::InUse || rc == DbErrorNumber::InUseShared;
     return StartupFailure{FailureKind::Message, openFailureText(*failed, rc), inUse ? ExitCode::InUse : ExitCode::CannotOpen};
 }
