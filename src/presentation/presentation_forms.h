@@ -1,6 +1,9 @@
 #pragma once
 // The contracts of the presentation forms: name, arguments and answer.
 
+#include "store/declaration_key.h"
+#include "store/record.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <memory>
@@ -49,6 +52,21 @@ struct OutputForm {
     struct Result {
         bool genero = false;  // a whole copy was made
     };
+};
+
+// What changed in a declaration since its last filed copy, with its
+// printout and the rectification (the copy into another sequence).
+struct FiledDiffForm {
+    static constexpr const char* name = "frmDiferencias";
+    struct Args {
+        DeclarationKey key;  // the browser's current declaration
+        bool operator==(const Args&) const = default;
+    };
+    struct Result {
+        bool copiaExitosa = false;  // a rectification was made
+        Record sentenciaPos;        // finds it in the browser's list
+    };
+    enum class Estado { Consulta = 0 };
 };
 
 } // namespace kivar
