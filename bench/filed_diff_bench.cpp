@@ -2,7 +2,8 @@
 // records of a declaration of N retention rows (default 1,000,000) written to
 // a file, the same records kept as its filed copy, then 1,000 rows changed,
 // 1,000 added and 1,000 deleted, and the differences found (the records made
-// again in memory and compared with the filed ones). Run by hand:
+// again in memory and compared with the filed ones); also what keeping the
+// filed copy adds to a generation. Run by hand:
 // build/kivar_bench_filed_diff [rows]
 
 #include "submission_declaration.h"
@@ -38,8 +39,11 @@ int main(int argc, char** argv)
     filed.archivo = QStringLiteral("004512F5012.dat");
     filed.verificador = ctx.verificationNumber;
     filed.cantReg = escribirRegistros(ctx, decl.dir.filePath("z.txt"), {}, &filed.registros);
+    QElapsedTimer kept;
+    kept.start();
     filed.huella = huellaDeclaracion(ctx.appDb, decl.key);
     confirmoPresentacion(ctx.appDb, reservoPresentacion(ctx.appDb, filed, QString()));
+    std::printf("filed copy kept (%lld bytes of records): %.2f s\n", (long long)filed.registros.bytes.size(), seconds(kept));
 
     const int changed = std::min(1000, rows / 3);
     ctx.appDb.Execute(QStringLiteral("UPDATE retenciones SET importe=importe+1 WHERE nroRet<=?"), {changed});
@@ -51,6 +55,10 @@ int main(int argc, char** argv)
         "SELECT ?, 2001, 5, 0, 0, 1, 1, ? + i, '20123456786', '2001-05-20', 1, i, 5, 0 FROM n"),
         {changed, decl.key.cuit, rows});
 
+    QElapsedTimer mark;
+    mark.start();
+    const bool modificada = modificadaDesdePresentacion(ctx.appDb, decl.key);
+    std::printf("the browser's mark (%s): %.4f s\n", modificada ? "modificada" : "sin cambios", seconds(mark));
     for (int round = 0; round < 3; ++round) {
         QElapsedTimer t;
         t.start();
