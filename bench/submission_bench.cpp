@@ -4,6 +4,8 @@
 // brenx. Run by hand: build/kivar_bench_submission [rows]
 // (KIVAR_SYSDIR must name the folder holding brenx; the build folder does).
 
+#include "submission_declaration.h"
+
 #include "presentation/submission_figures.h"
 #include "presentation/submission_writer.h"
 #include "shell/run_context.h"
@@ -49,50 +51,10 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir dir;
-    const QString home = dir.filePath("kivar");
-    QDir().mkpath(home);
-    DataSession::Create(QDir(home).filePath("kivar.db"), "bench", DatabaseKind::App);
-    DataSession::Create(QDir(home).filePath("Sistema.db"), "bench", DatabaseKind::System);
-    DataSession::Create(dir.filePath("wexa.db"), "bench", DatabaseKind::Host);
-    RunContext ctx;
-    if (ctx.appDb.Open(QDir(home).filePath("kivar.db"), "bench", true, false) != 0 ||
-        ctx.systemDb.Open(QDir(home).filePath("Sistema.db"), "bench", false, false) != 0 ||
-        ctx.hostDb.Open(dir.filePath("wexa.db"), "bench", false, false) != 0)
-        return 1;
-
-    const DeclarationKey key{"30500010912", 2001, 5, 0, 0, 1, true};
-    ctx.agentCuit = key.cuit;
-    ctx.agentName = "Agente de prueba";
-    ctx.agentNumber = 7;
-    ctx.setCurrent(key, false);
-    ctx.formNumber = FormNumber::PresentationWithoutDeposit;
-    ctx.conceptCode = ConceptCode::tax;
-    ctx.verificationNumber = 4512;
-    ctx.fileStem = "genTmpAR";
-
-    Record ddjj;
-    key.writeTo(ddjj);
-    ddjj.setValue("semana", 0);
-    ctx.appDb.Insert("ddjj", ddjj);
-    Record liq;
-    key.writeTo(liq);
-    liq.setValue("fchVenc", QDate(2001, 6, 15));
-    liq.setValue("fchDep", QDate(2001, 6, 15));
-    liq.setValue("coefInteres", QVariant::fromValue(Coefficient::fromInt(1)));
-    ctx.appDb.Insert("liqImpuesto", liq);
-    ctx.appDb.Insert("datosEmpresa", {{"cuit", key.cuit}, {"nomApe", "Firmante"}, {"caracterDe", "Presidente"},
-                                      {"tipoDoc", 1}, {"nroDoc", "12345678"}});
-    ctx.hostDb.Insert("domicilio", {{"ncontrib", 7}, {"domFiscal", true}, {"calle", "Calle"}, {"codProv", 2}});
-    // Small amounts so that the declaration's total fits its field.
-    ctx.appDb.Execute(QStringLiteral(
-        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<?) "
-        "INSERT INTO retenciones (cuit, año, periodo, secuencia, quincena, nroReg, retencion, nroRet, cuitAgRet, "
-        "fechaRet, sucursal, emision, importe, importando) "
-        "SELECT ?, 2001, 5, 0, 0, 1, 1, i, '20123456786', printf('2001-05-%02d', 1 + i % 28), i % 10000, i, "
-        "1 + i % 97, 0 FROM n"),
-        {rows, key.cuit});
-    ctx.appDb.Execute(QStringLiteral("ANALYZE"));
+    bench::SubmissionDeclaration decl(rows);
+    if (!decl.ready) return 1;
+    RunContext& ctx = decl.ctx;
+    QTemporaryDir& dir = decl.dir;
 
     QElapsedTimer t;
     t.start();

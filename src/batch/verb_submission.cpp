@@ -4,6 +4,7 @@
 #include "batch/batch_support.h"
 #include "batch/verbs.h"
 #include "declarations/declaration_list.h"
+#include "presentation/filed_copy.h"
 #include "presentation/output_media.h"
 #include "presentation/presentation_options.h"
 #include "presentation/regime_generation.h"
@@ -38,7 +39,8 @@ int deliver(RunContext& ctx, const QString& folder, const QString& recordsCopy)
     bool recordsWritten = false;
     try {
         GenerationFiles files(ctx.fileStem);
-        const int count = escribirRegistros(ctx, files.records());
+        RecordsCopy registros;
+        const int count = escribirRegistros(ctx, files.records(), {}, &registros);
         if (!recordsCopy.isEmpty()) {
             copyWholeFile(files.records(), recordsCopy);
             recordsWritten = true;
@@ -48,7 +50,8 @@ int deliver(RunContext& ctx, const QString& folder, const QString& recordsCopy)
         NotifierPrompts prompts(notifier());
         MountedVolumes volumes;
         OutputMedia media(prompts, volumes);
-        const OutputJob job{files.encoded(), nombreArchivoDestino(ctx.verificationNumber, *ctx.formNumber), count};
+        const OutputJob job{files.encoded(), nombreArchivoDestino(ctx.verificationNumber, *ctx.formNumber), count,
+                            kBytesPorDisquete, copiaDeGeneracion(ctx, std::move(registros), files.encoded(), count)};
         if (!viaInternet(media, prompts, job, folder, ctx)) {
             if (recordsWritten) QFile::remove(recordsCopy);
             return kRefused;

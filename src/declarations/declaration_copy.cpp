@@ -43,7 +43,8 @@ SemanaDDJJ semanaDe(DataSession& appDb, const DeclarationKey& decl)
 
 QStringList tablasExcluidas(bool incluirDetalle)
 {
-    QStringList out{"liqImpuesto", "liqImpuestoQ2"};
+    // A copy is a new declaration: nothing of it was filed yet.
+    QStringList out{"liqImpuesto", "liqImpuestoQ2", "presentaciones"};
     if (!incluirDetalle) out << "percepciones" << "retenciones" << "totalesPer" << "totalesRet" << "pagCuentas";
     if (!incluirDetalle)
         for (const auto& d : detallesSumados()) out << d.sumas;

@@ -1,4 +1,7 @@
 #include "declarations/declaration_list.h"
+
+#include "declarations/declaration_texts.h"
+#include "presentation/filed_copy.h"
 #include "declarations/declaration_entry.h"
 
 #include <QStringList>
@@ -38,12 +41,18 @@ Recordset consultoDDJJ(DataSession& appDb, const QString& cuit, int nroReg, bool
 {
     if (!knownOrder(orden))
         throw Error(DbErrorNumber::General, QStringLiteral("Orden de la lista desconocido: %1").arg(orden));
-    return appDb.OpenRecordset(
+    Recordset rs = appDb.OpenRecordset(
         QStringLiteral("SELECT ddjj.*, CASE WHEN genero=1 THEN 'Si' ELSE 'No' END AS formatoGenero, "
                        "CASE WHEN percibido=1 OR año<? THEN CAST(quincena AS TEXT) ELSE ' ' END AS formatoQuincena "
                        "FROM ddjj WHERE cuit=? AND nroReg=? AND retencion=? ORDER BY ")
             + orden,
         {primerAñoSinSemanas, cuit, nroReg, retencion});
+    // The mark beside "Si": the declaration's fingerprint against its last
+    // filed copy's, a few lookups each, whatever the size of its detail.
+    for (int i = 0; i < rs.recordCount(); ++i)
+        if (rs.value(i, "genero").toBool() && modificadaDesdePresentacion(appDb, DeclarationKey::fromRecord(rs.record(i))))
+            rs.setValue(i, "formatoGenero", DeclarationText::generadaModificada);
+    return rs;
 }
 
 } // namespace kivar

@@ -15,7 +15,9 @@ QString ordenInicial();
 // (the "Quincena" column).
 std::optional<QString> ordenPorColumna(int column, int sortState);
 
-// consultoDDJJ's query: every column of ddjj plus formatoGenero ("Si"/"No")
+// consultoDDJJ's query: every column of ddjj plus formatoGenero ("Si"/"No",
+// "Si · modificada" for a generated declaration that no longer gives what
+// its last filed copy carried)
 // and formatoQuincena (the fortnight when percibido or before 2000, else a
 // blank), for the agent, regime and kind, in `orden` (one of the orders above).
 Recordset consultoDDJJ(DataSession& appDb, const QString& cuit, int nroReg, bool retencion, const QString& orden);

@@ -12,6 +12,8 @@ namespace kivar {
 
 namespace DeclarationText {
 inline const QString yaExiste = QStringLiteral("La declaración jurada ya existe.");
+// "Generada" of a generated declaration whose rows, payments or liquidation changed since it was filed.
+inline const QString generadaModificada = QStringLiteral("Si · modificada");
 inline const QString fechaDesde = QStringLiteral("Debe ingresar fecha desde.");
 inline const QString fechaHasta = QStringLiteral("Debe ingresar fecha hasta.");
 inline const QString& mesNumero = MonthText::badNumber;

@@ -81,6 +81,7 @@ void records04(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
         if (importe.isNegative())
             line.negativeAmount(QStringLiteral("el importe de la retención número %1").arg(c.int64(nro)), importe);
         line.money(importe, 7, 2).end();
+        out.numbered(c.int64(nro));
         totals.cuento(ctx.currentKey, storedDate(fecha), importe, 1);
     }
 }
@@ -92,6 +93,7 @@ void records05(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
     const int cuit = at(CampoDetalle::Cuit), fechaPer = at(CampoDetalle::Fecha), tipo = at(CampoDetalle::TipoComprobante),
               letra = at(CampoDetalle::LetraComprobante), sucursal = at(CampoDetalle::Sucursal),
               emision = at(CampoDetalle::Emision), baseImp = at(CampoDetalle::BaseImp), monto = at(CampoDetalle::Importe);
+    const int nro = int(columnasDetalle(false).size());
     Cursor c = detailRows(ctx, false);
     while (c.next()) {
         const Money base = c.money(baseImp), importe = c.money(monto);
@@ -108,6 +110,7 @@ void records05(RecordsFile& out, RunContext& ctx, TotalesDetalle& totals)
             .sign(importe)
             .money(importe, 7, 2)
             .end();
+        out.numbered(c.int64(nro));
         totals.cuento(ctx.currentKey, storedDate(fecha), importe, 1);
     }
 }
@@ -235,6 +238,13 @@ void exigirSumasGuardadas(RunContext& ctx, const TotalesDetalle& escritas)
 }
 
 } // namespace
+
+void registrosDetalle(RecordsFile& out, RunContext& ctx)
+{
+    TotalesDetalle retenciones, percepciones;
+    records04(out, ctx, retenciones);
+    records05(out, ctx, percepciones);
+}
 
 LiquidacionDeclaracion registrosDeclaracion(RecordsFile& out, RunContext& ctx)
 {

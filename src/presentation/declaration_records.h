@@ -13,5 +13,8 @@ namespace kivar {
 // liquidation record 10 carries, from which the records 98 follow. The
 // detail is read once: its totals are counted as its rows are written.
 LiquidacionDeclaracion registrosDeclaracion(RecordsFile& out, RunContext& ctx);
+// Only the detail records (04, 05) of the current declaration, as forms 5011
+// and 5012 write them.
+void registrosDetalle(RecordsFile& out, RunContext& ctx);
 
 } // namespace kivar

@@ -1,5 +1,6 @@
 #include "presentation/output_media.h"
 
+#include "presentation/filed_copy.h"
 #include "presentation/submission_encoding.h"
 #include "presentation/submission_field.h"
 #include "store/checked_file.h"
@@ -86,6 +87,33 @@ void marcarGenerada(RunContext& ctx)
 {
     if (isGenerationOfDeclaration(ctx.formNumber))
         FormKit::SetValue(ctx.appDb, QStringLiteral("ddjj"), QStringLiteral("genero"), ctx.currentWhere, true);
+}
+
+// The delivery `copy` makes, with the job's filed copy kept whole or not at
+// all beside it: the copy pending before the file is written, delivered
+// with the declaration's mark once it is (see filed_copy.h). False when
+// `copy` failed; a failure of the store is thrown.
+bool conCopiaPresentada(RunContext& ctx, const OutputJob& job, const QString& destino, const std::function<bool()>& copy)
+{
+    if (!job.copia) {
+        if (!copy()) return false;
+        marcarGenerada(ctx);
+        return true;
+    }
+    const qint64 id = reservoPresentacion(ctx.appDb, *job.copia, destino);
+    bool copied = false;
+    try {
+        copied = copy();
+    } catch (...) {
+        descartoPresentacion(ctx.appDb, id);
+        throw;
+    }
+    if (!copied) {
+        descartoPresentacion(ctx.appDb, id);
+        return false;
+    }
+    confirmoPresentacion(ctx.appDb, id);
+    return true;
 }
 
 QString withSlash(const QString& folder)
@@ -279,8 +307,10 @@ bool viaDisquete(OutputMedia& media, MediaPrompts& prompts, const OutputJob& job
         prompts.error(mensajeError(68) + QStringLiteral(" Utilice la Transferencia electrónica."));
         return false;
     }
-    if (media.MVolCopy(job.origen, job.fileDestino, drive, job.bytesPorDisquete, job.cantReg) != 0) return false;
-    marcarGenerada(ctx);
+    if (!conCopiaPresentada(ctx, job, QString(), [&] {
+            return media.MVolCopy(job.origen, job.fileDestino, drive, job.bytesPorDisquete, job.cantReg) == 0;
+        }))
+        return false;
     prompts.message(kFinalizo);
     return true;
 }
@@ -296,8 +326,9 @@ bool viaInternet(OutputMedia& media, MediaPrompts& prompts, const OutputJob& job
     // left exactly this copy: it is recognised and the marking completed.
     const bool delivered = isGenerationOfDeclaration(ctx.formNumber) && !yaGenerada(ctx) &&
                            media.holdsDeliveredCopy(job.origen, destino, job.cantReg);
-    if (!delivered && media.CopyFile(job.origen, destino, job.cantReg) == 0) return false;
-    marcarGenerada(ctx);
+    if (!conCopiaPresentada(ctx, job, destino,
+                            [&] { return delivered || media.CopyFile(job.origen, destino, job.cantReg) != 0; }))
+        return false;
     prompts.message(kFinalizo + QStringLiteral("\nArchivo escrito: ") + QDir::toNativeSeparators(destino));
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace kivar {
 
@@ -100,19 +101,23 @@ private:
     CopyProgress progress_;
 };
 
+struct CopiaPresentada;
+
 // What the output window copies.
 struct OutputJob {
     QString origen;       // the encoded file
     QString fileDestino;  // verificationNumber + "F" + formNumber + ".dat"
     int cantReg = 0;
     qint64 bytesPorDisquete = kBytesPorDisquete;
+    // The generation's filed copy, kept with the delivery (see filed_copy.h).
+    std::shared_ptr<const CopiaPresentada> copia = {};
 };
 
 QString nombreArchivoDestino(int verificationNumber, FormNumber formNumber);
 
 // The two routes. On success the declaration is marked as generated (forms
-// other than 5014 and 5015), "El proceso finalizó correctamente." is shown
-// and the answer is true.
+// other than 5014 and 5015) in the transaction that keeps the job's filed
+// copy, "El proceso finalizó correctamente." is shown and the answer is true.
 bool viaDisquete(OutputMedia& media, MediaPrompts& prompts, const OutputJob& job, const Volume& drive, RunContext& ctx);
 bool viaInternet(OutputMedia& media, MediaPrompts& prompts, const OutputJob& job, const QString& folder, RunContext& ctx);
 

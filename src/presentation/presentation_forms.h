@@ -1,10 +1,16 @@
 #pragma once
 // The contracts of the presentation forms: name, arguments and answer.
 
+#include "store/declaration_key.h"
+#include "store/record.h"
+
 #include <QString>
 #include <QtGlobal>
+#include <memory>
 
 namespace kivar {
+
+struct CopiaPresentada;
 
 // The regime chooser.
 struct RegimeChooserForm {
@@ -40,11 +46,27 @@ struct OutputForm {
         QString nombreArchInternet;  // the name in a transfer folder (the same)
         int cantReg = 0;             // records, for the volume headers
         qint64 bytesPorDisquete = 1400000;  // capacity of a volume, header included
+        std::shared_ptr<const CopiaPresentada> copia = {};  // kept with the delivery
         bool operator==(const Args&) const = default;
     };
     struct Result {
         bool genero = false;  // a whole copy was made
     };
+};
+
+// What changed in a declaration since its last filed copy, with its
+// printout and the rectification (the copy into another sequence).
+struct FiledDiffForm {
+    static constexpr const char* name = "frmDiferencias";
+    struct Args {
+        DeclarationKey key;  // the browser's current declaration
+        bool operator==(const Args&) const = default;
+    };
+    struct Result {
+        bool copiaExitosa = false;  // a rectification was made
+        Record sentenciaPos;        // finds it in the browser's list
+    };
+    enum class Estado { Consulta = 0 };
 };
 
 } // namespace kivar

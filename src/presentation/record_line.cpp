@@ -228,10 +228,16 @@ void Line::end() { file_.ended(type_, buffer_.size() - start_); }
 
 // ---- RecordsFile
 
-RecordsFile::RecordsFile(const QString& path, std::function<void()> keepAlive)
-    : file_(path, Existing::Replace), keepAlive_(std::move(keepAlive))
+RecordsFile::RecordsFile(const QString& path, std::function<void()> keepAlive, RecordsCopy* copy)
+    : copy_(copy), keepAlive_(std::move(keepAlive))
 {
-    file_.create();
+    file_.emplace(path, Existing::Replace);
+    file_->create();
+    buffer_.reserve(kFlush + 4096);
+}
+
+RecordsFile::RecordsFile(RecordsCopy& copy) : copy_(&copy)
+{
     buffer_.reserve(kFlush + 4096);
 }
 
@@ -249,7 +255,8 @@ void RecordsFile::ended(int type, qsizetype length)
 
 void RecordsFile::flush()
 {
-    file_.append(buffer_);
+    if (file_) file_->append(buffer_);
+    if (copy_) copy_->bytes.append(buffer_);
     buffer_.resize(0);  // keeps its capacity for the next block
     if (keepAlive_) keepAlive_();
 }
@@ -257,7 +264,7 @@ void RecordsFile::flush()
 int RecordsFile::finish()
 {
     flush();
-    file_.commit();
+    if (file_) file_->commit();
     return count_;
 }
 

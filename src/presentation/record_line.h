@@ -15,6 +15,8 @@
 #include <QVariant>
 #include <array>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace kivar {
 
@@ -90,10 +92,24 @@ private:
 // write checked (CheckedFile).
 // `keepAlive`, when given, runs after each write (about every ten thousand
 // records), so that a window waiting for the file goes on painting.
+// What a records file keeps besides writing itself: a copy of its bytes,
+// and the row number of each detail record (04, 05) in their order.
+struct RecordsCopy {
+    QByteArray bytes;
+    std::vector<qint32> numbers;
+};
+
 class RecordsFile {
 public:
-    explicit RecordsFile(const QString& path, std::function<void()> keepAlive = {});
+    explicit RecordsFile(const QString& path, std::function<void()> keepAlive = {}, RecordsCopy* copy = nullptr);
+    // The records made in memory only, into `copy`: no file is written.
+    explicit RecordsFile(RecordsCopy& copy);
     Line line(const char* type) { return Line(*this, type); }
+    // The row number of the detail record just ended, for the copy.
+    void numbered(qint64 n)
+    {
+        if (copy_) copy_->numbers.push_back(qint32(n));
+    }
     // Flushes and commits; the number of records written.
     int finish();
 
@@ -103,7 +119,8 @@ private:
     void flush();
 
     static constexpr qsizetype kFlush = 1 << 20;
-    CheckedFile file_;
+    std::optional<CheckedFile> file_;
+    RecordsCopy* copy_ = nullptr;
     QByteArray buffer_;
     std::array<qsizetype, 100> lengths_{};
     int count_ = 0;

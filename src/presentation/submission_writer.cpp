@@ -165,7 +165,10 @@ Recordset buscarDomicilio(RunContext& ctx)
                                     {ctx.agentNumber});
 }
 
-int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& keepAlive)
+namespace {
+
+// The records of the request into `path`, or (an empty path) into `copy` only.
+int registros(RunContext& ctx, const QString& path, const KeepAlive& keepAlive, RecordsCopy* copy)
 {
     if (!ctx.formNumber) stopGeneration(QStringLiteral("No se eligió el formulario a generar."));
     const FormNumber form = *ctx.formNumber;
@@ -194,7 +197,10 @@ int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& kee
                        QStringLiteral("No se encontró la liquidación de multa del régimen %1.").arg(ctx.liqNroReg));
     if (isDeclarationForm(form)) exigirLiquidacionGuardada(ctx);
 
-    RecordsFile out(path, keepAlive);
+    std::optional<RecordsFile> file;
+    if (path.isEmpty()) file.emplace(*copy);
+    else file.emplace(path, keepAlive, copy);
+    RecordsFile& out = *file;
     std::optional<LiquidacionDeclaracion> x;
     record01(out, ctx, liq);
     record02(out, ctx, signer);
@@ -223,9 +229,19 @@ int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& kee
     return out.finish();
 }
 
-int generarArchivo(RunContext& ctx, const GenerationFiles& files, const QString& encoder, const KeepAlive& keepAlive)
+} // namespace
+
+int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& keepAlive, RecordsCopy* copy)
 {
-    const int count = escribirRegistros(ctx, files.records(), keepAlive);
+    return registros(ctx, path, keepAlive, copy);
+}
+
+int registrosEnMemoria(RunContext& ctx, RecordsCopy& copy) { return registros(ctx, QString(), {}, &copy); }
+
+int generarArchivo(RunContext& ctx, const GenerationFiles& files, const QString& encoder, const KeepAlive& keepAlive,
+                   RecordsCopy* copy)
+{
+    const int count = escribirRegistros(ctx, files.records(), keepAlive, copy);
     codificarArchivo(files, count, encoder, keepAlive);
     return count;
 }

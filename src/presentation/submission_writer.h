@@ -3,6 +3,7 @@
 // an interest liquidation (5014) or of a fine liquidation (5015), one record
 // a line, fixed layouts, Windows-1252, line feeds.
 
+#include "presentation/record_line.h"
 #include "presentation/submission_encoding.h"
 #include "shell/run_context.h"
 #include "store/recordset.h"
@@ -18,13 +19,17 @@ Recordset buscarDomicilio(RunContext& ctx);
 // message naming the cause when something the file needs is missing or
 // cannot be written as it is (a negative amount where the layout has no
 // sign); nothing is left at `path` then. `keepAlive` runs between the
-// file's large writes.
-int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& keepAlive = {});
+// file's large writes. `copy`, when given, keeps the bytes written and the
+// detail rows' numbers.
+int escribirRegistros(RunContext& ctx, const QString& path, const KeepAlive& keepAlive = {},
+                      RecordsCopy* copy = nullptr);
+// The same records made in memory only, into `copy`; nothing is written.
+int registrosEnMemoria(RunContext& ctx, RecordsCopy& copy);
 
 // The whole generation up to the encoded file: the records into
 // files.records(), then the encoding step, `keepAlive` running all along.
 // Returns the record count.
 int generarArchivo(RunContext& ctx, const GenerationFiles& files, const QString& encoder = encoderPath(),
-                   const KeepAlive& keepAlive = {});
+                   const KeepAlive& keepAlive = {}, RecordsCopy* copy = nullptr);
 
 } // namespace kivar

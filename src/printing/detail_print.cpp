@@ -1,5 +1,7 @@
 #include "printing/detail_print.h"
 
+#include "presentation/filed_diff_print.h"
+
 #include "declarations/work_paper.h"
 #include "detail/detail_leaving.h"
 #include "detail/detail_table.h"
@@ -140,6 +142,7 @@ std::optional<PrintRequest> storedReportRequest(RunContext& ctx, const QString& 
                                             storedDetailTotals(c.appDb, c.systemDb, k));
          }},
         {"rpfrmpt", [](RunContext& c, const DeclarationKey& k) { return workPaperRequest(c, k, semanaPapel(c.appDb, k)); }},
+        {"rpdiferencias", [](RunContext& c, const DeclarationKey& k) { return solicitudDiferencias(c, k); }},
     };
     const auto it = builders.constFind(name.toLower());
     if (it == builders.constEnd()) return std::nullopt;

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include "presentation/filed_copy.h"
+
 #include "store/installation_backup.h"
 #include "store/schema.h"
 
@@ -86,10 +88,12 @@ std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive)
     }
     if (rc == 0) {
         // What the file lost of what the program creates (an index, a
-        // trigger of the kept totals) is built again before anything is read.
+        // trigger of the kept totals) is built again, and a delivery stopped
+        // halfway is settled, before anything is read.
         try {
             healSchema(ctx.appDb, DatabaseKind::App);
             healSchema(ctx.systemDb, DatabaseKind::System);
+            completoPresentacionesPendientes(ctx.appDb);
         } catch (const Error& e) {
             return StartupFailure{FailureKind::Message, e.description(), ExitCode::CannotOpen};
         }

@@ -23,6 +23,12 @@ QVariant Recordset::value(int row, const QString& name) const
 
 QVariant Recordset::value(const QString& name) const { return value(pos_, name); }
 
+void Recordset::setValue(int row, const QString& name, const QVariant& value)
+{
+    const int c = columnIndex(name);
+    if (row >= 0 && row < rows_.size() && c >= 0) rows_[row][c] = value;
+}
+
 Record Recordset::record(int row) const
 {
     Record r;

@@ -30,6 +30,8 @@ public:
     QVariant value(int row, const QString& name) const;
     Record record() const;                           // the current row
     Record record(int row) const;
+    // Replaces one value of a held row (a column the query computed).
+    void setValue(int row, const QString& name, const QVariant& value);
 
 private:
     QStringList columns_;

@@ -95,6 +95,14 @@ QList<TableDef> appTables()
         keyed("pagCuentas", {{"nroPCuenta", K::Int32}, {"fecha", K::Date}, {"importe", K::Money}},
               {{{"nroPCuenta"}, false}}),
         keyed("liqImpuesto", liqColumns()),
+        // The filed copies: what each generation delivered (see filed_copy.h).
+        // A declaration's carry its key; a regime liquidation's (forms 5014
+        // and 5015) carry no sequence, fortnight kind or kind (null), so that
+        // no declaration's delete or copy reaches them.
+        keyed("presentaciones",
+              {{"formulario", K::Int16}, {"fechaHora", K::Text}, {"archivo", K::Text}, {"sha256", K::Text, 64},
+               {"verificador", K::Int32}, {"cantReg", K::Int32}, {"registros", K::Text}, {"numeros", K::Text},
+               {"huella", K::Text}, {"destino", K::Text}, {"entregada", K::Bool}}),
         keyed("liqImpuestoQ2", liqColumns() + QList<ColumnDef>{
                   {"fchVencQ1", K::Date}, {"fchDepQ1", K::Date}, {"coefInteresQ1", K::Decimal8},
                   {"coefManualQ1", K::Bool}, {"vencManualQ1", K::Bool}}),
@@ -218,7 +226,7 @@ const ColumnDef* findColumn(const QString& table, const QString& column)
     return nullptr;
 }
 
-int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 5 : 1; }
+int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 6 : 1; }
 
 namespace {
 
@@ -310,6 +318,14 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
                      }
              creoDisparadoresSumas(s);
              llenoSumas(s);
+         }},
+        // 5 -> 6: the filed copies of each generation.
+        {DatabaseKind::App, 5, [](DataSession& s) {
+             for (const auto& t : tablesOf(DatabaseKind::App))
+                 if (t.name == QLatin1String("presentaciones")) {
+                     s.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(t.name));
+                     createTable(s, t);
+                 }
          }},
     };
     int version = session.SchemaVersion();

@@ -1,6 +1,9 @@
 // kivar-batch submission and decode, run as a script runs them.
 
+#include "declarations/declaration_store.h"
 #include "presentation/submission_fixture.h"
+#include "store/cursor.h"
+#include "support/file_contents.h"
 #include "support/run_program.h"
 
 #include <QDir>
@@ -204,6 +207,26 @@ TEST_F(BatchSubmission, RegimeLiquidationsGenerateAndDecodeWithoutMarkingAnyDecl
         EXPECT_EQ(back[0].mid(2, 4), form);
     }
     EXPECT_FALSE(generated());
+
+    // Each kept as a filed copy of the regime, outside every declaration:
+    // deleting a declaration of its period, of either kind, leaves them.
+    DataSession db;
+    ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, false, false), 0);
+    const Recordset periods = db.OpenRecordset("SELECT año, periodo, quincena FROM presentaciones");
+    for (int i = 0; i < periods.recordCount(); ++i)
+        for (const bool retencion : {true, false})
+            eliminarDDJJ(db, {kCuit, periods.value(i, "año").toInt(), periods.value(i, "periodo").toInt(), 0,
+                              periods.value(i, "quincena").toInt(), kMensual, retencion});
+    Cursor c(db, "SELECT formulario, nroReg, secuencia IS NULL, retencion IS NULL, registros FROM presentaciones "
+                 "WHERE entregada=1 ORDER BY rowid");
+    for (const int form : {5014, 5015}) {
+        ASSERT_TRUE(c.next());
+        EXPECT_EQ(c.int32(0), form);
+        EXPECT_EQ(c.int32(1), kMensual);
+        EXPECT_TRUE(c.flag(2) && c.flag(3));
+        EXPECT_EQ(c.stored(4).toByteArray(), fileContents(work.filePath(QStringLiteral("registros%1.txt").arg(form))));
+    }
+    EXPECT_FALSE(c.next());
 }
 
 TEST_F(BatchSubmission, RegimeLiquidationRefusalsLeaveNothing)

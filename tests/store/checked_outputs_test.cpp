@@ -55,6 +55,14 @@ struct CheckedOutputs : ::testing::Test {
         EXPECT_EQ(db.Open(base.inst.path("kivar.db"), kPassword, false, false), 0);
         return FormKit::Lookup(db, "ddjj", "genero", condicionDDJJ(base.decl), false).toBool();
     }
+    // The filed copies kept: delivered, and left pending by a delivery.
+    std::pair<int, int> filedCopies()
+    {
+        DataSession db;
+        EXPECT_EQ(db.Open(base.inst.path("kivar.db"), kPassword, false, false), 0);
+        const Recordset rs = db.OpenRecordset("SELECT sum(entregada=1) AS si, sum(entregada=0) AS no FROM presentaciones");
+        return {rs.value(0, "si").toInt(), rs.value(0, "no").toInt()};
+    }
     void unmark()
     {
         DataSession db;
@@ -106,7 +114,11 @@ TEST_F(CheckedOutputs, AFullDiskForTheOutputOrForTmpdirDeliversWholeFilesOrNothi
             };
             for (const Output& o : outputs) {
                 SCOPED_TRACE(o.what);
+                const auto filedBefore = filedCopies();
                 const ProgramRun r = batch(o.args, tmp);
+                // The filed copy goes with the delivered file: both or neither.
+                const bool filing = o.files.contains("registros.txt");
+                EXPECT_EQ(filedCopies(), std::pair(filedBefore.first + (filing && r.exitCode == 0 ? 1 : 0), 0));
                 const QString said = r.err + r.out;
                 if (r.exitCode == 0) {
                     ++delivered;

@@ -1,5 +1,7 @@
 #include "support/kill_harness.h"
 
+#include "presentation/filed_copy.h"
+
 
 #include "store/data_session.h"
 #include "store/db_error.h"
@@ -34,7 +36,13 @@ QString tableFingerprint(const QString& path)
     sqlite3_finalize(st);
     QString out;
     for (const QString& t : tables) {
-        const QByteArray sql = "SELECT * FROM \"" + t.toUtf8() + "\"";
+        // When and where (the run's own folder) a generation was filed differ
+        // from run to run: every other column counts.
+        const QByteArray sql = t == QLatin1String("presentaciones")
+                                   ? "SELECT cuit, año, periodo, secuencia, quincena, nroReg, retencion, formulario, "
+                                     "archivo, sha256, verificador, cantReg, registros, numeros, huella, entregada "
+                                     "FROM presentaciones"
+                                   : "SELECT * FROM \"" + t.toUtf8() + "\"";
         sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
         quint64 rows = 0, sum = 0;
         while (sqlite3_step(st) == SQLITE_ROW) {
@@ -105,6 +113,8 @@ QString reopenedState(const QString& home, QString& problem, const std::function
             problem = QStringLiteral("%1: %2").arg(name, verdict);
             return {};
         }
+        // As the program opens it: a delivery stopped halfway is settled.
+        if (kind == DatabaseKind::App) completoPresentacionesPendientes(db);
         if (kind == DatabaseKind::App && cleanUp) cleanUp(db);
     }
     return tableFingerprint(QDir(home).filePath("kivar.db")) + tableFingerprint(QDir(home).filePath("Sistema.db"));

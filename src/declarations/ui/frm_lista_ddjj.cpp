@@ -7,6 +7,7 @@
 #include "declarations/declaration_tree.h"
 #include "declarations/declaration_store.h"
 #include "declarations/work_paper.h"
+#include "presentation/presentation_forms.h"
 #include "printing/printing_forms.h"
 #include "presentation/ui/tree_pictures.h"
 #include "shell/general.h"
@@ -193,6 +194,7 @@ void frmListaDDJJ::build()
         {"Canc", "Cancelar", ";ACC=C;ENABLED=8;VISIBLE=8;"},
         {"Salir", "Salir", ";ACC=S;ENABLED=!7;VISIBLE=!7;"},
         {"Copiar DDJJ", "Copiar declaración jurada", ";ACC=R;ENABLED=6;VISIBLE=6;"},
+        {"Cambios", "Cambios desde la presentación", ";ACC=D;ENABLED=6;VISIBLE=6;"},
     };
     cmdMant_ = FormKit::CreateButtonArray(picMant, buttons, defs,
                                           [this](QPushButton* b) { accion(FormKit::actionOf(b)); });
@@ -463,7 +465,7 @@ void frmListaDDJJ::accion(const QString& code)
         reject();
         return;
     }
-    static const QString known = QStringLiteral("AOCETRI");
+    static const QString known = QStringLiteral("AOCETRID");
     if (code.size() != 1 || !known.contains(code)) return;
     guarded([&] {
         if (code == QLatin1String("A")) agregar();
@@ -473,6 +475,7 @@ void frmListaDDJJ::accion(const QString& code)
         else if (code == QLatin1String("T")) eliminarRama();
         else if (code == QLatin1String("R")) copiar();
         else if (code == QLatin1String("I")) imprimir();
+        else if (code == QLatin1String("D")) cambios();
     });
     // The remembered state again; the entry keeps what the user typed.
     setState(estado());
@@ -550,6 +553,16 @@ void frmListaDDJJ::copiar()
 {
     const CopyDeclarationForm::Result result =
         ctx_.launcher->open<CopyDeclarationForm>({QStringLiteral("Copia de declaración jurada")});
+    if (!result.copiaExitosa) {
+        activar();
+        return;
+    }
+    consultoDDJJ(result.sentenciaPos);
+}
+
+void frmListaDDJJ::cambios()
+{
+    const FiledDiffForm::Result result = ctx_.launcher->open<FiledDiffForm>({ctx_.currentKey});
     if (!result.copiaExitosa) {
         activar();
         return;

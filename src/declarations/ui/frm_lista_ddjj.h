@@ -69,6 +69,7 @@ private:
     void eliminar();
     void eliminarRama();
     void copiar();
+    void cambios();
     void imprimir();
     Record criterioActual() const;
 

@@ -257,6 +257,7 @@ void frmGenerar::aceptar()
         OutputMedia media(prompts, *volumes_, [this, prefix](int p) { porcentaje(p, prefix); });
         OutputJob job;
         job.origen = withSlash(args_.pathOrigen) + args_.fileOrigen;
+        job.copia = args_.copia;
         job.cantReg = args_.cantReg;
         job.bytesPorDisquete = args_.bytesPorDisquete;
         bool copied = false;

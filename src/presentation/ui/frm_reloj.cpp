@@ -1,5 +1,6 @@
 #include "presentation/ui/frm_reloj.h"
 
+#include "presentation/filed_copy.h"
 #include "presentation/output_media.h"
 #include "presentation/submission_writer.h"
 #include "shell/ui/shell_widgets.h"
@@ -124,7 +125,8 @@ void frmReloj::genero()
         // While the records are written and the encoder runs, the window repaints and animates.
         const KeepAlive keepAlive = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
         auto wait = std::make_optional<WaitCursor>();
-        const int cantReg = generarArchivo(ctx_, files, encoder, keepAlive);
+        RecordsCopy registros;
+        const int cantReg = generarArchivo(ctx_, files, encoder, keepAlive, &registros);
         wait.reset();
         tmr_->stop();
         hide();  // the waiting is over: the output window follows
@@ -136,6 +138,7 @@ void frmReloj::genero()
         out.nombreArchInternet = out.fileDestino;
         out.cantReg = cantReg;
         out.bytesPorDisquete = kBytesPorDisquete;
+        out.copia = copiaDeGeneracion(ctx_, std::move(registros), files.encoded(), cantReg);
         result_.genero = ctx_.launcher->open<OutputForm>(out).genero;
         // Leaving this scope removes the encoded file and its folder.
     });

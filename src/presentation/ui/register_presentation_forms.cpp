@@ -1,3 +1,4 @@
+#include "presentation/ui/frm_diferencias.h"
 #include "presentation/ui/frm_generar.h"
 #include "presentation/ui/frm_opciones_presentacion.h"
 #include "presentation/ui/frm_reloj.h"
@@ -12,6 +13,7 @@ void registerPresentationForms(FormRegistry& registry)
     registerForm<frmOpcionesPresentacion>(registry);
     registerForm<frmReloj>(registry);
     registerForm<frmGenerar>(registry);
+    registerForm<frmDiferencias>(registry);
 }
 
 } // namespace kivar
