@@ -13,7 +13,7 @@ namespace kivar {
 
 // Opens `path` as the program does (which also rolls back what an
 // interrupted write left behind, when `readOnly` is false) as a database of
-// `kind` protected by `password`, and runs the engine's integrity check when
+// `kind` whose recorded password check `password` passes, and runs the engine's integrity check when
 // asked. Throws DbError naming the file and the cause.
 void checkDatabase(const QString& path, const QString& password, DatabaseKind kind, bool readOnly, bool integrity);
 

@@ -50,8 +50,10 @@ public:
     int Hold();
     // Why the last Open failed, naming the file; empty after a success.
     const QString& OpenError() const { return openError_; }
-    // Creates a new, empty database file (owner-only) protected by `password`
-    // with the tables of `kind`. Fails if the file exists.
+    // Creates a new, empty database file (owner-only) with the tables of
+    // `kind`, recording a salted hash of `password` that Open checks. The file
+    // itself is a plain SQLite file: the password is a check of the program,
+    // not an encryption. Fails if the file exists.
     static void Create(const QString& path, const QString& password, DatabaseKind kind);
 
     bool IsOpen() const { return db_ != nullptr; }
