@@ -2,6 +2,7 @@
 
 #include "detail/detail_fixture.h"
 #include "detail/detail_texts.h"
+#include "store/cursor.h"
 #include "support/run_program.h"
 
 using namespace kivar;
@@ -341,4 +342,56 @@ TEST_F(BatchDetail, AnAmountWithAThirdDecimalIsRefusedByEveryVerbAsTheWindowRefu
     // Two decimals are taken exactly.
     ASSERT_EQ(run("ret-add", retMensual, ret("15/05/2001", "1", "5", "1,01")), 0) << err.toStdString();
     EXPECT_EQ(shown(retMensual, "total"), "1,01");
+}
+
+// Rows numbered past the 16-bit range and at the top of the 32-bit one
+// (stored by SQL: nobody adds two billion rows) are changed and deleted by
+// their number, and the next number is refused as a wrong call.
+TEST_F(BatchDetail, ChangeAndDeleteReachRowsNumberedAtTheTopOfTheirRange)
+{
+    ASSERT_EQ(run("ret-add", retQ2, ret("15/05/2001", "1", "5", "1,00")), 0) << err.toStdString();
+    ASSERT_EQ(run("per-add", perQ2, per("15/05/2001", "F", "5", "1,00")), 0) << err.toStdString();
+    {
+        DataSession db;
+        ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, false, false), 0);
+        for (const auto& [tabla, nro] : {std::pair{"retenciones", "nroRet"}, std::pair{"percepciones", "nroPer"}})
+            for (const qint64 n : {32767LL, 32768LL, 2147483647LL}) {
+                // A copy of row 1 with the number and a voucher of its own.
+                db.Execute(QStringLiteral("CREATE TEMP TABLE copia AS SELECT * FROM %1 WHERE %2=1").arg(tabla, nro));
+                db.Execute(QStringLiteral("UPDATE copia SET %1=?, emision=?").arg(nro), {n, n % 100000});
+                db.Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM copia").arg(tabla));
+                db.Execute("DROP TABLE copia");
+            }
+    }
+    const auto numeros = [&](const char* tabla, const char* nro, const DeclarationKey& k) {
+        DataSession db;
+        EXPECT_EQ(db.Open(inst.path("kivar.db"), kPassword, false, false), 0);
+        Cursor c(db, QStringLiteral("SELECT %1, importe FROM %2 WHERE %3 ORDER BY %1").arg(nro, tabla, condicionDDJJ(k).sql),
+                 condicionDDJJ(k).params);
+        QStringList out;
+        while (c.next()) out << QStringLiteral("%1 %2").arg(c.int64(0)).arg(c.money(1).raw());
+        return out;
+    };
+    for (const auto& [tipo, nro, tabla, k] : {std::tuple{"ret", "--nroRet", "retenciones", retQ2},
+                                              std::tuple{"per", "--nroPer", "percepciones", perQ2}}) {
+        SCOPED_TRACE(tipo);
+        const QString t = QString::fromUtf8(tipo);
+        const char* columna = nro + 2;
+        ASSERT_EQ(numeros(tabla, columna, k), (QStringList{"1 100", "32767 100", "32768 100", "2147483647 100"}));
+        EXPECT_EQ(run(t + "-change", k, {nro, "32768", "--importe", "3,00"}), 0) << err.toStdString();
+        EXPECT_EQ(run(t + "-change", k, {nro, "2147483647", "--importe", "4,00"}), 0) << err.toStdString();
+        EXPECT_EQ(numeros(tabla, columna, k), (QStringList{"1 100", "32767 100", "32768 300", "2147483647 400"}));
+        EXPECT_EQ(stored(tipo == std::string("ret") ? "sumasRet" : "sumasPer", "total", k), "9,00");
+
+        EXPECT_EQ(run(t + "-change", k, {nro, "2147483648", "--importe", "5,00"}), 2);
+        EXPECT_TRUE(err.contains("2147483648")) << err.toStdString();
+        EXPECT_EQ(run(t + "-delete", k, {nro, "2147483648"}), 2);
+        EXPECT_TRUE(err.contains("2147483648")) << err.toStdString();
+
+        EXPECT_EQ(run(t + "-delete", k, {nro, "2147483647"}), 0) << err.toStdString();
+        EXPECT_EQ(out.trimmed(), QStringLiteral("%1 número 2147483647 eliminada.").arg(t == "ret" ? "Retención" : "Percepción"));
+        EXPECT_EQ(run(t + "-delete", k, {nro, "32768"}), 0) << err.toStdString();
+        EXPECT_EQ(numeros(tabla, columna, k), (QStringList{"1 100", "32767 100"}));
+        EXPECT_EQ(stored(tipo == std::string("ret") ? "sumasRet" : "sumasPer", "total", k), "2,00");
+    }
 }

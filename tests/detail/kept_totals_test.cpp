@@ -109,6 +109,19 @@ struct KeptTotals : ::testing::Test, ImportFixture {
         return numeros;
     }
 
+    // The file as the previous version left it: no kept totals.
+    void comoLaVersionAnterior()
+    {
+        DataSession db;
+        ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+        for (const char* t : {"sumasRet_alta", "sumasRet_baja", "sumasRet_cambio", "sumasPer_alta", "sumasPer_baja",
+                              "sumasPer_cambio"})
+            db.Execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(t));
+        db.Execute("DROP TABLE sumasRet");
+        db.Execute("DROP TABLE sumasPer");
+        db.SetSchemaVersion(4);
+    }
+
     QStringList claveArgs(const DeclarationKey& k)
     {
         return {kCuit, "--reg", QString::number(k.nroReg), "--kind", k.retencion ? "ret" : "per", "--year",
@@ -274,17 +287,7 @@ TEST_F(KeptTotals, AnOlderFileGetsItsTotalsCountedWhenUpgraded)
     ASSERT_EQ(batch.run(inst.dir(), detalleArgs("ret-add", retQ2) + camposValidos(true, "15/05/2001", "1,00")), 0) << batch.err.toStdString();
     ASSERT_EQ(batch.run(inst.dir(), detalleArgs("ret-add", retQ2) + camposValidos(true, "16/05/2001", "2,00")), 0) << batch.err.toStdString();
     ASSERT_EQ(batch.run(inst.dir(), detalleArgs("per-add", perQ2) + camposValidos(false, "31/05/2001", "3,00")), 0) << batch.err.toStdString();
-    {
-        // The file as the previous version left it: no kept totals.
-        DataSession db;
-        ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
-        for (const char* t : {"sumasRet_alta", "sumasRet_baja", "sumasRet_cambio", "sumasPer_alta", "sumasPer_baja",
-                              "sumasPer_cambio"})
-            db.Execute(QStringLiteral("DROP TRIGGER \"%1\"").arg(t));
-        db.Execute("DROP TABLE sumasRet");
-        db.Execute("DROP TABLE sumasPer");
-        db.SetSchemaVersion(4);
-    }
+    comoLaVersionAnterior();
     const auto numeros = comparo("actualizado");
     EXPECT_EQ(numeros.size(), 2u);
     DataSession db;
@@ -342,4 +345,139 @@ TEST_F(KeptTotals, TheSuspensionOfTheTriggersRefusesToRunOutsideATransaction)
     EXPECT_TRUE(FormKit::Exists(db, "sqlite_master", {QStringLiteral("type='trigger' AND name=?"), {"sumasRet_alta"}}));
     Transaction tx(db);
     EXPECT_NO_THROW(SumasSuspendidas(db, detalleSumado("retenciones")));
+}
+
+// After the upgrade the totals are kept by the triggers, not only counted
+// once: a row stored by SQL outside the program on the upgraded file, and
+// then rows added, moved across the end of the first fortnight and back,
+// changed and deleted by the verbs.
+TEST_F(KeptTotals, AnUpgradedFileKeepsItsTotalsAsRowsAreAddedChangedAndDeleted)
+{
+    ASSERT_EQ(batch.run(inst.dir(), detalleArgs("ret-add", retQ2) + camposValidos(true, "15/05/2001", "1,00")), 0) << batch.err.toStdString();
+    ASSERT_EQ(batch.run(inst.dir(), detalleArgs("per-add", perQ2) + camposValidos(false, "16/05/2001", "3,00")), 0) << batch.err.toStdString();
+    comoLaVersionAnterior();
+    {
+        // Opened by itself (no start-up of the program to mend anything): the
+        // upgrade's own triggers keep the next row.
+        DataSession db;
+        ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+        ASSERT_EQ(db.SchemaVersion(), currentSchemaVersion(DatabaseKind::App));
+        db.Execute("INSERT INTO retenciones (cuit, \"año\", periodo, secuencia, quincena, nroReg, retencion, nroRet, "
+                   "cuitAgRet, fechaRet, sucursal, emision, importe) "
+                   "SELECT cuit, \"año\", periodo, secuencia, quincena, nroReg, retencion, 2, cuitAgRet, '2001-05-16', "
+                   "sucursal, emision + 100, 700 FROM retenciones");
+    }
+    comparo("fila externa tras la actualización");
+    const TotalesDetalle tras = [&] {
+        DataSession db;
+        EXPECT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+        return sumasGuardadas(db, detalleSumado("retenciones"), retQ2);
+    }();
+    EXPECT_EQ(tras, (TotalesDetalle{2, Money::fromRaw(800), Money::fromRaw(100), Money::fromRaw(700)}));
+
+    const auto cambio = [&](const DeclarationKey& k, int nro, const QString& fecha, const QString& importe) {
+        const bool ret = k.retencion;
+        return detalleArgs(ret ? "ret-change" : "per-change", k)
+               + QStringList{ret ? "--nroRet" : "--nroPer", QString::number(nro), ret ? "--fechaRet" : "--fechaPer", fecha,
+                             "--importe", importe};
+    };
+    const QList<QStringList> pasos{
+        detalleArgs("ret-add", retQ2) + camposValidos(true, "15/05/2001", "4,00"),
+        detalleArgs("per-add", perQ2) + camposValidos(false, "15/05/2001", "5,00"),
+        cambio(retQ2, 1, "16/05/2001", "1,00"),   // the 15th to the 16th, same amount
+        cambio(retQ2, 1, "15/05/2001", "1,50"),   // and back, another amount
+        cambio(retQ2, 2, "15/05/2001", "7,00"),   // the external row to the first fortnight
+        cambio(perQ2, 1, "15/05/2001", "3,25"),
+        cambio(perQ2, 2, "16/05/2001", "5,00"),
+        detalleArgs("ret-delete", retQ2) + QStringList{"--nroRet", "1"},
+        detalleArgs("per-delete", perQ2) + QStringList{"--nroPer", "2"},
+        detalleArgs("ret-delete", retQ2) + QStringList{"--nroRet", "3"},
+    };
+    for (const QStringList& args : pasos) {
+        ASSERT_EQ(batch.run(inst.dir(), args), 0) << args.join(' ').toStdString() << "\n" << batch.err.toStdString();
+        comparo(args.join(' '));
+        if (HasFailure()) return;
+    }
+    DataSession db;
+    ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+    EXPECT_EQ(sumasGuardadas(db, detalleSumado("retenciones"), retQ2),
+              (TotalesDetalle{1, Money::fromRaw(700), Money::fromRaw(700), Money()}));
+    EXPECT_EQ(sumasGuardadas(db, detalleSumado("percepciones"), perQ2),
+              (TotalesDetalle{1, Money::fromRaw(325), Money::fromRaw(325), Money()}));
+}
+
+// SQL outside the program that changes one column of a row: the date alone
+// (across the end of the first fortnight, out of the declared month), the
+// amount alone.
+TEST_F(KeptTotals, ARowChangedByOneColumnOutsideTheProgramKeepsTheFortnightsRight)
+{
+    ASSERT_EQ(batch.run(inst.dir(), detalleArgs("ret-add", retQ2) + camposValidos(true, "15/05/2001", "1,00")), 0) << batch.err.toStdString();
+    ASSERT_EQ(batch.run(inst.dir(), detalleArgs("per-add", perQ2) + camposValidos(false, "16/05/2001", "2,00")), 0) << batch.err.toStdString();
+    const struct {
+        const char* sql;
+        TotalesDetalle ret, per;  // the kept totals afterwards
+    } cases[] = {
+        {"UPDATE retenciones SET fechaRet='2001-05-16'", {1, Money::fromRaw(100), {}, Money::fromRaw(100)},
+         {1, Money::fromRaw(200), {}, Money::fromRaw(200)}},
+        {"UPDATE percepciones SET fechaPer='2001-05-15'", {1, Money::fromRaw(100), {}, Money::fromRaw(100)},
+         {1, Money::fromRaw(200), Money::fromRaw(200), {}}},
+        {"UPDATE retenciones SET fechaRet='2001-05-15'", {1, Money::fromRaw(100), Money::fromRaw(100), {}},
+         {1, Money::fromRaw(200), Money::fromRaw(200), {}}},
+        {"UPDATE percepciones SET fechaPer='2001-04-30'", {1, Money::fromRaw(100), Money::fromRaw(100), {}},
+         {1, Money::fromRaw(200), {}, {}}},
+        {"UPDATE percepciones SET fechaPer='2001-05-31'", {1, Money::fromRaw(100), Money::fromRaw(100), {}},
+         {1, Money::fromRaw(200), {}, Money::fromRaw(200)}},
+        {"UPDATE retenciones SET importe=999", {1, Money::fromRaw(999), Money::fromRaw(999), {}},
+         {1, Money::fromRaw(200), {}, Money::fromRaw(200)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        {
+            DataSession db;
+            ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+            db.Execute(QString::fromUtf8(c.sql));
+            EXPECT_EQ(sumasGuardadas(db, detalleSumado("retenciones"), retQ2), c.ret);
+            EXPECT_EQ(sumasGuardadas(db, detalleSumado("percepciones"), perQ2), c.per);
+        }
+        comparo(QString::fromUtf8(c.sql));
+    }
+}
+
+// A drift of one figure alone (the total, the first fortnight, the second)
+// is found, named with both values, and mended by --reparar.
+TEST_F(KeptTotals, VerifyFindsAndMendsADriftOfEachFigureAlone)
+{
+    ASSERT_EQ(batch.run(inst.dir(), detalleArgs("ret-add", retQ2) + camposValidos(true, "15/05/2001", "1,00")), 0) << batch.err.toStdString();
+    ASSERT_EQ(batch.run(inst.dir(), detalleArgs("ret-add", retQ2) + camposValidos(true, "16/05/2001", "2,00")), 0) << batch.err.toStdString();
+    const QString contadas = "recontados 2 filas, total 3,00, quincena 1 1,00, quincena 2 2,00.";
+    const struct {
+        const char* cambio;
+        const char* guardadas;
+    } cases[] = {
+        {"total=total+1", "guardados 2 filas, total 3,01, quincena 1 1,00, quincena 2 2,00;"},
+        {"q1=q1-1", "guardados 2 filas, total 3,00, quincena 1 0,99, quincena 2 2,00;"},
+        {"q2=q2+100", "guardados 2 filas, total 3,00, quincena 1 1,00, quincena 2 3,00;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.cambio);
+        {
+            DataSession db;
+            ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+            db.Execute(QStringLiteral("UPDATE sumasRet SET %1").arg(QString::fromUtf8(c.cambio)));
+        }
+        EXPECT_EQ(batch.run(inst.dir(), {"verify", kCuit}), 1) << batch.out.toStdString();
+        const QStringList lineas = batch.out.trimmed().split('\n');
+        ASSERT_EQ(lineas.size(), 2) << batch.out.toStdString();
+        EXPECT_TRUE(lineas[0].startsWith("Totales distintos del recuento en retenciones de la declaración 05/2001, secuencia 0, "
+                                         "quincena 2"))
+            << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].contains(QString::fromUtf8(c.guardadas))) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[0].endsWith(contadas)) << lineas[0].toStdString();
+        EXPECT_TRUE(lineas[1].startsWith("1 declaración con totales distintos del recuento; nada se modificó")) << lineas[1].toStdString();
+
+        EXPECT_EQ(batch.run(inst.dir(), {"verify", kCuit, "--reparar"}), 0) << batch.err.toStdString();
+        EXPECT_TRUE(batch.out.trimmed().endsWith("Se repararon los totales de 1 declaración.")) << batch.out.toStdString();
+        comparo(QStringLiteral("reparado %1").arg(c.cambio));
+        EXPECT_EQ(batch.run(inst.dir(), {"verify", kCuit}), 0) << batch.out.toStdString();
+    }
 }

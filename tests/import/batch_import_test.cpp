@@ -5,6 +5,7 @@
 #include "support/run_program.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -96,11 +97,19 @@ TEST_F(BatchImport, AProcessKilledDuringInsertionLeavesTheDeclarationAsBefore)
         if (p.state() == QProcess::NotRunning) break;
         p.waitForReadyRead(100);
     }
-    ASSERT_EQ(p.state(), QProcess::Running) << "the import ended before its insertion could be interrupted";
+    // The transaction of the insertion has written once the rollback
+    // journal is there, and stays open while it is: the commit removes it.
+    const QString journal = inst.path("kivar.db-journal");
+    while (!QFileInfo::exists(journal) && p.state() == QProcess::Running && t.elapsed() < 120000) QThread::msleep(2);
     QThread::msleep(300);
+    ASSERT_EQ(p.state(), QProcess::Running) << "the import ended before its insertion could be interrupted";
+    ASSERT_TRUE(QFileInfo::exists(journal)) << "the import's transaction was not open";
     ::kill(pid_t(p.processId()), SIGKILL);
     p.waitForFinished();
     EXPECT_EQ(p.exitStatus(), QProcess::CrashExit);
+    // Killed inside its transaction: the journal is left behind, hot, for
+    // the next open to roll back.
+    EXPECT_GT(QFileInfo(journal).size(), 0);
     // Reopened, the declaration holds what it held before, and nothing flagged.
     EXPECT_EQ(filasGuardadas(), antes);
     DataSession db;

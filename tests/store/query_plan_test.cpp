@@ -3,6 +3,9 @@
 #include "store/cursor.h"
 #include "store/detail_sums.h"
 #include "store/row_pager.h"
+#include "store/data_session.h"
+
+#include <sqlite3.h>
 #include "support/app_db_test.h"
 #include "support/large_declaration.h"
 
@@ -138,4 +141,57 @@ TEST_F(Plans, OlderFilesGetTheCurrentIndexesAndKeepTheirRows)
                         .contains("retenciones_ix2"));
         EXPECT_TRUE(plan("SELECT max(nroRet) FROM retenciones" + w.whereClause()).contains("COVERING INDEX retenciones_ix1"));
     }
+}
+
+namespace {
+
+// The statements a connection runs, with their values, as the engine saw them.
+struct TracedStatements {
+    explicit TracedStatements(DataSession& db) : db_(db)
+    {
+        sqlite3_trace_v2(db.Handle(), SQLITE_TRACE_STMT, &TracedStatements::seen, this);
+    }
+    ~TracedStatements() { sqlite3_trace_v2(db_.Handle(), 0, nullptr, nullptr); }
+    static int seen(unsigned, void* self, void* stmt, void*)
+    {
+        char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+        if (sql) static_cast<TracedStatements*>(self)->sql << QString::fromUtf8(sql);
+        sqlite3_free(sql);
+        return 0;
+    }
+    DataSession& db_;
+    QStringList sql;
+};
+
+} // namespace
+
+// What the program itself runs for a recount of a declaration and for its
+// grid, caught on its connection: every statement over the detail finds the
+// declaration's rows through an index.
+TEST_F(Plans, TheStatementsTheProgramRunsOverADeclarationUseTheDetailIndexes)
+{
+    test::fillLargeDeclaration(db, 3000);
+    QStringList run;
+    {
+        TracedStatements traced(db);
+        const TotalesDetalle t = recuento(db, detalleSumado("retenciones"), test::kLargeKey);
+        EXPECT_EQ(t.filas, 3000);
+        RowPager pager(db, "retenciones", {"cuitAgRet", "importe", "sucursal", "emision", "nroRet"}, w);
+        pager.setSort({0}, true);
+        EXPECT_EQ(pager.rowCount(), 3000);
+        EXPECT_FALSE(pager.record(2999).isEmpty());
+        run = traced.sql;
+    }
+    int detail = 0;
+    for (const QString& sql : run) {
+        if (!sql.contains("retenciones") || !sql.trimmed().startsWith("SELECT", Qt::CaseInsensitive)) continue;
+        ++detail;
+        Cursor c(db, "EXPLAIN QUERY PLAN " + sql);
+        QStringList steps;
+        while (c.next()) steps << c.text(3);
+        const QString p = steps.join(" | ");
+        EXPECT_TRUE(p.contains("INDEX retenciones_ix")) << sql.toStdString() << "\n  plan: " << p.toStdString();
+        EXPECT_FALSE(steps.contains("SCAN retenciones")) << sql.toStdString() << "\n  plan: " << p.toStdString();
+    }
+    EXPECT_GE(detail, 2) << run.join("\n").toStdString();
 }

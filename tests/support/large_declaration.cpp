@@ -8,8 +8,10 @@ Money largeAmount(int i) { return Money::fromRaw(1 + (qint64(i) * 7919) % 100000
 
 int largeBranch(int i) { return i % 37; }
 
-LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery)
+LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery, const DeclarationKey& key)
 {
+    DeclarationKey neighbourKey = key;
+    ++neighbourKey.secuencia;
     LargeDeclaration out{rows, nullEvery, {}};
     BulkInserter ins(db, "retenciones",
                      {"cuit", "año", "periodo", "secuencia", "quincena", "nroReg", "retencion", "nroRet",
@@ -18,7 +20,7 @@ LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery)
     int neighbour = 0;
     for (int i = 1; i <= rows; ++i) {
         if (i % 3 == 0) {
-            ins.setKey(kNeighbourKey);
+            ins.setKey(neighbourKey);
             ins.setInt(7, ++neighbour);
             ins.setText(8, u"20000000001");
             ins.setDate(9, QDate(2001, 5, 2));
@@ -27,7 +29,7 @@ LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery)
             ins.setMoney(12, Money::fromInt(-1));
             ins.insert();
         }
-        ins.setKey(kLargeKey);
+        ins.setKey(key);
         ins.setInt(7, i);
         // Leading zeros that must survive: "0" + ten digits.
         ins.setText(8, QString::number(qint64(i) * 7, 10).rightJustified(11, u'0'));

@@ -25,7 +25,8 @@ Money largeAmount(int i);
 int largeBranch(int i);
 
 
-// Writes the declaration (and its neighbour's rows, one for every three).
-LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery = 0);
+// Writes the declaration `key` (and, one for every three, rows of its
+// neighbour: the same key with the next sequence).
+LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery = 0, const DeclarationKey& key = kLargeKey);
 
 } // namespace kivar::test

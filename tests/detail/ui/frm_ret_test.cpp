@@ -6,6 +6,7 @@
 #include "detail/ui/frm_ret.h"
 #include "printing/printing_forms.h"
 #include "store/ui/form_kit_ui.h"
+#include "support/large_declaration.h"
 #include "support/recording_launcher.h"
 #include "store/ui/entry_controls.h"
 
@@ -159,4 +160,34 @@ TEST_F(RetForm, PrintingPreviewsTheRetentionDetailOfTheDeclaration)
     EXPECT_EQ(request.reporte, QStringLiteral("rpfrmret"));
     EXPECT_TRUE(request.seleccion.contains(QStringLiteral("{ddjj.año}=2001"))) << request.seleccion.toStdString();
     EXPECT_TRUE(request.seleccion.contains(QStringLiteral("{ddjj.retencion}=True"))) << request.seleccion.toStdString();
+}
+
+// Past 65,536 rows the grid finds a stored row by a short count from the
+// nearer end: the row stored through the form is the current one when it
+// sorts last, second to last, 32,768th and 32,769th from the end, and in
+// the middle, beyond both short counts (the grid opens sorted by the
+// contributor's CUIT; rows with a higher CUIT than the new one's sort after it).
+TEST_F(RetForm, AStoredRowOfALargeDeclarationIsTheCurrentOneNearTheEndOfTheGrid)
+{
+    test::fillLargeDeclaration(ctx.appDb, 70000, 0, retMensual);
+    ctx.appDb.Execute("UPDATE retenciones SET importe=1");  // within the declaration's total limit
+    int emision = 1;
+    for (const int after : {0, 1, 32767, 32768, 35000}) {
+        SCOPED_TRACE(after);
+        ctx.appDb.Execute("UPDATE retenciones SET cuitAgRet='99999999999' WHERE nroRet<=?", {after});
+        open(retMensual);
+        const int filas = form->modelo()->rowCount();
+        click(0);
+        enter(kOtroCuit, QDate(2001, 5, 15), 100, emision++, "1.00");
+        click(4);
+        ASSERT_TRUE(notifier.log.isEmpty()) << notifier.texts().join(" | ").toStdString();
+        auto* grid = find<QTableView>("grdDatos");
+        const int row = grid->currentIndex().row();
+        EXPECT_EQ(row, filas - after);
+        EXPECT_EQ(form->modelo()->rowCount(), filas + 1);
+        EXPECT_EQ(form->modelo()->record(row).value("nroRet").toInt(), 70000 + emision - 1);
+        EXPECT_EQ(form->modelo()->record(row).value("sucursal").toInt(), 100);
+        click(6);
+        form.reset();
+    }
 }
