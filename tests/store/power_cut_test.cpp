@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 using namespace kivar;
@@ -167,7 +168,11 @@ TEST_P(PowerCut, TheVerbLeavesBeforeOrAfterAndWhatItSaidIsWhole)
                                         wholeShadow.path(), {});
     ASSERT_EQ(done.run.exitCode, 0) << done.run.err.toStdString() << done.run.out.toStdString();
     ASSERT_GT(done.operations, 0);
-    const QString saidDone = done.run.out.trimmed().split(QLatin1Char('\n')).last();
+    QString saidDone = done.run.out.trimmed().split(QLatin1Char('\n')).last();
+    // A name made from the clock (the folder of restore's safety copy)
+    // differs from run to run: what is watched for stops before it.
+    static const QRegularExpression clock(QStringLiteral("\\d{8}-\\d{6}"));
+    if (const auto m = clock.match(saidDone); m.hasMatch()) saidDone.truncate(m.capturedStart());
     ASSERT_FALSE(saidDone.isEmpty());
     const Outcome onDisk = outcomeIn(whole, problem);
     rebuildSynced(whole, wholeShadow.path());
