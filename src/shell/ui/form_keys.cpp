@@ -1,5 +1,6 @@
 #include "shell/ui/form_keys.h"
 
+#include "shell/ui/grid_focus.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/ui/form_kit_ui.h"
 
@@ -231,6 +232,7 @@ private:
     void tabsLeaveGrids()
     {
         for (QAbstractItemView* v : form_->findChildren<QAbstractItemView*>()) v->setTabKeyNavigation(false);
+        showGridFocus(form_);
     }
 
     bool escape()

@@ -15,7 +15,9 @@
 //   takes. Buttons come before labels: a label moves to another letter. A form in the main window's work area counts as a window
 //   of its own whose keys stay clear of the menu bar's; a button without
 //   text gets its key in the caption under its picture.
-// When the form shows, its grid columns are also widened to their headers.
+// When the form shows, its grid columns are also widened to their headers,
+// and its grids and trees mark their current cell while they have the focus
+// (grid_focus.h).
 
 #include <QChar>
 #include <QString>
