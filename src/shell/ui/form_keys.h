@@ -52,4 +52,10 @@ QChar sharedActionKey(const QString& code);
 enum class Leaving { Pressed, Stays, NoButton };
 Leaving leaveAsEscape(QWidget* form);
 
+// Whether `form`, still open after leaving as Esc does, holds the user there:
+// an add or edit still open, or a "Canc" or "Salir" still shown (its check or
+// its question kept the form, or a run holds the button disabled). A form
+// that just stays open, with no way out of its own, holds nobody.
+bool keepsUser(QWidget* form);
+
 } // namespace kivar
