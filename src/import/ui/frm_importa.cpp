@@ -3,6 +3,7 @@
 
 #include "import/ui/frm_importa.h"
 
+#include "shell/ui/shell_widgets.h"
 #include "store/ui/form_kit_ui.h"
 
 #include <QComboBox>
@@ -67,7 +68,7 @@ void frmImporta::build()
     cboTipo_->hide();
     auto* cmdConfigurar = new QPushButton(QStringLiteral("&Configurar tipo de registro"), fmeTipo);
     cmdConfigurar->setObjectName("cmdConfigurar");
-    cmdConfigurar->setAutoDefault(false);
+    botonAuxiliar(cmdConfigurar, QStringLiteral("Configurar tipo de registro"));
     connect(cmdConfigurar, &QPushButton::clicked, this, [this] { configurar(); });
     auto* tipo = new QHBoxLayout(fmeTipo);
     tipo->addWidget(lblTipo_, 1);

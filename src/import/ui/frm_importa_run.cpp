@@ -3,10 +3,11 @@
 
 #include "import/ui/frm_importa.h"
 
+#include "shell/ui/file_dialogs.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -36,13 +37,13 @@ QString& ultimaCarpeta()
 QString dialogoOrigen(QWidget* parent)
 {
     // Every file, whatever its name: the agents' systems name them freely.
-    return QFileDialog::getOpenFileName(parent, QString(), frmImporta::carpetaInicial(),
-                                        QStringLiteral("Todos los archivos (*)"), nullptr, QFileDialog::ReadOnly);
+    return archivoParaAbrir(parent, frmImporta::carpetaInicial(), QStringLiteral("Todos los archivos (*)"),
+                            QFileDialog::ReadOnly);
 }
 
 QString dialogoDestino(QWidget* parent)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), QStringLiteral("Archivos de texto (*.txt)"));
+    return archivoParaGuardar(parent, QString(), QStringLiteral("Archivos de texto (*.txt)"));
 }
 } // namespace
 

@@ -77,11 +77,13 @@ void frmLiqMulta::build()
     fila(2, "Label3", "&Quincena", txtQuincena_);
     fila(3, "lblInfo(2)", "Nro de &resolución", txtNroRes_, 6);
 
-    auto* label4 = new QLabel(MultaText::encabezadoExpediente, fmeDatos);
-    label4->setObjectName("Label4");
-    g->addWidget(label4, 4, 1, 1, 6);
+    // The heading's words, each in the column of the box it names.
+    const QStringList encabezados = MultaText::encabezadoExpediente.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QWidget* primera = nullptr;
     for (int i = 0; i < kPartesExpediente; ++i) {
+        auto* encabezado = new QLabel(encabezados.value(i), fmeDatos);
+        encabezado->setObjectName(QStringLiteral("Label4(%1)").arg(i));
+        g->addWidget(encabezado, 4, 1 + i, Qt::AlignHCenter | Qt::AlignBottom);
         const ParteExpediente& p = partesExpediente()[i];
         auto* f = taggedControl<ValidatedField>(p.control, ";ENABLED=1;REQ=NO;", fmeDatos);
         if (i < kPartesExpediente - 1)

@@ -1,6 +1,7 @@
 #include "liquidation/ui/liquidation_panel.h"
 
 #include "liquidation/coefficient_display.h"
+#include "shell/ui/shell_widgets.h"
 #include "store/ui/entry_controls.h"
 #include "store/ui/form_kit_ui.h"
 
@@ -28,14 +29,6 @@ void botonRestaurar(QPushButton* button)
     button->setIcon(FormKit::actionIcon(QStringLiteral("restaurar")));
     button->setToolTip(FormKit::actionCaption(QStringLiteral("restaurar")));
     botonAuxiliar(button, QStringLiteral("Restaurar el vencimiento"));
-}
-
-void botonAuxiliar(QPushButton* button, const QString& nombre)
-{
-    button->setFocusPolicy(Qt::ClickFocus);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setAccessibleName(nombre);
 }
 
 void tamañoLiquidacion(QDialog* form, int anchoTwips, int altoTwips)

@@ -25,10 +25,6 @@ QLabel* figuraLiquidacion(QWidget* parent, const QString& name, bool bold = fals
 QLabel* leyendaLiquidacion(QWidget* parent, const QString& name, const QString& text, QWidget* buddy = nullptr);
 // A restore button: its picture alone, with the tooltip "Reestablecer el valor por defecto".
 void botonRestaurar(QPushButton* button);
-// A button beside an entry that helps fill it (the restore buttons): out of
-// the Tab chain, so that Tab goes from entry to entry, never pressed by
-// Enter, and reached by its access key (taken from its accessible name).
-void botonAuxiliar(QPushButton* button, const QString& nombre);
 // Fixes the window at the size given in twips, or at what its contents need when that is more.
 void tamañoLiquidacion(QDialog* form, int anchoTwips, int altoTwips);
 

@@ -78,6 +78,7 @@ frmGenerar::frmGenerar(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
     cboDisqueteras_->setObjectName(QStringLiteral("cboDisqueteras"));
     cmdFormatear_ = new QPushButton(QStringLiteral("Formatear unidad"), fmeUnidad);
     cmdFormatear_->setObjectName(QStringLiteral("cmdFormatear"));
+    botonAuxiliar(cmdFormatear_, QStringLiteral("Formatear unidad"));
     auto* gu = new QVBoxLayout(fmeUnidad);
     gu->addWidget(cboDisqueteras_);
     gu->addWidget(cmdFormatear_);
@@ -105,8 +106,10 @@ frmGenerar::frmGenerar(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
     dirDirectorio_->setMinimumHeight(180);
     cmdExaminar_ = new QPushButton(QStringLiteral("examinar ..."), fmeDestino);
     cmdExaminar_->setObjectName(QStringLiteral("cmdExaminar"));
+    botonAuxiliar(cmdExaminar_, QStringLiteral("Examinar"));
     cmdCrearCarpeta_ = new QPushButton(QStringLiteral("&Crear carpeta"), fmeDestino);
     cmdCrearCarpeta_->setObjectName(QStringLiteral("cmdCrearCarpeta"));
+    botonAuxiliar(cmdCrearCarpeta_, QStringLiteral("Crear carpeta"));
     auto* gd = new QGridLayout(fmeDestino);
     gd->addWidget(lblDest_, 0, 0, 1, 2);
     gd->addWidget(drvLista_, 1, 0, 1, 2);

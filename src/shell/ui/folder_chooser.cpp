@@ -1,6 +1,6 @@
 #include "shell/ui/folder_chooser.h"
 
-#include <QFileDialog>
+#include "shell/ui/file_dialogs.h"
 
 namespace kivar {
 
@@ -15,13 +15,14 @@ QString DialogFolderChooser::newFolder(QWidget* parent, const QString& title, co
     dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Carpeta nueva:"));
     dialog.setLabelText(QFileDialog::Accept, QStringLiteral("&Guardar"));
     dialog.selectFile(proposed);
+    fechasDelPrograma(dialog);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().first();
 }
 
 QString DialogFolderChooser::existingFolder(QWidget* parent, const QString& title, const QString& start)
 {
-    return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+    return carpetaExistente(parent, title, start);
 }
 
 } // namespace kivar

@@ -1,5 +1,6 @@
 #include "shell/ui/form_keys.h"
 
+#include "shell/ui/grid_focus.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/ui/form_kit_ui.h"
 
@@ -167,6 +168,17 @@ QString marked(const QString& plain, int at) { return plain.left(at) + QLatin1Ch
 
 bool isPushButton(const QWidget* w) { return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w); }
 
+// A "Canc" or "Salir" of the form shown, enabled or not.
+bool leavingButtonShown(QWidget* form)
+{
+    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
+        const QString code = FormKit::actionOf(b);
+        if (formOf(b) == formOf(form) && b->isVisibleTo(form) && (code == QLatin1String("C") || code == QLatin1String("S")))
+            return true;
+    }
+    return false;
+}
+
 void pressAsClick(QAbstractButton* b)
 {
     // The focus leaves the entry first, as a click would take it: the
@@ -231,6 +243,7 @@ private:
     void tabsLeaveGrids()
     {
         for (QAbstractItemView* v : form_->findChildren<QAbstractItemView*>()) v->setTabKeyNavigation(false);
+        showGridFocus(form_);
     }
 
     bool escape()
@@ -290,12 +303,12 @@ Leaving leaveAsEscape(QWidget* form)
         return Leaving::Pressed;
     }
     // A leaving button shown but disabled (a run in progress): not now.
-    for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {
-        const QString code = FormKit::actionOf(b);
-        if (formOf(b) == formOf(form) && b->isVisibleTo(form) && (code == QLatin1String("C") || code == QLatin1String("S")))
-            return Leaving::Stays;
-    }
-    return Leaving::NoButton;
+    return leavingButtonShown(form) ? Leaving::Stays : Leaving::NoButton;
+}
+
+bool keepsUser(QWidget* form)
+{
+    return actionButton(form, QStringLiteral("O")) || leavingButtonShown(form);
 }
 
 QAbstractButton* actionButton(QWidget* form, const QString& code)

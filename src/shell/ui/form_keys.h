@@ -15,7 +15,9 @@
 //   takes. Buttons come before labels: a label moves to another letter. A form in the main window's work area counts as a window
 //   of its own whose keys stay clear of the menu bar's; a button without
 //   text gets its key in the caption under its picture.
-// When the form shows, its grid columns are also widened to their headers.
+// When the form shows, its grid columns are also widened to their headers,
+// and its grids and trees mark their current cell while they have the focus
+// (grid_focus.h).
 
 #include <QChar>
 #include <QString>
@@ -49,5 +51,11 @@ QChar sharedActionKey(const QString& code);
 // leaving button is shown but disabled now stays as it is.
 enum class Leaving { Pressed, Stays, NoButton };
 Leaving leaveAsEscape(QWidget* form);
+
+// Whether `form`, still open after leaving as Esc does, holds the user there:
+// an add or edit still open, or a "Canc" or "Salir" still shown (its check or
+// its question kept the form, or a run holds the button disabled). A form
+// that just stays open, with no way out of its own, holds nobody.
+bool keepsUser(QWidget* form);
 
 } // namespace kivar

@@ -8,6 +8,7 @@
 #include "shell/ui/frm_cerrando.h"
 #include "shell/ui/focus_return.h"
 #include "shell/ui/form_base.h"
+#include "shell/ui/form_keys.h"
 #include "shell/ui/frm_inicio_mensaje.h"
 #include "shell/ui/shell_widgets.h"
 #include "store/db_error.h"
@@ -21,6 +22,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QMenuBar>
 #include <QProcess>
@@ -234,8 +237,34 @@ void MDI::restaurarCopia()
     if (!ctx_.appDb.IsOpen()) close();
 }
 
+bool MDI::formsLeft()
+{
+    for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::ActivationHistoryOrder)) {
+        const QPointer<QMdiSubWindow> window(sub);
+        const QPointer<QWidget> form(sub->widget());
+        // As closing it from its frame: "Canc" ends an edit, then "Salir" the form.
+        bool left = false;
+        for (int step = 0; step < 2 && !left; ++step) {
+            const bool editing = actionButton(form, QStringLiteral("O"));
+            sub->close();
+            left = !window || !form || !form->isVisible() || !keepsUser(form);
+            if (!left && (!editing || actionButton(form, QStringLiteral("O")))) break;  // kept by the form
+        }
+        if (left) continue;
+        area_->setActiveSubWindow(window);
+        return false;
+    }
+    return true;
+}
+
 void MDI::closeEvent(QCloseEvent* e)
 {
+    // An open edit is resolved by its form first; a form that keeps the
+    // user keeps the program running. Once begun, the shutdown goes through.
+    if (!shutdownDone_ && !formsLeft()) {
+        e->ignore();
+        return;
+    }
     if (!shutdownDone_) {
         shutdownDone_ = true;
         frmCerrando closing(ctx_, this);

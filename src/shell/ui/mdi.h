@@ -58,6 +58,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    // Every form of the work area asked to leave, as closing it from its
+    // frame does; false, with that form brought forward, when one keeps the user.
+    bool formsLeft();
     void buildMenus();
     void buildStatusBar();
     void refreshClock();

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QWidget>
 
@@ -122,6 +123,14 @@ bool graboIcono(const QIcon& icon, const QString& dir)
         return false;
     }
     return true;
+}
+
+void botonAuxiliar(QPushButton* button, const QString& nombre)
+{
+    button->setFocusPolicy(Qt::ClickFocus);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setAccessibleName(nombre);
 }
 
 } // namespace kivar

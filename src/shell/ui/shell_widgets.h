@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QPushButton;
 class QWidget;
 
 namespace kivar {
@@ -26,6 +27,11 @@ QPixmap drawIcon(int size);
 void centrarFormulario(QWidget* form, int dx = 2, int dy = 2);
 // Widens every grid column of `form` whose header text or shown rows do not fit.
 void encabezadosAlTexto(QWidget* form);
+// A button beside an entry that helps fill it (a restore button, "examinar
+// ...", "Crear carpeta"): out of the Tab chain, so that Tab goes from entry
+// to entry, never pressed by Enter, and reached by its access key (taken
+// from its accessible name when its caption has no letter).
+void botonAuxiliar(QPushButton* button, const QString& nombre);
 
 // Saves `icon` as "<application title>.ico" in `dir`, overwriting any earlier
 // file; returns false when it could not be written.

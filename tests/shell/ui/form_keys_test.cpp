@@ -1,6 +1,7 @@
 // The keyboard of the forms: every push button has an access key of its own
 // in its window, Enter accepts while adding or editing, Esc cancels an add
-// or an edit and leaves only a form that is just showing, Tab leaves grids.
+// or an edit and leaves only a form that is just showing, Tab leaves grids,
+// and every grid and tree marks its current cell.
 
 #include "agent/ui/frm_datos_emp.h"
 #include "declarations/ui/frm_copiar_ddjj.h"
@@ -20,6 +21,7 @@
 #include "printing/ui/frm_impresion.h"
 #include "shell/ui/form_keys.h"
 #include "shell/ui/form_registry.h"
+#include "shell/ui/grid_focus.h"
 #include "shell/ui/frm_ayuda.h"
 #include "shell/ui/mdi.h"
 #include "store/ui/entry_controls.h"
@@ -38,6 +40,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTabBar>
+#include <QTableView>
+#include <QTreeView>
 #include <functional>
 #include <memory>
 
@@ -86,7 +90,8 @@ int markers(QString text)
 }
 
 // What is wrong with the window's keyboard: a push button without an access
-// key, a key taken twice, a text with two keys, a grid that keeps Tab.
+// key, a key taken twice, a text with two keys, a grid that keeps Tab or
+// shows no focus mark.
 QStringList keyboardFaults(QWidget* window)
 {
     QStringList faults;
@@ -106,8 +111,12 @@ QStringList keyboardFaults(QWidget* window)
         if (accessKeyOf(text).isNull()) faults << "sin tecla: " + b->objectName() + " " + plain;
         else if (b->shortcut() != QKeySequence::mnemonic(text)) faults << "la tecla no pulsa: " + b->objectName() + " " + text;
     }
-    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>())
-        if (keyScope(v) == window && v->tabKeyNavigation()) faults << "Tab queda en " + v->objectName();
+    for (QAbstractItemView* v : window->findChildren<QAbstractItemView*>()) {
+        if (keyScope(v) != window) continue;
+        if (v->tabKeyNavigation()) faults << "Tab queda en " + v->objectName();
+        if ((qobject_cast<QTableView*>(v) || qobject_cast<QTreeView*>(v)) && !showsGridFocus(v))
+            faults << "sin marca de foco: " + v->objectName();
+    }
     return faults;
 }
 
