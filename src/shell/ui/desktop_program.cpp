@@ -1,7 +1,7 @@
 #include "shell/ui/desktop_program.h"
 
-#include "agent/agent_forms.h"
 #include "shell/exit_codes.h"
+#include "shell/start_forms.h"
 #include "shell/installation.h"
 #include "shell/new_installation.h"
 #include "shell/startup.h"

@@ -1,8 +1,8 @@
 #include "shell/ui/mdi.h"
 
-#include "agent/agent_forms.h"
 #include "shell/exit_codes.h"
 #include "shell/msg_ini.h"
+#include "shell/start_forms.h"
 #include "shell/ui/frm_acerca_de.h"
 #include "shell/ui/frm_ayuda.h"
 #include "shell/ui/frm_cerrando.h"
