@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <ctime>
@@ -143,7 +144,14 @@ int main(int argc, char** argv)
         t.restart();
         const double cpu = processorSeconds();
         ReportLayout layout(job, &db);
-        std::printf("layout: %d pages, %.3f s\n", layout.pageCount(), seconds(t));
+        {
+            // What the preview does before its first page is on screen.
+            QImage image(1200, 1700, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            paintReportPage(layout, painter, 0, 1200 / 8.27, 1200 / 8.27);
+        }
+        std::printf("layout and first page: %d pages, %.3f s\n", layout.pageCount(), seconds(t));
         writeReportPdf(layout, printJobTitle(job), out);
         const double used = processorSeconds() - cpu;
         std::printf("PDF: %d pages, %.2f s, %.2f ms of processor a page, %lld bytes, peak %ld MB\n", layout.pageCount(),

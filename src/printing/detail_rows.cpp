@@ -69,35 +69,53 @@ DetailRows::DetailRows(DataSession& db, const ReportDetail& detail, const Condit
 
 DetailExtent DetailRows::extent(DataSession& db, const ReportDetail& detail, const Condition& where)
 {
-    // One pass over the rows: their count and, per column, what bounds its texts.
+    // One pass over the rows: their count and, per column, what bounds its texts
+    // (a number's widest value and sign; a text's length and its characters).
     const QString t = quoted(detail.table);
     QStringList parts{QStringLiteral("count(*)")};
+    QList<int> first;  // per column, its first value in the answer
     for (const DetailColumn& c : detail.columns) {
         const QString col = t + QLatin1Char('.') + quoted(c.field);
-        parts << QStringLiteral("max(abs(%1)), min(%1), max(length(%1)), max(%1 GLOB '*[^0-9./,-]*'), max(instr(%1, char(10)))").arg(col);
+        first << int(parts.size());
+        switch (displayOf(detail, c)) {
+        case Amount:
+        case Masked: parts << QStringLiteral("max(abs(%1))").arg(col) << QStringLiteral("min(%1)").arg(col); break;
+        case Day: break;
+        case Plain:
+            parts << QStringLiteral("max(length(%1))").arg(col) << QStringLiteral("max(%1 GLOB '*[^0-9./,-]*')").arg(col)
+                  << QStringLiteral("max(instr(%1, char(10)))").arg(col);
+            break;
+        }
     }
     Cursor q(db, QStringLiteral("SELECT ") + parts.join(',') + fromClause(detail, where), where.params);
     DetailExtent e;
     if (!q.next()) return e;
     e.rows = q.int64(0);
     for (int i = 0; i < detail.columns.size(); ++i) {
-        const int base = 1 + 5 * i;
-        const bool negative = !q.isNull(base + 1) && q.value(base + 1).toDouble() < 0;
-        const qint64 widest = q.isNull(base) ? 0 : qint64(q.value(base).toDouble());
+        const int base = first[i];
+        const auto number = [&](int at) { return q.isNull(at) ? 0.0 : q.value(at).toDouble(); };
         int chars = 0;
         bool digits = true;
+        bool breaks = false;
         switch (displayOf(detail, detail.columns[i])) {
-        case Amount: chars = int(formatMask(Money::fromRaw(widest), QStringLiteral("#,###,##0.00")).size()) + negative; break;
+        case Amount:
+            chars = int(formatMask(Money::fromRaw(qint64(number(base))), QStringLiteral("#,###,##0.00")).size()) +
+                    (number(base + 1) < 0);
+            break;
         case Day: chars = 10; break;
-        case Masked: chars = int(std::max(formatMask(widest, detail.columns[i].mask).size(), detail.columns[i].mask.size())) + negative; break;
+        case Masked:
+            chars = int(std::max(formatMask(qint64(number(base)), detail.columns[i].mask).size(), detail.columns[i].mask.size())) +
+                    (number(base + 1) < 0);
+            break;
         case Plain:
-            chars = q.isNull(base + 2) ? 0 : q.int32(base + 2);
-            digits = q.isNull(base + 3) || q.int32(base + 3) == 0;
+            chars = int(number(base));
+            digits = number(base + 1) == 0;
+            breaks = number(base + 2) > 0;
             break;
         }
         e.longest << chars;
         e.digitsOnly << digits;
-        e.breaks << (!q.isNull(base + 4) && q.int32(base + 4) > 0);
+        e.breaks << breaks;
     }
     return e;
 }

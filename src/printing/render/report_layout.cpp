@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextCursor>
 #include <QTextDocument>
 
 #include <cmath>
@@ -51,6 +52,12 @@ struct ReportLayout::Impl {
     // The document of the logical page last laid out.
     QTextDocument doc;
     int docPage = -1;
+    // The frame of the pages between the first and the last, which differ in
+    // their number alone: laid out once, its number changed in place.
+    QTextDocument middle;
+    QList<int> numberAt;  // where the page number stands in its text
+    int numberLength = 0;
+    enum { Untried, Ready, Unfit } middleState = Untried;
 
     Impl(const PrintJob& j, DataSession* d) : job(j), db(d)
     {
@@ -220,12 +227,59 @@ struct ReportLayout::Impl {
         painter.restore();
     }
 
+    // Whether the middle pages' frames are one text but for the page number, and that text laid out.
+    bool prepareMiddle()
+    {
+        const int probe = 987654321;
+        const auto html = [&](int number) {
+            ReportPage p = pageOf(1, {});
+            p.pagina = number;
+            return render(p);
+        };
+        const QString base = html(probe);
+        const QString probeText = QString::number(probe);
+        for (const int n : {2, 10})
+            if (html(n) != QString(base).replace(probeText, QString::number(n))) return false;
+        prepare(middle);
+        middle.setHtml(base);
+        for (QTextCursor c = middle.find(probeText); !c.isNull(); c = middle.find(probeText, c))
+            numberAt << c.selectionStart();
+        numberLength = int(probeText.size());
+        return true;
+    }
+
+    void numberMiddle(int number)
+    {
+        const QString text = QString::number(number);
+        for (qsizetype i = numberAt.size() - 1; i >= 0; --i) {
+            QTextCursor c(&middle);
+            c.setPosition(numberAt[i]);
+            c.setPosition(numberAt[i] + numberLength, QTextCursor::KeepAnchor);
+            c.insertText(text);
+        }
+        for (qsizetype i = 0; i < numberAt.size(); ++i) numberAt[i] += int(i) * int(text.size() - numberLength);
+        numberLength = int(text.size());
+    }
+
+    const QTextDocument& frameOf(int page)
+    {
+        if (page > 0 && page < logical.size() - 1 && middleState != Unfit) {
+            if (middleState == Untried) middleState = prepareMiddle() ? Ready : Unfit;
+            if (middleState == Ready) {
+                numberMiddle(page + 1);
+                return middle;
+            }
+        }
+        doc.setHtml(render(pageOf(page, {})));
+        docPage = -1;
+        return doc;
+    }
+
     void paintBandPage(QPainter& painter, int page)
     {
         const LogicalPage& l = logical[page];
-        doc.setHtml(render(pageOf(page, {})));
-        docPage = -1;
-        band->paint(painter, doc, rows(l.offset, l.rows), page == 0, page == logical.size() - 1);
+        const QTextDocument& frame = frameOf(page);
+        band->paint(painter, frame, rows(l.offset, l.rows), page == 0, page == logical.size() - 1);
     }
 };
 
