@@ -3,6 +3,7 @@
 // the one layout the preview shows (ReportLayout).
 
 #include "printing/print_job.h"
+#include "printing/render/report_layout.h"
 
 #include <QPageLayout>
 
@@ -14,13 +15,10 @@ class QPainter;
 namespace kivar {
 
 class DataSession;
-class ReportLayout;
 
-// Told after each page painted (`done` of `total`); answers false to stop.
-using PageProgress = std::function<bool(int done, int total)>;
-
-// Thrown when a PageProgress stopped the work: nothing is printed or kept.
-struct PrintCancelled {};
+// Told after each page painted (`done` of `total`); answers false to stop
+// (PrintCancelled).
+using PageProgress = WorkProgress;
 
 // Paints `layout`'s pages `from` to `to` (from 1; 0 for the last) on
 // `device`, which must be on its first, empty page; returns the pages

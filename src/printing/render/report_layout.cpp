@@ -35,6 +35,8 @@ constexpr qreal kSlack = 0.01;  // rounding left over when heights are added
 struct ReportLayout::Impl {
     const PrintJob& job;
     DataSession* db;
+    WorkProgress progress;
+    qint64 totalRows = 0;
     // The device every page is measured against: a PDF writer that is never painted on.
     QBuffer nowhere;
     std::unique_ptr<QPdfWriter> reference;
@@ -59,7 +61,7 @@ struct ReportLayout::Impl {
     int numberLength = 0;
     enum { Untried, Ready, Unfit } middleState = Untried;
 
-    Impl(const PrintJob& j, DataSession* d) : job(j), db(d)
+    Impl(const PrintJob& j, DataSession* d, const WorkProgress& p) : job(j), db(d), progress(p)
     {
         nowhere.open(QIODevice::WriteOnly);
         reference = std::make_unique<QPdfWriter>(&nowhere);
@@ -72,13 +74,7 @@ struct ReportLayout::Impl {
         if (job.detail) columns = job.detail->names();
     }
 
-    void prepare(QTextDocument& d) const
-    {
-        d.documentLayout()->setPaintDevice(reference.get());
-        d.setDocumentMargin(0);
-        d.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-        d.setTextWidth(width);
-    }
+    void prepare(QTextDocument& d) const { prepareReportDocument(d, *reference, width); }
 
     bool hasDetail() const { return job.detail && db; }
 
@@ -108,6 +104,12 @@ struct ReportLayout::Impl {
         return std::max(1, int(std::ceil(d.size().height() / height - 1e-6)));
     }
 
+    // Tells how many rows were read, now and then; throws PrintCancelled when told to stop.
+    void readSoFar(qint64 read)
+    {
+        if (progress && read % 1000 == 0 && !progress(read, totalRows)) throw PrintCancelled{};
+    }
+
     void plan()
     {
         hayFilas = hasDetail() && !rows(0, 1).isEmpty();
@@ -126,7 +128,7 @@ struct ReportLayout::Impl {
         const auto room = [&](bool first, bool last) { return height - band->frameHeight(first, last) + kSlack; };
         const DetailExtent extent = DetailRows::extent(*db, *job.detail, job.selection);
         const bool uniform = band->singleLine(extent);
-        qint64 total = extent.rows;
+        qint64 total = totalRows = extent.rows;
         std::unique_ptr<DetailRows> stream;
         if (!uniform) stream = std::make_unique<DetailRows>(*db, *job.detail, job.selection);
         QStringList cells;
@@ -134,6 +136,7 @@ struct ReportLayout::Impl {
         const auto nextHeight = [&]() -> std::optional<qreal> {
             if (uniform) return read < total ? std::optional<qreal>(band->pitch()) : std::nullopt;
             if (!stream->next(cells)) return std::nullopt;
+            readSoFar(read);
             return band->rowHeight(cells);
         };
 
@@ -178,6 +181,7 @@ struct ReportLayout::Impl {
             logical << LogicalPage{0, 0, layOut({{}, 1, 0, false, true})};
             return;
         }
+        totalRows = DetailRows::extent(*db, *job.detail, job.selection).rows;
         qint64 offset = 0;
         QList<QStringList> waiting = rows(0, 41);
         bool ended = waiting.size() < 41;
@@ -211,6 +215,7 @@ struct ReportLayout::Impl {
             offset += k;
             waiting.remove(0, k);
             guess = k;
+            if (progress && !progress(offset, totalRows)) throw PrintCancelled{};
         }
     }
 
@@ -283,7 +288,8 @@ struct ReportLayout::Impl {
     }
 };
 
-ReportLayout::ReportLayout(const PrintJob& job, DataSession* db) : impl_(std::make_unique<Impl>(job, db))
+ReportLayout::ReportLayout(const PrintJob& job, DataSession* db, const WorkProgress& progress)
+    : impl_(std::make_unique<Impl>(job, db, progress))
 {
     try {
         impl_->plan();

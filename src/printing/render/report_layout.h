@@ -15,6 +15,7 @@
 
 #include <QList>
 #include <QSizeF>
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -24,15 +25,22 @@ namespace kivar {
 
 class DataSession;
 
+// Told as the work goes (`done` of `total`); answers false to stop it.
+using WorkProgress = std::function<bool(qint64 done, qint64 total)>;
+
+// Thrown when a WorkProgress stopped the work: nothing is printed or kept.
+struct PrintCancelled {};
+
 class ReportLayout {
 public:
     // Dots per inch of the layout's units.
     static constexpr int kResolution = 300;
 
-    // Lays out `job` (`db` holds its rows; null for a report of formulas only).
-    // Throws PrintError: 20525 when the template cannot be rendered, 20533
-    // when the rows cannot be read.
-    ReportLayout(const PrintJob& job, DataSession* db);
+    // Lays out `job` (`db` holds its rows; null for a report of formulas only),
+    // telling `progress` the rows read when it has to read them. Throws
+    // PrintError: 20525 when the template cannot be rendered, 20533 when the
+    // rows cannot be read; PrintCancelled.
+    ReportLayout(const PrintJob& job, DataSession* db, const WorkProgress& progress = {});
     ~ReportLayout();
 
     int pageCount() const;

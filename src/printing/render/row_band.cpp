@@ -43,10 +43,7 @@ struct Laid {
     QTextDocument doc;
     Laid(QPaintDevice& device, qreal width, const QString& html)
     {
-        doc.documentLayout()->setPaintDevice(&device);
-        doc.setDocumentMargin(0);
-        doc.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-        doc.setTextWidth(width);
+        prepareReportDocument(doc, device, width);
         doc.setHtml(html);
     }
     qreal height() const { return doc.size().height(); }
@@ -73,6 +70,14 @@ std::optional<QTextCharFormat> onlyFormat(const QTextBlock& block)
 }
 
 } // namespace
+
+void prepareReportDocument(QTextDocument& doc, QPaintDevice& device, qreal width)
+{
+    doc.documentLayout()->setPaintDevice(&device);
+    doc.setDocumentMargin(0);
+    doc.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    doc.setTextWidth(width);
+}
 
 std::optional<RowBand> RowBand::measure(const ReportTemplate& layout, const QList<Formula>& formulas,
                                         const QString& titulo, const QStringList& columns, QPaintDevice& device,
@@ -152,6 +157,7 @@ std::optional<RowBand> RowBand::measure(const ReportTemplate& layout, const QLis
                     for (int i : std::as_const(cell.columns)) fixed.remove(mark(i));
                     cell.fixedWidth = metrics.horizontalAdvance(fixed);
                     cell.widest = metrics.maxWidth();
+                    cell.advances = std::make_shared<QHash<char16_t, qreal>>();
                     for (QChar ch : QStringLiteral("0123456789.,-/"))
                         cell.widestDigit = std::max(cell.widestDigit, metrics.horizontalAdvance(ch));
                     band.cells_ << cell;
@@ -211,7 +217,16 @@ bool RowBand::mayWrap(const Cell& cell, const QString& text) const
     if (text.contains(QChar::LineSeparator)) return true;
     if (cell.option.wrapMode() == QTextOption::NoWrap) return false;
     // No character is wider than the font's widest: a text that short cannot wrap.
-    return text.size() * cell.widest > cell.lineWidth;
+    if (text.size() * cell.widest <= cell.lineWidth) return false;
+    // Else its characters' advances, with room for kerning, bound its width.
+    const QFontMetricsF metrics(cell.font, device_);
+    qreal width = 0;
+    for (QChar c : text) {
+        auto it = cell.advances->find(c.unicode());
+        if (it == cell.advances->end()) it = cell.advances->insert(c.unicode(), metrics.horizontalAdvance(c));
+        width += *it;
+    }
+    return width * 1.05 + cell.widestDigit > cell.lineWidth;
 }
 
 bool RowBand::singleLine(const DetailExtent& extent) const

@@ -13,11 +13,13 @@
 
 #include <QBrush>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
 #include <QStringList>
 #include <QTextOption>
+#include <memory>
 #include <optional>
 
 class QPainter;
@@ -29,6 +31,10 @@ namespace kivar {
 
 class ReportTemplate;
 struct DetailExtent;
+
+// Sets `doc` up as every report page is laid out: against `device`, at
+// `width`, with no margin, in the reports' default font.
+void prepareReportDocument(QTextDocument& doc, QPaintDevice& device, qreal width);
 
 class RowBand {
 public:
@@ -63,6 +69,7 @@ private:
         qreal fixedWidth = 0;  // the pattern's width without its marks
         qreal widest = 0;      // the widest character of the font
         qreal widestDigit = 0; // the widest of 0-9 . , - /
+        std::shared_ptr<QHash<char16_t, qreal>> advances;  // of the characters met so far
         QRectF area;           // its shading, from the row's top-left corner
         QBrush even, odd;
     };

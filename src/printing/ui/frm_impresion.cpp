@@ -130,10 +130,12 @@ bool frmImpresion::withProgress(const QString& label, const std::function<void(c
     sinceEvents.start();
     // The buttons wait while the work runs: the window keeps painting, nothing starts twice.
     for (QPushButton* b : {cmdImprimir_, cmdImprimirDialogo_, cmdGuardarPdf_, cmdSalir_}) b->setEnabled(false);
-    const auto progress = [&](int done, int total) {
-        if (bar.maximum() != total) bar.setMaximum(total);
-        bar.setLabelText(label.arg(done).arg(total));
-        bar.setValue(done);
+    const auto progress = [&](qint64 done, qint64 total) {
+        // The bar counts in thousandths: rows may be more than it holds.
+        if (bar.maximum() != 1000) bar.setMaximum(1000);
+        const QLocale spanish(QLocale::Spanish, QLocale::Argentina);
+        bar.setLabelText(label.arg(spanish.toString(done), spanish.toString(total)));
+        bar.setValue(total > 0 ? int(1000 * done / total) : 0);
         if (sinceEvents.elapsed() >= 40) {
             QCoreApplication::processEvents();
             sinceEvents.restart();
@@ -159,13 +161,17 @@ int frmImpresion::preparar()
     preview_->setReport(nullptr);
     layout_.reset();
     if (!request.titulo.isEmpty()) setWindowTitle(request.titulo);
-    if (const int rc = run([this] {
+    bool laidOut = false;
+    if (const int rc = run([this, &laidOut] {
             job_ = preparePrintJob(request, ctx_.installDir);
             WaitPointer wait;
-            layout_ = std::make_unique<ReportLayout>(*job_, &ctx_.appDb);
+            laidOut = withProgress(QStringLiteral("Preparando el informe: fila %1 de %2…"), [&](const PageProgress& progress) {
+                layout_ = std::make_unique<ReportLayout>(*job_, &ctx_.appDb, progress);
+            });
         });
-        rc != 0) {
+        rc != 0 || !laidOut) {
         job_.reset();
+        layout_.reset();
         return rc;
     }
     if (request.destino != Destino::Preview) return imprimir();
@@ -184,7 +190,7 @@ int frmImpresion::preparar()
 int frmImpresion::inicializar()
 {
     const int rc = preparar();
-    if (rc == 0 && request.destino == Destino::Preview) exec();
+    if (rc == 0 && job_ && request.destino == Destino::Preview) exec();
     return rc;
 }
 
