@@ -157,9 +157,10 @@ bool frmImpresion::withProgress(const QString& label, const std::function<void(c
 
 int frmImpresion::preparar()
 {
-    job_.reset();
+    // The layout refers to the job: it goes first.
     preview_->setReport(nullptr);
     layout_.reset();
+    job_.reset();
     if (!request.titulo.isEmpty()) setWindowTitle(request.titulo);
     bool laidOut = false;
     if (const int rc = run([this, &laidOut] {
@@ -170,8 +171,8 @@ int frmImpresion::preparar()
             });
         });
         rc != 0 || !laidOut) {
-        job_.reset();
         layout_.reset();
+        job_.reset();
         return rc;
     }
     if (request.destino != Destino::Preview) return imprimir();
