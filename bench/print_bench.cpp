@@ -1,11 +1,16 @@
 // Print benchmark: the retention detail of one declaration of N rows
-// (default 10,000) written as a PDF, with the time of each part and the peak
-// memory. Run by hand: build/kivar_bench_print [rows] [--no-pdf].
+// (default 10,000) written as a PDF, with the time of each part, the
+// processor time per page and the peak memory. Run by hand:
+//   build/kivar_bench_print [rows] [--no-pdf | --floor]
+// --floor writes the same lines, as many to a page, with nothing but
+// QPdfWriter and QPainter::drawText: the least any PDF of them costs. Run it
+// as its own process so that its peak memory is its own.
 
 #include "printing/detail_print.h"
 #include "printing/detail_rows.h"
 #include "printing/print_job.h"
 #include "printing/render/paged_report.h"
+#include "printing/render/report_layout.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 #include "store/transaction.h"
@@ -16,6 +21,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <ctime>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sys/resource.h>
@@ -24,6 +33,36 @@ using namespace kivar;
 
 namespace {
 double seconds(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+double processorSeconds() { return double(std::clock()) / CLOCKS_PER_SEC; }
+
+// The floor: every page's lines drawn as plain text at the columns' places.
+int writeFloor(DataSession& db, const PrintJob& job, int rowsPerPage, const QString& out)
+{
+    QPdfWriter writer(out);
+    writer.setResolution(ReportLayout::kResolution);
+    setReportPageLayout(writer);
+    QPainter painter(&writer);
+    painter.setFont(QFont(QStringLiteral("DejaVu Sans"), 8));
+    const qreal line = painter.fontMetrics().height() * 1.4;
+    const qreal width = writer.width();
+    DetailRows rows(db, *job.detail, job.selection);
+    QStringList cells;
+    int pages = 0;
+    bool more = rows.next(cells);
+    while (more) {
+        if (pages++ > 0) writer.newPage();
+        qreal y = line;
+        painter.drawText(QPointF(0, y), QStringLiteral("Detalle de retenciones efectuadas"));
+        painter.drawText(QPointF(width * 0.7, y), QStringLiteral("Página %1").arg(pages));
+        y += 2 * line;
+        for (int i = 0; i < rowsPerPage && more; ++i, more = rows.next(cells)) {
+            for (int c = 0; c < cells.size(); ++c) painter.drawText(QPointF(width * c / cells.size(), y), cells[c]);
+            y += line;
+        }
+    }
+    painter.end();
+    return pages;
+}
 long peakKb()
 {
     rusage u{};
@@ -38,6 +77,8 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     const int rows = argc > 1 ? std::atoi(argv[1]) : 10000;
     const bool pdf = !(argc > 2 && QByteArray(argv[2]) == "--no-pdf");
+    const bool floor = argc > 2 && QByteArray(argv[2]) == "--floor";
+    const int rowsPerPage = 46;  // as many as the detail's pages hold
     QTemporaryDir dir;
     QDir(dir.path()).mkpath("reports/partials");
     const QDir source(QStringLiteral(KIVAR_SOURCE_DIR "/reports"));
@@ -91,11 +132,30 @@ int main(int argc, char** argv)
     for (int i = 0; i < 100; ++i) job.layout->render(job.formulas, {}, job.detail->names(), {page, 1, 1, true, false});
     std::printf("template, 100 pages of 40 rows: %.3f s\n", seconds(t));
 
-    if (pdf) {
+    const QString out = dir.filePath("detalle.pdf");
+    if (floor) {
         t.restart();
-        const QString out = dir.filePath("detalle.pdf");
-        writeReportPdf(job, &db, out);
-        std::printf("PDF: %.2f s, %lld bytes, peak %ld MB\n", seconds(t), QFileInfo(out).size(), peakKb() / 1024);
+        const double cpu = processorSeconds();
+        const int pages = writeFloor(db, job, rowsPerPage, out);
+        const double used = processorSeconds() - cpu;
+        std::printf("floor PDF: %d pages, %.2f s, %.2f ms of processor a page, %lld bytes, peak %ld MB\n", pages,
+                    seconds(t), 1000 * used / pages, QFileInfo(out).size(), peakKb() / 1024);
+    } else if (pdf) {
+        t.restart();
+        const double cpu = processorSeconds();
+        ReportLayout layout(job, &db);
+        {
+            // What the preview does before its first page is on screen.
+            QImage image(1200, 1700, QImage::Format_RGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            paintReportPage(layout, painter, 0, 1200 / 8.27, 1200 / 8.27);
+        }
+        std::printf("layout and first page: %d pages, %.3f s\n", layout.pageCount(), seconds(t));
+        writeReportPdf(layout, printJobTitle(job), out);
+        const double used = processorSeconds() - cpu;
+        std::printf("PDF: %d pages, %.2f s, %.2f ms of processor a page, %lld bytes, peak %ld MB\n", layout.pageCount(),
+                    seconds(t), 1000 * used / layout.pageCount(), QFileInfo(out).size(), peakKb() / 1024);
     }
     return 0;
 }

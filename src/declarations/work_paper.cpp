@@ -1,5 +1,7 @@
 #include "declarations/work_paper.h"
 
+#include "printing/print_job.h"
+
 #include "declarations/declaration_copy.h"
 #include "liquidation/work_paper_figures.h"
 #include "shell/run_context.h"
@@ -44,6 +46,7 @@ PrintRequest workPaperRequest(RunContext& ctx, const DeclarationKey& key, const 
 
     PrintRequest r;
     r.reporte = QStringLiteral("rpfrmpt");
+    r.documento = documentName(QStringLiteral("Papel de trabajo"), key.año, key.periodo, key.quincena);
     r.destino = Destino::Preview;
     r.formulas = {
         formula("datDJ1", QStringLiteral("CUIT: ") + ctx.agentCuit),

@@ -1,5 +1,7 @@
 #include "liquidation/regime_liquidation_print.h"
 
+#include "printing/print_job.h"
+
 #include "liquidation/liquidation_chain.h"
 #include "liquidation/regime_liquidation_support.h"
 #include "store/form_kit.h"
@@ -82,7 +84,10 @@ PrintRequest solicitud5014(DataSession& appDb, DataSession& systemDb, const Emis
     f << formula("datLiquidacion", QStringLiteral("Liquidación de intereses y recargos"));
     f << formula("datFechaDep", fecha(l.pago));
     f << formula("txtNForm", formNumberText(FormNumber::InterestAndSurcharge) + QLatin1Char(' '));
-    return solicitud("r110", f);
+    PrintRequest r = solicitud("r110", f);
+    r.documento = documentName(QStringLiteral("Formulario ") + formNumberText(FormNumber::InterestAndSurcharge),
+                               l.año.value_or(0), l.periodo.value_or(0), l.quincena);
+    return r;
 }
 
 PrintRequest solicitud5015(DataSession& appDb, DataSession& systemDb, const EmisorFormulario& e, const Multa& m)
@@ -116,7 +121,10 @@ PrintRequest solicitud5015(DataSession& appDb, DataSession& systemDb, const Emis
     formulasFirma(appDb, systemDb, e.cuit, f);
     f << formula("datLiquidacion", QStringLiteral("Liquidación de multas"));
     f << formula("txtNForm", formNumberText(FormNumber::Fine) + QLatin1Char(' '));
-    return solicitud("r111", f);
+    PrintRequest r = solicitud("r111", f);
+    r.documento = documentName(QStringLiteral("Formulario ") + formNumberText(FormNumber::Fine), m.año.value_or(0),
+                               m.mes.value_or(0), m.quincena.value_or(0));
+    return r;
 }
 
 std::optional<std::variant<Refusal, PrintRequest>> impresionLiquidacionRegimen(DataSession& appDb, DataSession& systemDb,

@@ -1,5 +1,7 @@
 #include "presentation/presentation_print.h"
 
+#include "printing/print_job.h"
+
 #include "liquidation/declaration_liquidation.h"
 #include "liquidation/regime_liquidation_print.h"
 #include "liquidation/stored_liquidation.h"
@@ -258,6 +260,8 @@ PrintRequest solicitudFormulario(RunContext& ctx, int tipoDeDJ, int option)
     r.nombreArchivo = QDir(ctx.installDir).filePath(QStringLiteral("salida.txt"));
     r.tipoArchivo = 0;
     r.titulo = QStringLiteral("Impresión");
+    r.documento = documentName(QStringLiteral("Formulario ") + formNumberText(formularioDeOpcion(option)), d.k.año,
+                               d.k.periodo, d.k.quincena);
     return r;
 }
 

@@ -1,6 +1,7 @@
 #include "printing/detail_print.h"
 
 #include "presentation/filed_diff_print.h"
+#include "printing/print_job.h"
 
 #include "declarations/work_paper.h"
 #include "detail/detail_leaving.h"
@@ -37,6 +38,8 @@ PrintRequest detailRequest(const QString& report, const DeclarationKey& key, QSt
 {
     PrintRequest r;
     r.reporte = report;
+    r.documento = documentName(key.retencion ? QStringLiteral("Detalle de retenciones") : QStringLiteral("Detalle de percepciones"),
+                               key.año, key.periodo, key.quincena);
     r.seleccion = detailSelection(key);
     r.destino = Destino::Preview;
     r.formulas = std::move(formulas);

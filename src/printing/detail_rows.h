@@ -32,9 +32,21 @@ struct ReportDetail {
     QStringList names() const;
 };
 
+// How many rows a selection holds and how long their texts can be: what
+// a layout needs to know that every row fits on one line without reading them.
+struct DetailExtent {
+    qint64 rows = 0;
+    QList<int> longest;       // per column, the most characters a cell shows
+    QList<bool> digitsOnly;   // per column, whether its texts are digits and . , - / only
+    QList<bool> breaks;       // per column, whether a text holds a line break
+};
+
 class DetailRows {
 public:
-    DetailRows(DataSession& db, const ReportDetail& detail, const Condition& where);
+    // The rows from the `offset`-th (from 0) on.
+    DetailRows(DataSession& db, const ReportDetail& detail, const Condition& where, qint64 offset = 0);
+
+    static DetailExtent extent(DataSession& db, const ReportDetail& detail, const Condition& where);
 
     // The next row's texts, in the order of the columns; false after the last.
     bool next(QStringList& cells);

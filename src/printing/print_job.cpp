@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace kivar {
 
@@ -27,6 +28,25 @@ QString reportTemplatePath(const QString& installDir, const QString& name)
         for (const QString& entry : reports.entryList({QStringLiteral("*.html")}, QDir::Files))
             if (entry.compare(file, Qt::CaseInsensitive) == 0) return reports.filePath(entry);
     return reports.filePath(file);
+}
+
+QString printJobTitle(const PrintJob& job) { return job.documento.isEmpty() ? job.name : job.documento; }
+
+QString suggestedPdfName(const PrintJob& job)
+{
+    QString name = printJobTitle(job);
+    // A slash would name a folder; the period is written 11-2026 in the file's name.
+    static const QRegularExpression unfit(QStringLiteral("[/\\\\:*?\"<>|\\x00-\\x1f]"));
+    name.replace(unfit, QStringLiteral("-"));
+    return name.trimmed() + QStringLiteral(".pdf");
+}
+
+QString documentName(const QString& what, int año, int periodo, int quincena)
+{
+    if (año <= 0 || periodo <= 0) return what;  // no period chosen yet
+    QString name = QStringLiteral("%1 — %2/%3").arg(what).arg(periodo, 2, 10, QLatin1Char('0')).arg(año);
+    if (quincena > 0) name += QStringLiteral(", quincena %1").arg(quincena);
+    return name;
 }
 
 void checkOutputFile(const QString& path)
@@ -51,6 +71,7 @@ PrintJob preparePrintJob(const PrintRequest& request, const QString& installDir)
         throw PrintError(PrintErrorNumber::MissingReport, QStringLiteral("Informe: %1").arg(request.reporte));
     job.layout = ReportTemplate::load(reportTemplatePath(installDir, job.name));
     job.titulo = request.titulo;
+    job.documento = request.documento;
 
     job.formulas = parseFormulas(request.formulas);
     const QStringList& reserved = ReportTemplate::reservedNames();

@@ -18,6 +18,7 @@ struct PrintJob {
     std::shared_ptr<ReportTemplate> layout;
     QList<Formula> formulas;
     QString titulo;
+    QString documento;
     const ReportDetail* detail = nullptr;  // null: formulas only
     Condition selection;
 };
@@ -33,6 +34,14 @@ QString reportTemplatePath(const QString& installDir, const QString& name);
 // template (20504, 20525), formulas (20515, 20510), selection (20515, 20537)
 // and, for a file, the output name (20507, 20514).
 PrintJob preparePrintJob(const PrintRequest& request, const QString& installDir);
+
+// The print job's title: the request's documento, else the report's name.
+QString printJobTitle(const PrintJob& job);
+// The PDF name offered for `job`: its title, with what a file name cannot hold replaced.
+QString suggestedPdfName(const PrintJob& job);
+// "Formulario 5011 — 11/2026" (with ", quincena 2" for a fortnight): `what`
+// and its period; `what` alone without a period.
+QString documentName(const QString& what, int año, int periodo, int quincena = 0);
 
 // Refuses an output file that exists (20514) or whose folder does not (20507).
 void checkOutputFile(const QString& path);

@@ -17,6 +17,9 @@ struct PrintRequest {
     QString reporte;        // the report's name ("rpfrmret"; "rpfrmret.rpt" and a leading folder are accepted)
     QString seleccion;      // {table.field}=literal and ... ; empty for every row
     QString titulo;         // caption of the preview window
+    // What the printout is, by form or report and period ("Formulario 5011 — 11/2026"):
+    // the print job's title and the name the PDF is offered under. Empty: the report's name.
+    QString documento;
     qint16 destino = Destino::Preview;
     QString nombreArchivo;  // output file when destino is File
     qint16 tipoArchivo = 0; // kept for callers; every file is written as PDF

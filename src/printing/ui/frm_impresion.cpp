@@ -1,19 +1,22 @@
 #include "printing/ui/frm_impresion.h"
 
 #include "printing/print_errors.h"
-#include "printing/render/paged_report.h"
+#include "printing/render/report_layout.h"
+#include "printing/ui/report_preview.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QPrintDialog>
-#include <QScreen>
 #include <QHBoxLayout>
-#include <QPrintPreviewWidget>
+#include <QLocale>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include <new>
@@ -28,6 +31,11 @@ struct WaitPointer {
     WaitPointer() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
     ~WaitPointer() { QApplication::restoreOverrideCursor(); }
 };
+
+QString pagesText(int pages)
+{
+    return pages == 1 ? QStringLiteral("1 página") : QStringLiteral("%1 páginas").arg(QLocale(QLocale::Spanish, QLocale::Argentina).toString(pages));
+}
 } // namespace
 
 frmImpresion::frmImpresion(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
@@ -37,12 +45,9 @@ frmImpresion::frmImpresion(RunContext& ctx, QWidget* parent) : FormBase(ctx, par
     setModal(true);
     if (parent) setWindowIcon(parent->window()->windowIcon());
 
-    previewPrinter_ = new QPrinter(QPrinter::HighResolution);
-    setReportPageLayout(*previewPrinter_);
-    preview_ = new QPrintPreviewWidget(previewPrinter_, this);
+    preview_ = new ReportPreview(this);
     preview_->setObjectName(QStringLiteral("crpPreview"));
-    preview_->setZoomMode(QPrintPreviewWidget::FitToWidth);
-    connect(preview_, &QPrintPreviewWidget::paintRequested, this, &frmImpresion::paintPreview);
+    connect(preview_, &ReportPreview::failed, this, &frmImpresion::errores);
 
     cmdImprimir_ = new QPushButton(QStringLiteral("Im&primir"), this);
     cmdImprimir_->setObjectName(QStringLiteral("cmdImprimir"));
@@ -52,6 +57,11 @@ frmImpresion::frmImpresion(RunContext& ctx, QWidget* parent) : FormBase(ctx, par
     cmdGuardarPdf_->setObjectName(QStringLiteral("cmdGuardarPdf"));
     cmdSalir_ = new QPushButton(QStringLiteral("&Salir"), this);
     cmdSalir_->setObjectName(QStringLiteral("cmdSalir"));
+    // Enter presses no button here: a key typed while the preview is produced prints nothing.
+    for (QPushButton* b : {cmdImprimir_, cmdImprimirDialogo_, cmdGuardarPdf_, cmdSalir_}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
     connect(cmdImprimir_, &QPushButton::clicked, this, &frmImpresion::cmdImprimirClick);
     connect(cmdImprimirDialogo_, &QPushButton::clicked, this, &frmImpresion::cmdImprimirDialogoClick);
     connect(cmdGuardarPdf_, &QPushButton::clicked, this, &frmImpresion::cmdGuardarPdfClick);
@@ -68,20 +78,12 @@ frmImpresion::frmImpresion(RunContext& ctx, QWidget* parent) : FormBase(ctx, par
     layout->addWidget(preview_, 1);
     layout->addLayout(buttons);
 
-    // A new size produces the preview again, once the resizing has stopped.
     initForm(Estado::Unico);
-    resizeTimer_.setSingleShot(true);
-    resizeTimer_.setInterval(150);
-    connect(&resizeTimer_, &QTimer::timeout, this, [this] {
-        if (job_ && isVisible() && preview_->size() != renderedSize_) imprimir();
-    });
 }
 
 frmImpresion::~frmImpresion()
 {
-    delete preview_;
-    preview_ = nullptr;
-    delete previewPrinter_;
+    preview_->setReport(nullptr);
 }
 
 frmImpresion::Contract::Result frmImpresion::ejecutar(const Contract::Args& args)
@@ -113,31 +115,83 @@ int frmImpresion::run(const std::function<void()>& step)
     }
 }
 
+bool frmImpresion::withProgress(const QString& label, const std::function<void(const PageProgress&)>& work)
+{
+    QProgressDialog bar(label, QStringLiteral("&Cancelar"), 0, 1, this);
+    bar.setWindowTitle(windowTitle());
+    bar.setWindowModality(Qt::WindowModal);
+    bar.setMinimumDuration(progresoTras);
+    bar.setAutoClose(false);
+    bar.setAutoReset(false);
+    // Esc cancels as Cancelar does.
+    connect(&bar, &QDialog::rejected, &bar, &QProgressDialog::cancel);
+    bar.setValue(0);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    // The buttons wait while the work runs: the window keeps painting, nothing starts twice.
+    for (QPushButton* b : {cmdImprimir_, cmdImprimirDialogo_, cmdGuardarPdf_, cmdSalir_}) b->setEnabled(false);
+    const auto progress = [&](qint64 done, qint64 total) {
+        // The bar counts in thousandths: rows may be more than it holds.
+        if (bar.maximum() != 1000) bar.setMaximum(1000);
+        const QLocale spanish(QLocale::Spanish, QLocale::Argentina);
+        bar.setLabelText(label.arg(spanish.toString(done), spanish.toString(total)));
+        bar.setValue(total > 0 ? int(1000 * done / total) : 0);
+        if (sinceEvents.elapsed() >= 40) {
+            QCoreApplication::processEvents();
+            sinceEvents.restart();
+        }
+        return !bar.wasCanceled();
+    };
+    bool completed = true;
+    try {
+        work(progress);
+    } catch (const PrintCancelled&) {
+        completed = false;
+    } catch (...) {
+        for (QPushButton* b : {cmdImprimir_, cmdImprimirDialogo_, cmdGuardarPdf_, cmdSalir_}) b->setEnabled(true);
+        throw;
+    }
+    for (QPushButton* b : {cmdImprimir_, cmdImprimirDialogo_, cmdGuardarPdf_, cmdSalir_}) b->setEnabled(true);
+    return completed;
+}
+
 int frmImpresion::preparar()
 {
+    // The layout refers to the job: it goes first.
+    preview_->setReport(nullptr);
+    layout_.reset();
     job_.reset();
     if (!request.titulo.isEmpty()) setWindowTitle(request.titulo);
-    if (const int rc = run([this] { job_ = preparePrintJob(request, ctx_.installDir); }); rc != 0) return rc;
+    bool laidOut = false;
+    if (const int rc = run([this, &laidOut] {
+            job_ = preparePrintJob(request, ctx_.installDir);
+            WaitPointer wait;
+            laidOut = withProgress(QStringLiteral("Preparando el informe: fila %1 de %2…"), [&](const PageProgress& progress) {
+                layout_ = std::make_unique<ReportLayout>(*job_, &ctx_.appDb, progress);
+            });
+        });
+        rc != 0 || !laidOut) {
+        layout_.reset();
+        job_.reset();
+        return rc;
+    }
     if (request.destino != Destino::Preview) return imprimir();
-    // Showing the preview produces it.
-    previewRuns_ = 0;
-    previewError_ = 0;
     // A real size for when no window manager maximises it.
     if (QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect free = screen->availableGeometry();
         resize(free.width() * 4 / 5, free.height() * 4 / 5);
         move(free.center() - rect().center());
     }
+    preview_->setReport(layout_.get());
     showMaximized();
-    const int rc = previewRuns_ > 0 ? previewError_ : imprimir();
-    preview_->setCurrentPage(1);
-    return rc;
+    preview_->setFocus();
+    return 0;
 }
 
 int frmImpresion::inicializar()
 {
     const int rc = preparar();
-    if (rc == 0 && request.destino == Destino::Preview) exec();
+    if (rc == 0 && job_ && request.destino == Destino::Preview) exec();
     return rc;
 }
 
@@ -145,33 +199,28 @@ int frmImpresion::imprimir()
 {
     if (!job_) return 0;
     switch (request.destino) {
-    case Destino::Printer:
-        return printToDefaultPrinter();
-    case Destino::File:
-        return run([this] {
-            WaitPointer wait;
-            writeReportPdf(*job_, &ctx_.appDb, request.nombreArchivo);
-        });
-    default: {
-        // Produced again, the preview shows the top of the page the user was reading.
-        const int page = std::max(1, preview_->currentPage());
-        previewError_ = 0;
-        preview_->updatePreview();
-        preview_->setCurrentPage(std::min(page, std::max(1, preview_->pageCount())));
-        return previewError_;
+    case Destino::Printer: {
+        const int rc = printToDefaultPrinter();
+        return rc < 0 ? 0 : rc;
     }
+    case Destino::File:
+        return std::max(0, savePdf(request.nombreArchivo));
+    default:
+        preview_->setReport(layout_.get());
+        return 0;
     }
 }
 
-void frmImpresion::paintPreview(QPrinter* printer)
+int frmImpresion::savePdf(const QString& path)
 {
-    if (!job_) return;
-    ++previewRuns_;
-    renderedSize_ = preview_->size();
-    previewError_ = run([&] {
+    bool completed = false;
+    const int rc = run([&] {
         WaitPointer wait;
-        PagedReport(*job_, &ctx_.appDb).paint(*printer);
+        completed = withProgress(QStringLiteral("Guardando la página %1 de %2…"), [&](const PageProgress& progress) {
+            writeReportPdf(*layout_, printJobTitle(*job_), path, progress);
+        });
     });
+    return rc != 0 ? rc : completed ? 0 : -1;
 }
 
 int frmImpresion::printToDefaultPrinter()
@@ -181,18 +230,27 @@ int frmImpresion::printToDefaultPrinter()
         sinImpresora();
         return PrintErrorNumber::NoDefaultPrinter;
     }
+    // Printing without the dialog: the pages are said first, and the answer by default is no.
+    if (!ctx_.notify().Confirm(QStringLiteral("Se imprimirán %1 en la impresora %2. ¿Desea imprimirlas?")
+                                   .arg(pagesText(layout_->pageCount()), info.printerName()),
+                               QStringLiteral("Imprimir")))
+        return -1;
     QPrinter printer(info, QPrinter::HighResolution);
     setReportPageLayout(printer);
     return printOn(printer);
 }
 
-int frmImpresion::printOn(QPrinter& printer)
+int frmImpresion::printOn(QPrinter& printer, PaintRange range)
 {
-    return run([&] {
+    bool completed = false;
+    const int rc = run([&] {
         WaitPointer wait;
-        printer.setDocName(request.titulo.isEmpty() ? job_->name : request.titulo);
-        PagedReport(*job_, &ctx_.appDb).paint(printer, PrintErrorNumber::NoPrinterDriver);
+        printer.setDocName(printJobTitle(*job_));
+        completed = withProgress(QStringLiteral("Imprimiendo la página %1 de %2…"), [&](const PageProgress& progress) {
+            paintReport(*layout_, printer, PrintErrorNumber::NoPrinterDriver, progress, range, [&] { printer.abort(); });
+        });
     });
+    return rc != 0 ? rc : completed ? 0 : -1;
 }
 
 void frmImpresion::sinImpresora()
@@ -212,36 +270,37 @@ void frmImpresion::cmdImprimirClick()
 void frmImpresion::cmdImprimirDialogoClick()
 {
     if (!job_) return;
-    if (QPrinterInfo::availablePrinters().isEmpty()) return sinImpresora();
     QPrinter printer(QPrinter::HighResolution);
     setReportPageLayout(printer);
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Imprimir"));
-    if (dialog.exec() != QDialog::Accepted) return;
-    if (printOn(printer) == 0) ctx_.notify().ShowMessage(kPrinted);
+    printer.setDocName(printJobTitle(*job_));
+    const int pages = layout_->pageCount();
+    if (elegirImpresora) {
+        if (!elegirImpresora(printer, pages)) return;
+    } else {
+        if (QPrinterInfo::availablePrinters().isEmpty()) return sinImpresora();
+        QPrintDialog dialog(&printer, this);
+        dialog.setWindowTitle(QStringLiteral("Imprimir"));
+        dialog.setMinMax(1, pages);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
+    PaintRange range;
+    if (printer.printRange() == QPrinter::PageRange) range = {printer.fromPage(), printer.toPage()};
+    if (printOn(printer, range) == 0) ctx_.notify().ShowMessage(kPrinted);
 }
 
 void frmImpresion::cmdGuardarPdfClick()
 {
     if (!job_) return;
-    const QString suggested = QDir(QDir::homePath()).filePath(job_->name + QStringLiteral(".pdf"));
+    const QString suggested = QDir(QDir::homePath()).filePath(suggestedPdfName(*job_));
     const QString file = pedirArchivoPdf ? pedirArchivoPdf(suggested)
                                          : QFileDialog::getSaveFileName(this, QStringLiteral("Guardar como PDF"), suggested,
                                                                         QStringLiteral("Documentos PDF (*.pdf)"), nullptr,
                                                                         QFileDialog::DontConfirmOverwrite);
     if (file.isEmpty()) return;
     const QString pdf = file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf");
-    const int rc = run([&] {
-        WaitPointer wait;
-        writeReportPdf(*job_, &ctx_.appDb, pdf);
-    });
-    if (rc == 0) ctx_.notify().ShowMessage(QStringLiteral("El informe se guardó en %1").arg(QDir::toNativeSeparators(pdf)));
-}
-
-void frmImpresion::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    if (job_ && request.destino == Destino::Preview) resizeTimer_.start();
+    if (savePdf(pdf) == 0)
+        ctx_.notify().ShowMessage(QStringLiteral("El informe se guardó en %1").arg(QDir::toNativeSeparators(pdf)));
 }
 
 } // namespace kivar

@@ -3,21 +3,26 @@
 // print request and calls inicializar: destination 0 previews the report in
 // this form (with "Im&primir" to the default printer, "Imprimir…" through the
 // print dialog and "Guardar como PDF…"), 1 prints it, 2 writes it as a PDF
-// file.
+// file. The preview, the printer and the PDF show the pages of one layout.
+// No button prints on Enter; a print without the dialog asks first, saying
+// how many pages it is.
 
 #include "printing/print_job.h"
 #include "printing/printing_forms.h"
+#include "printing/render/paged_report.h"
 #include "shell/ui/form_base.h"
 
-#include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QPrinter;
-class QPrintPreviewWidget;
 class QPushButton;
 
 namespace kivar {
+
+class ReportLayout;
+class ReportPreview;
 
 class frmImpresion : public FormBase<> {
     Q_OBJECT
@@ -44,8 +49,8 @@ public:
     // Tells the message of error `pError`; numbers without a message tell nothing.
     void errores(int pError);
 
-    QPrintPreviewWidget* preview() const { return preview_; }
-    // "Im&primir": prints on the default printer.
+    ReportPreview* preview() const { return preview_; }
+    // "Im&primir": prints on the default printer, once the user agrees to its pages.
     void cmdImprimirClick();
     // "Imprimir…": the printer, pages and copies chosen in the print dialog.
     void cmdImprimirDialogoClick();
@@ -55,29 +60,30 @@ public:
     // Asks for the PDF's name (the save dialog unless a test sets it); an
     // empty answer saves nothing.
     std::function<QString(const QString& suggested)> pedirArchivoPdf;
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // Chooses the printer, pages and copies (the print dialog unless a test
+    // sets it); false prints nothing.
+    std::function<bool(QPrinter& printer, int pages)> elegirImpresora;
+    // Milliseconds of work before its progress is shown, with Cancelar (Esc).
+    int progresoTras = 1000;
 
 private:
-    void paintPreview(QPrinter* printer);
+    // These answer the error told, 0 when done, -1 when the user stopped it.
     int printToDefaultPrinter();
-    int printOn(QPrinter& printer);
+    int printOn(QPrinter& printer, PaintRange range = {});
+    int savePdf(const QString& path);
     // No printer on this machine: says so and offers the PDF instead.
     void sinImpresora();
     int run(const std::function<void()>& step);
+    // `work` with a progress window shown once it takes long; false when cancelled.
+    bool withProgress(const QString& label, const std::function<void(const PageProgress&)>& work);
 
     std::optional<PrintJob> job_;
-    QPrinter* previewPrinter_ = nullptr;
-    QPrintPreviewWidget* preview_ = nullptr;
+    std::unique_ptr<ReportLayout> layout_;
+    ReportPreview* preview_ = nullptr;
     QPushButton* cmdImprimir_ = nullptr;
     QPushButton* cmdImprimirDialogo_ = nullptr;
     QPushButton* cmdGuardarPdf_ = nullptr;
     QPushButton* cmdSalir_ = nullptr;
-    QTimer resizeTimer_;
-    int previewError_ = 0;
-    int previewRuns_ = 0;
-    QSize renderedSize_;  // the preview's size when it was last produced
 };
 
 } // namespace kivar

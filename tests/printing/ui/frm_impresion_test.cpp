@@ -7,7 +7,15 @@
 #include "support/pdf_text.h"
 
 #include <QFile>
-#include <QPrintPreviewWidget>
+#include "printing/render/paged_report.h"
+#include "printing/render/report_layout.h"
+#include "printing/ui/report_preview.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QPrinterInfo>
 #include <QPushButton>
@@ -41,7 +49,7 @@ TEST_F(FrmImpresionTest, PreviewShowsTheReportAndPrintingWithoutAPrinterKeepsIt)
     ASSERT_EQ(form.preparar(), 0) << notifier.last().toStdString();
     EXPECT_TRUE(form.isVisible());
     EXPECT_EQ(form.windowTitle(), "Impresión");
-    EXPECT_GE(form.preview()->pageCount(), 3);
+    EXPECT_EQ(form.preview()->pageCount(), 3);
 
     // No printer: said in this system's terms, with the PDF offered (declined here).
     notifier.answers = {false};
@@ -52,21 +60,43 @@ TEST_F(FrmImpresionTest, PreviewShowsTheReportAndPrintingWithoutAPrinterKeepsIt)
     EXPECT_TRUE(notifier.last().startsWith(printErrorMessage(PrintErrorNumber::NoDefaultPrinter)));
     EXPECT_FALSE(notifier.last().contains("Windows"));
     EXPECT_TRUE(form.isVisible());
-    EXPECT_GE(form.preview()->pageCount(), 3);
 
-    int produced = 0;
-    QObject::connect(form.preview(), &QPrintPreviewWidget::paintRequested, [&] { ++produced; });
+    // Another size shows the same pages, painted again at the new width.
+    QCoreApplication::processEvents();
+    const int painted = form.preview()->pagesPainted();
+    EXPECT_GE(painted, 1);
     form.showNormal();
     form.resize(500, 400);
-    QEventLoop wait;
-    QTimer::singleShot(600, &wait, &QEventLoop::quit);  // the preview is produced again once resizing stops
-    wait.exec();
-    EXPECT_EQ(produced, 1);
-    EXPECT_GE(form.preview()->pageCount(), 3);
+    QCoreApplication::processEvents();
+    EXPECT_GT(form.preview()->pagesPainted(), painted);
+    EXPECT_EQ(form.preview()->pageCount(), 3);
     EXPECT_EQ(notifier.log.size(), 1);
 
     form.findChild<QPushButton*>("cmdSalir")->click();
     EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(FrmImpresionTest, EnterPrintsNothingWhereverTheFocusIs)
+{
+    ASSERT_EQ(form.preparar(), 0) << notifier.last().toStdString();
+    int asked = 0;
+    form.elegirImpresora = [&](QPrinter&, int) { ++asked; return false; };
+    form.pedirArchivoPdf = [&](const QString&) { ++asked; return QString(); };
+    QList<QWidget*> stops{form.preview()};
+    for (QPushButton* b : form.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
+        EXPECT_FALSE(b->autoDefault()) << b->objectName().toStdString();
+        stops << b;
+    }
+    for (QWidget* w : stops)
+        for (int key : {Qt::Key_Return, Qt::Key_Enter}) {
+            w->setFocus();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(w, &press);
+        }
+    EXPECT_EQ(asked, 0);
+    EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
+    EXPECT_TRUE(form.isVisible());
 }
 
 TEST_F(FrmImpresionTest, DestinationTwoWritesTheFileWithoutShowingTheForm)
@@ -107,7 +137,7 @@ TEST_F(FrmImpresionTest, WithoutAPrinterThePdfOfferedIsWrittenAndAnExistingFileI
     form.pedirArchivoPdf = [&](const QString& s) { suggested = s; return pdf; };
     notifier.answers = {true};
     form.findChild<QPushButton*>("cmdImprimirDialogo")->click();  // no printer either: the PDF is offered
-    EXPECT_TRUE(suggested.endsWith("/rpfrmret.pdf")) << suggested.toStdString();
+    EXPECT_TRUE(suggested.endsWith("/Detalle de retenciones — 05-2001.pdf")) << suggested.toStdString();
     EXPECT_TRUE(pdfText(pdf + ".pdf").contains("7.333,00"));
     EXPECT_EQ(notifier.last(), "El informe se guardó en " + pdf + ".pdf");
 
@@ -130,4 +160,110 @@ TEST_F(FrmImpresionTest, PreviewOpensAtARealSizeWhenNotMaximised)
     EXPECT_GE(form.width(), free.width() / 2);
     EXPECT_GE(form.height(), free.height() / 2);
     EXPECT_TRUE(free.contains(form.geometry()));
+}
+
+namespace {
+
+// A longer detail: dozens of pages.
+struct LongPrintTest : FrmImpresionTest {
+    void SetUp() override
+    {
+        FrmImpresionTest::SetUp();
+        Transaction tx(ctx.appDb);
+        for (int i = 121; i <= 2000; ++i) addDetail(k, i, QDate(2001, 5, 1 + i % 28), Money::fromRaw(101 * i));
+        tx.commit();
+    }
+    // Page `page` (from 1) of what the preview shows, written alone as a PDF.
+    QString previewPageText(int page)
+    {
+        const QString path = inst.path(QStringLiteral("vista-%1.pdf").arg(page));
+        QPdfWriter writer(path);
+        writer.setResolution(ReportLayout::kResolution);
+        setReportPageLayout(writer);
+        paintReport(*form.preview()->report(), writer, PrintErrorNumber::FileWriteFailed, {}, {page, page});
+        return pdfText(path);
+    }
+};
+
+} // namespace
+
+TEST_F(LongPrintTest, PreviewPrinterAndPdfHoldTheSamePages)
+{
+    ASSERT_EQ(form.preparar(), 0) << notifier.last().toStdString();
+    QCoreApplication::processEvents();
+    const int pages = form.preview()->pageCount();
+    ASSERT_GT(pages, 40);
+    // The first page is on screen; the others wait until they are looked at.
+    EXPECT_EQ(form.preview()->currentPage(), 1);
+    EXPECT_GE(form.preview()->pagesPainted(), 1);
+    EXPECT_LT(form.preview()->pagesPainted(), 5);
+
+    QString suggested;
+    form.pedirArchivoPdf = [&](const QString& s) { suggested = s; return inst.path("guardado.pdf"); };
+    form.findChild<QPushButton*>("cmdGuardarPdf")->click();
+    EXPECT_TRUE(suggested.endsWith("/Detalle de retenciones — 05-2001.pdf")) << suggested.toStdString();
+
+    // "Imprimir…" on a printer of another resolution, all pages, then pages 2 to 3.
+    QString jobTitle;
+    QString printed = inst.path("impreso.pdf");
+    PaintRange range;
+    form.elegirImpresora = [&](QPrinter& printer, int offered) {
+        EXPECT_EQ(offered, pages);
+        jobTitle = printer.docName();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        if (range.to > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(range.from, range.to);
+        }
+        return true;
+    };
+    form.findChild<QPushButton*>("cmdImprimirDialogo")->click();
+    EXPECT_EQ(jobTitle, "Detalle de retenciones — 05/2001");
+    EXPECT_EQ(notifier.last(), "La impresión finalizó correctamente.");
+
+    const QString saved = inst.path("guardado.pdf");
+    ASSERT_EQ(pdfPages(saved), pages);
+    ASSERT_EQ(pdfPages(printed), pages);
+    for (int page : {1, pages / 2, pages}) {
+        const QString text = pdfText(saved, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %2").arg(page).arg(pages))) << page;
+        EXPECT_EQ(pdfText(printed, page), text) << "page " << page;
+        EXPECT_EQ(previewPageText(page), text) << "page " << page;
+    }
+    EXPECT_TRUE(pdfText(saved, pages).contains("7.333,00"));
+
+    printed = inst.path("paginas.pdf");
+    range = {2, 3};
+    form.findChild<QPushButton*>("cmdImprimirDialogo")->click();
+    ASSERT_EQ(pdfPages(printed), 2);
+    EXPECT_EQ(pdfText(printed, 1), pdfText(saved, 2));
+    EXPECT_EQ(pdfText(printed, 2), pdfText(saved, 3));
+}
+
+TEST_F(LongPrintTest, EscCancelsASaveAndLeavesNoFile)
+{
+    ASSERT_EQ(form.preparar(), 0) << notifier.last().toStdString();
+    form.progresoTras = 0;
+    const QString pdf = inst.path("cancelado.pdf");
+    form.pedirArchivoPdf = [&](const QString&) { return pdf; };
+    bool sawProgress = false;
+    QTimer::singleShot(0, [&] {
+        auto* bar = form.findChild<QProgressDialog*>();
+        if (!bar) return;
+        sawProgress = bar->isVisible();
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QApplication::sendEvent(bar, &esc);
+    });
+    form.findChild<QPushButton*>("cmdGuardarPdf")->click();
+    EXPECT_TRUE(sawProgress);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_TRUE(QDir(inst.dir()).entryList({"*.part", ".*"}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(notifier.log.isEmpty()) << notifier.last().toStdString();
+    for (QPushButton* b : form.findChildren<QPushButton*>()) EXPECT_TRUE(b->isEnabled());
+
+    // Not cancelled, the same save is written whole.
+    form.findChild<QPushButton*>("cmdGuardarPdf")->click();
+    EXPECT_EQ(pdfPages(pdf), form.preview()->pageCount());
+    EXPECT_EQ(notifier.last(), "El informe se guardó en " + pdf);
 }

@@ -43,18 +43,17 @@ TEST(PagedReportText, RunsOfBlanksStayBlanksAsTheFormulasHaveThem)
     EXPECT_EQ(blocks, (QStringList{typed, "  1/2 a b"}));
 }
 
-TEST_F(PagedReportTest, ALongDetailIsSplitOverNumberedPagesWithEveryRowOnce)
-{
-    const int rows = 1500;
-    addDeclaration(k);
-    addRetentions(k, rows);
-    const QString pdf = inst.path("detalle.pdf");
-    writeReportPdf(retentionJob("1.136.262,50"), &ctx.appDb, pdf);
+namespace {
 
+// Checks that `pdf` holds rows 1..rows once each, in order, over pages
+// numbered "Página p de N", with the totals on the last page alone.
+void expectEveryRowOnce(const QString& pdf, int rows, const QString& total)
+{
     const int pages = pdfPages(pdf);
-    ASSERT_GT(pages, 20);
+    ASSERT_GT(pages, 0);
     QList<int> seen;
-    static const QRegularExpression row("^\\s+(\\d+)\\s+\\d\\d/05/2001\\s+0001\\s+(\\d{8})\\s", QRegularExpression::MultilineOption);
+    static const QRegularExpression row("^\\s+(\\d+)\\s+(?:[^\\n]*?\\s)?\\d\\d/05/2001\\s+0001\\s+(\\d{8})\\s",
+                                        QRegularExpression::MultilineOption);
     for (int p = 1; p <= pages; ++p) {
         const QString text = pdfText(pdf, p);
         EXPECT_TRUE(text.contains(QStringLiteral("Página %1 de %2").arg(p).arg(pages))) << "page " << p;
@@ -68,7 +67,74 @@ TEST_F(PagedReportTest, ALongDetailIsSplitOverNumberedPagesWithEveryRowOnce)
     }
     ASSERT_EQ(seen.size(), rows);
     for (int i = 0; i < rows; ++i) ASSERT_EQ(seen[i], i + 1);
-    EXPECT_TRUE(pdfText(pdf, pages).contains(QRegularExpression("Total de retenciones:\\s+1.136.262,50")));
+    EXPECT_TRUE(pdfText(pdf, pages).contains(QRegularExpression("Total de retenciones:\\s+" + QRegularExpression::escape(total))));
+}
+
+} // namespace
+
+TEST_F(PagedReportTest, ALongDetailIsSplitOverNumberedPagesWithEveryRowOnce)
+{
+    addDeclaration(k);
+    addRetentions(k, 1500);
+    const QString pdf = inst.path("detalle.pdf");
+    writeReportPdf(retentionJob("1.136.262,50"), &ctx.appDb, pdf);
+    ASSERT_GT(pdfPages(pdf), 20);
+    expectEveryRowOnce(pdf, 1500, "1.136.262,50");
+}
+
+TEST_F(PagedReportTest, EveryRowOnceWhateverTheRowsLayoutOrLength)
+{
+    // The rows drawn as bands (plain cells), as bands some taller than others
+    // (a text that wraps), and as whole documents (a cell of two paragraphs).
+    struct Case {
+        const char* what;
+        QString from, to;  // a change to the shipped template
+        bool longText;     // one row's CUIT a text that takes several lines
+    };
+    const QList<Case> cases{
+        {"plain rows", {}, {}, false},
+        {"a row that wraps", {}, {}, true},
+        {"cells of two paragraphs", "<td class=\"cen\">{{sucursal}}</td>", "<td class=\"cen\"><p>{{sucursal}}</p><p></p></td>", false},
+    };
+    addDeclaration(k);
+    addRetentions(k, 300);
+    QFile shipped(inst.path("reports/rpfrmret.html"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray original = shipped.readAll();
+    shipped.close();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray text = original;
+        if (!c.from.isEmpty()) {
+            ASSERT_TRUE(text.contains(c.from.toUtf8()));
+            text.replace(c.from.toUtf8(), c.to.toUtf8());
+        }
+        writeTemplate("rpfrmret", text);
+        ctx.appDb.Execute(c.longText ? "UPDATE retenciones SET cuitAgRet='Texto largo de varias palabras que no cabe en su columna' WHERE nroRet=7"
+                                     : "UPDATE retenciones SET cuitAgRet=NULL WHERE nroRet=7");
+        const QString pdf = inst.path(QStringLiteral("detalle-%1.pdf").arg(c.what));
+        writeReportPdf(retentionJob("7,00"), &ctx.appDb, pdf);
+        expectEveryRowOnce(pdf, 300, "7,00");
+        if (c.longText) {
+            EXPECT_TRUE(pdfText(pdf, 1).contains("Texto largo")) << pdfText(pdf, 1).toStdString();
+        }
+    }
+}
+
+TEST_F(PagedReportTest, RowsAroundAPageBreakLeaveTheTotalsOnTheLastPageAlone)
+{
+    // From rows that fit on one page with the totals to rows that need a
+    // second page for the last row or for the totals alone.
+    addDeclaration(k);
+    for (int rows = 38; rows <= 52; ++rows) {
+        SCOPED_TRACE(rows);
+        ctx.appDb.Execute("DELETE FROM retenciones");
+        addRetentions(k, rows);
+        const QString pdf = inst.path(QStringLiteral("corte-%1.pdf").arg(rows));
+        writeReportPdf(retentionJob("1,00"), &ctx.appDb, pdf);
+        expectEveryRowOnce(pdf, rows, "1,00");
+        EXPECT_LE(pdfPages(pdf), 2);
+    }
 }
 
 TEST_F(PagedReportTest, AFormulaOnlyReportAndAnEmptyDetailPrintOnePage)
