@@ -21,6 +21,7 @@
 #include "store/working_memory.h"
 
 #include <QVarLengthArray>
+#include <limits>
 
 namespace kivar {
 
@@ -97,6 +98,7 @@ QString vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::o
     }
     case ColumnKind::Int16: entrado = entero(-32768, 32767); break;
     case ColumnKind::Int32: entrado = entero(-2147483648LL, 2147483647LL); break;
+    case ColumnKind::Int64: entrado = entero(std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max()); break;
     case ColumnKind::Money:
     case ColumnKind::Decimal8: {
         const auto x = numero();
@@ -196,6 +198,7 @@ qint64 Corrida::inserto()
     Transaction tx(appDb_);
     limpioImportando(appDb_, tabla, key);
     qint64 siguienteNro = siguienteNumero(appDb_, tabla, key);
+    const qint64 primerNro = siguienteNro;
     // The highest rowid bounds the number of rows the table holds.
     qint64 ultimaFila = 0;
     {
@@ -357,6 +360,8 @@ qint64 Corrida::inserto()
     estado(ImportText::cerrando);
     punto(0, 100);
     const qint64 importados = sumas.filas;
+    // The rows' digest is the store's: read back from the rows just numbered.
+    sumas.huella = huellaDeFilas(appDb_, detalleSumado(def->name), key, primerNro, siguienteNro - 1);
     agregoASumas(appDb_, detalleSumado(def->name), key, sumas);
     sinDisparadores.restablezco();
     // The vouchers' memory goes back before the indexes are sorted (a

@@ -225,7 +225,7 @@ void exigirSumasGuardadas(RunContext& ctx, const TotalesDetalle& escritas)
 {
     const DeclarationKey& key = ctx.currentKey;
     const TotalesDetalle guardadas = sumasGuardadas(ctx.appDb, detalleSumado(tablaDe(key.retencion).tabla), key);
-    if (guardadas == escritas) return;
+    if (guardadas.mismasCifras(escritas)) return;
     const auto texto = [](const TotalesDetalle& t) {
         const QString mask = QStringLiteral("#,###,##0.00");
         return QStringLiteral("%1 filas, total %2 (quincena 1: %3; quincena 2: %4)")

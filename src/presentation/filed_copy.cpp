@@ -181,7 +181,7 @@ QString huellaDeclaracion(DataSession& db, const DeclarationKey& key)
     const QString w = where.whereClause();
     QCryptographicHash h(QCryptographicHash::Sha256);
     for (const auto& t : detallesSumados())
-        addRows(h, db, QStringLiteral("SELECT filas, total, q1, q2 FROM %1%2").arg(t.sumas, w), where.params);
+        addRows(h, db, QStringLiteral("SELECT filas, total, q1, q2, huella FROM %1%2").arg(t.sumas, w), where.params);
     addRows(h, db, QStringLiteral("SELECT nroPCuenta, fecha, importe FROM pagCuentas%1 ORDER BY nroPCuenta").arg(w),
             where.params);
     addRows(h, db, QStringLiteral("SELECT pagoQ1 FROM totalesRet") + w, where.params);

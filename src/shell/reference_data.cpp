@@ -50,16 +50,20 @@ QVariant convert(const ColumnDef& column, const QString& raw, QString* why)
     if (text.isEmpty()) return QVariant();
     switch (column.kind) {
     case ColumnKind::Int16:
-    case ColumnKind::Int32: {
+    case ColumnKind::Int32:
+    case ColumnKind::Int64: {
         const bool small = column.kind == ColumnKind::Int16;
-        const qint64 min = small ? std::numeric_limits<qint16>::min() : std::numeric_limits<qint32>::min();
-        const qint64 max = small ? std::numeric_limits<qint16>::max() : std::numeric_limits<qint32>::max();
+        const bool large = column.kind == ColumnKind::Int64;
+        const qint64 min = small ? std::numeric_limits<qint16>::min()
+                                 : large ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint32>::min();
+        const qint64 max = small ? std::numeric_limits<qint16>::max()
+                                 : large ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint32>::max();
         qint64 v = 0;
         if (!parseWhole(text, min, max, &v)) {
             *why = QStringLiteral("no es un número entero entre %1 y %2").arg(min).arg(max);
             return {};
         }
-        return int(v);
+        return large ? QVariant(qlonglong(v)) : QVariant(int(v));
     }
     case ColumnKind::Money: {
         const auto v = Money::parsePlain(text);

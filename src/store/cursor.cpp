@@ -126,6 +126,7 @@ QVariant Cursor::value(int col) const
         case ColumnKind::Bool: return QVariant(flag(col));
         case ColumnKind::Int16:
         case ColumnKind::Int32: return int(sqlite3_column_int64(stmt_, col));
+        case ColumnKind::Int64: return qlonglong(sqlite3_column_int64(stmt_, col));
         case ColumnKind::Text: return text(col);
         case ColumnKind::Date: break;
         }

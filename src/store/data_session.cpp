@@ -127,6 +127,7 @@ QVariant DataSession::FromStorage(const QVariant& raw, const ColumnDef* column)
     }
     case ColumnKind::Int16:
     case ColumnKind::Int32: return QVariant(int(raw.toLongLong()));
+    case ColumnKind::Int64: return QVariant(qlonglong(raw.toLongLong()));
     case ColumnKind::Text: return QVariant(raw.toString());
     }
     return raw;

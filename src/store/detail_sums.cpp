@@ -56,22 +56,46 @@ QString secondHalf(const DetalleSumado& t, const QString& prefix)
     return fortnight(t, prefix, kUltimoDiaPrimeraQuincena + 1, 31);
 }
 
+// The digest of the row `prefix` names: each field as a whole number,
+// reduced modulo a prime and weighted by its own prime, the whole reduced
+// again. Whole-number arithmetic, the same for every writer; every term
+// stays below 2^58, so the sum of the terms and of a declaration's digests
+// never overflows.
+QString rowDigest(const DetalleSumado& t, const QString& prefix)
+{
+    static const qint64 weights[] = {1000003, 999983, 999979, 999961, 999959, 999953, 999931, 999917, 999907, 999883};
+    QStringList terms;
+    int i = 0;
+    for (const CampoHuella& c : t.huella) {
+        const QString col = prefix + quoted(c.columna);
+        QString value;
+        switch (c.tipo) {
+        case CampoHuella::Numero: value = QStringLiteral("coalesce(%1,0)").arg(col); break;
+        case CampoHuella::Cuit: value = QStringLiteral("coalesce(CAST(%1 AS INTEGER),0)").arg(col); break;
+        case CampoHuella::Fecha: value = QStringLiteral("coalesce(CAST(replace(%1,'-','') AS INTEGER),0)").arg(col); break;
+        case CampoHuella::Letra: value = QStringLiteral("coalesce(unicode(%1),0)").arg(col); break;
+        }
+        terms << QStringLiteral("(%1 % 2147483647) * %2").arg(value).arg(weights[i++ % 10]);
+    }
+    return QStringLiteral("((%1) % 2147483647)").arg(terms.join(QStringLiteral(" + ")));
+}
+
 QString triggerName(const DetalleSumado& t, const char* what) { return quoted(t.sumas + QLatin1String(what)); }
 
 // Adds the row `prefix` names to its declaration's totals (creating them).
 QString addRow(const DetalleSumado& t, const QString& prefix)
 {
-    return QStringLiteral("INSERT INTO %1 (%2,filas,total,q1,q2) VALUES (%3,1,%4,%5,%6) "
+    return QStringLiteral("INSERT INTO %1 (%2,filas,total,q1,q2,huella) VALUES (%3,1,%4,%5,%6,%7) "
                           "ON CONFLICT (%2) DO UPDATE SET filas=filas+1, total=total+excluded.total, "
-                          "q1=q1+excluded.q1, q2=q2+excluded.q2;")
+                          "q1=q1+excluded.q1, q2=q2+excluded.q2, huella=huella+excluded.huella;")
         .arg(quoted(t.sumas), keyList(), keyList(prefix), amount(prefix), firstHalf(t, prefix),
-             secondHalf(t, prefix));
+             secondHalf(t, prefix), rowDigest(t, prefix));
 }
 
 QString removeRow(const DetalleSumado& t, const QString& prefix)
 {
-    return QStringLiteral("UPDATE %1 SET filas=filas-1, total=total-%2, q1=q1-%3, q2=q2-%4 WHERE %5;")
-        .arg(quoted(t.sumas), amount(prefix), firstHalf(t, prefix), secondHalf(t, prefix),
+    return QStringLiteral("UPDATE %1 SET filas=filas-1, total=total-%2, q1=q1-%3, q2=q2-%4, huella=huella-%5 WHERE %6;")
+        .arg(quoted(t.sumas), amount(prefix), firstHalf(t, prefix), secondHalf(t, prefix), rowDigest(t, prefix),
              sameKey(prefix));
 }
 
@@ -90,16 +114,20 @@ void createTriggers(DataSession& db, const DetalleSumado& t)
                    .arg(triggerName(t, "_alta"), tabla, addRow(t, QStringLiteral("NEW."))));
     db.Execute(QStringLiteral("CREATE TRIGGER %1 AFTER DELETE ON %2 BEGIN %3 END")
                    .arg(triggerName(t, "_baja"), tabla, removeRow(t, QStringLiteral("OLD."))));
-    db.Execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2,importe,%3 ON %4 BEGIN %5 %6 END")
-                   .arg(triggerName(t, "_cambio"), keyList(), quoted(t.fecha), tabla,
+    // Any column the totals or the digest read.
+    QStringList watched{keyList(), QStringLiteral("importe"), quoted(t.fecha)};
+    for (const CampoHuella& c : t.huella)
+        if (c.columna != QLatin1String("importe") && c.columna != t.fecha) watched << quoted(c.columna);
+    db.Execute(QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END")
+                   .arg(triggerName(t, "_cambio"), watched.join(QLatin1Char(',')), tabla,
                         removeRow(t, QStringLiteral("OLD.")), addRow(t, QStringLiteral("NEW."))));
 }
 
-// count, total, q1, q2 of the rows matching `where`, grouped by declaration.
+// count, total, q1, q2 and the digest of the rows matching `where`, grouped by declaration.
 QString recountSql(const DetalleSumado& t, const QString& where)
 {
-    return QStringLiteral("SELECT %1, count(*), sum(%2), sum(%3), sum(%4) FROM %5 WHERE %6 GROUP BY %1")
-        .arg(keyList(), amount({}), firstHalf(t, {}), secondHalf(t, {}), quoted(t.tabla), where);
+    return QStringLiteral("SELECT %1, count(*), sum(%2), sum(%3), sum(%4), sum(%5) FROM %6 WHERE %7 GROUP BY %1")
+        .arg(keyList(), amount({}), firstHalf(t, {}), secondHalf(t, {}), rowDigest(t, {}), quoted(t.tabla), where);
 }
 
 TotalesDetalle totalsAt(const Cursor& c, int first)
@@ -109,6 +137,7 @@ TotalesDetalle totalsAt(const Cursor& c, int first)
     out.total = Money::fromRaw(c.int64(first + 1));
     out.q1 = Money::fromRaw(c.int64(first + 2));
     out.q2 = Money::fromRaw(c.int64(first + 3));
+    out.huella = c.int64(first + 4);
     return out;
 }
 
@@ -124,12 +153,12 @@ QVariantList keyValues(const DeclarationKey& d)
 
 QVariantList totalValues(const TotalesDetalle& v)
 {
-    return {v.filas, qlonglong(v.total.raw()), qlonglong(v.q1.raw()), qlonglong(v.q2.raw())};
+    return {v.filas, qlonglong(v.total.raw()), qlonglong(v.q1.raw()), qlonglong(v.q2.raw()), qlonglong(v.huella)};
 }
 
 void storeTotals(DataSession& db, const DetalleSumado& t, const DeclarationKey& d, const TotalesDetalle& v)
 {
-    db.Execute(QStringLiteral("INSERT OR REPLACE INTO %1 (%2,filas,total,q1,q2) VALUES (?,?,?,?,?,?,?,?,?,?,?)")
+    db.Execute(QStringLiteral("INSERT OR REPLACE INTO %1 (%2,filas,total,q1,q2,huella) VALUES (?,?,?,?,?,?,?,?,?,?,?,?)")
                    .arg(quoted(t.sumas), keyList()),
                keyValues(d) + totalValues(v));
 }
@@ -154,12 +183,20 @@ void TotalesDetalle::suma(const TotalesDetalle& otros)
     total += otros.total;
     q1 += otros.q1;
     q2 += otros.q2;
+    huella += otros.huella;
 }
 
 const QList<DetalleSumado>& detallesSumados()
 {
-    static const QList<DetalleSumado> all{{"retenciones", "fechaRet", "sumasRet"},
-                                          {"percepciones", "fechaPer", "sumasPer"}};
+    using C = CampoHuella;
+    static const QList<DetalleSumado> all{
+        {"retenciones", "fechaRet", "sumasRet", "nroRet",
+         {{"nroRet", C::Numero}, {"cuitAgRet", C::Cuit}, {"fechaRet", C::Fecha}, {"sucursal", C::Numero},
+          {"emision", C::Numero}, {"importe", C::Numero}}},
+        {"percepciones", "fechaPer", "sumasPer", "nroPer",
+         {{"nroPer", C::Numero}, {"cuitAgPer", C::Cuit}, {"fechaPer", C::Fecha}, {"tipoComprobante", C::Letra},
+          {"letraComprobante", C::Letra}, {"sucursal", C::Numero}, {"emision", C::Numero}, {"baseImp", C::Numero},
+          {"importe", C::Numero}}}};
     return all;
 }
 
@@ -173,7 +210,7 @@ const DetalleSumado& detalleSumado(const QString& tabla)
 TotalesDetalle sumasGuardadas(DataSession& db, const DetalleSumado& t, const DeclarationKey& d)
 {
     const Condition where = condicionDDJJ(d);
-    Cursor c(db, QStringLiteral("SELECT filas, total, q1, q2 FROM %1 WHERE %2").arg(quoted(t.sumas), where.sql),
+    Cursor c(db, QStringLiteral("SELECT filas, total, q1, q2, huella FROM %1 WHERE %2").arg(quoted(t.sumas), where.sql),
              where.params);
     return c.next() ? totalsAt(c, 0) : TotalesDetalle{};
 }
@@ -185,11 +222,20 @@ TotalesDetalle recuento(DataSession& db, const DetalleSumado& t, const Declarati
     return c.next() ? totalsAt(c, 7) : TotalesDetalle{};
 }
 
+qint64 huellaDeFilas(DataSession& db, const DetalleSumado& t, const DeclarationKey& d, qint64 desde, qint64 hasta)
+{
+    const Condition where = condicionDDJJ(d);
+    Cursor c(db, QStringLiteral("SELECT coalesce(sum(%1),0) FROM %2 WHERE %3 AND %4 BETWEEN ? AND ?")
+                     .arg(rowDigest(t, {}), quoted(t.tabla), where.sql, quoted(t.nro)),
+             where.params + QVariantList{desde, hasta});
+    return c.next() ? c.int64(0) : 0;
+}
+
 void agregoASumas(DataSession& db, const DetalleSumado& t, const DeclarationKey& d, const TotalesDetalle& delta)
 {
-    db.Execute(QStringLiteral("INSERT INTO %1 (%2,filas,total,q1,q2) VALUES (?,?,?,?,?,?,?,?,?,?,?) "
+    db.Execute(QStringLiteral("INSERT INTO %1 (%2,filas,total,q1,q2,huella) VALUES (?,?,?,?,?,?,?,?,?,?,?,?) "
                               "ON CONFLICT (%2) DO UPDATE SET filas=filas+excluded.filas, total=total+excluded.total, "
-                              "q1=q1+excluded.q1, q2=q2+excluded.q2")
+                              "q1=q1+excluded.q1, q2=q2+excluded.q2, huella=huella+excluded.huella")
                    .arg(quoted(t.sumas), keyList()),
                keyValues(d) + totalValues(delta));
 }
@@ -212,7 +258,7 @@ QList<DiferenciaSumas> verificoSumas(DataSession& db, const QString& cuit, bool 
             }
         };
         side(recountSql(t, QStringLiteral("cuit=?")), false);
-        side(QStringLiteral("SELECT %1, filas, total, q1, q2 FROM %2 WHERE cuit=?").arg(keyList(), quoted(t.sumas)), true);
+        side(QStringLiteral("SELECT %1, filas, total, q1, q2, huella FROM %2 WHERE cuit=?").arg(keyList(), quoted(t.sumas)), true);
         for (const auto& [k, d] : seen) {
             if (d.guardadas == d.contadas) continue;
             out << d;
@@ -232,8 +278,8 @@ bool sumasCoincidenConFilas(DataSession& db)
 {
     for (const auto& t : detallesSumados()) {
         // A declaration emptied of rows may keep a row of zeros.
-        const QString kept = QStringLiteral("SELECT %1, filas, total, q1, q2 FROM %2 "
-                                            "WHERE filas<>0 OR total<>0 OR q1<>0 OR q2<>0")
+        const QString kept = QStringLiteral("SELECT %1, filas, total, q1, q2, huella FROM %2 "
+                                            "WHERE filas<>0 OR total<>0 OR q1<>0 OR q2<>0 OR huella<>0")
                                  .arg(keyList(), quoted(t.sumas));
         const QString counted = recountSql(t, QStringLiteral("1"));
         const Recordset differ = db.OpenRecordset(
@@ -266,7 +312,7 @@ void llenoSumas(DataSession& db)
 {
     for (const auto& t : detallesSumados()) {
         db.Execute(QStringLiteral("DELETE FROM ") + quoted(t.sumas));
-        db.Execute(QStringLiteral("INSERT INTO %1 (%2,filas,total,q1,q2) %3")
+        db.Execute(QStringLiteral("INSERT INTO %1 (%2,filas,total,q1,q2,huella) %3")
                        .arg(quoted(t.sumas), keyList(), recountSql(t, QStringLiteral("1"))));
     }
 }

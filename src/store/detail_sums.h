@@ -29,10 +29,27 @@ struct TotalesDetalle {
     int filas = 0;
     Money total;   // every row of the declaration
     Money q1, q2;  // rows of the declared month, by fortnight; others count in neither
+    // The sum over the rows of a digest of each row's own fields (what its
+    // detail record carries): a row changed in any of them changes it, the
+    // order of the rows does not, and a change undone gives it back. Kept by
+    // the store alone (the triggers, a recount); cuento() leaves it.
+    qint64 huella = 0;
     // Moves the totals by one row of `importe` dated `fecha` (`sign` -1 takes it out).
     void cuento(const DeclarationKey& d, const QDate& fecha, Money importe, int sign);
     void suma(const TotalesDetalle& otros);
+    // The same count and amounts, whatever the digest.
+    bool mismasCifras(const TotalesDetalle& o) const
+    {
+        return filas == o.filas && total == o.total && q1 == o.q1 && q2 == o.q2;
+    }
     bool operator==(const TotalesDetalle&) const = default;
+};
+
+// One field of a detail row that goes into the row's digest, by how it is read.
+struct CampoHuella {
+    enum Tipo { Numero, Cuit, Fecha, Letra };
+    QString columna;
+    Tipo tipo;
 };
 
 // A detail table and the table that keeps its totals.
@@ -40,6 +57,8 @@ struct DetalleSumado {
     QString tabla;   // "retenciones"
     QString fecha;   // "fechaRet"
     QString sumas;   // "sumasRet"
+    QString nro;     // "nroRet"
+    QList<CampoHuella> huella;  // the row's own fields, the key's aside
 };
 const QList<DetalleSumado>& detallesSumados();
 // The entry of `tabla`; an Error when it keeps no totals.
@@ -49,6 +68,9 @@ const DetalleSumado& detalleSumado(const QString& tabla);
 TotalesDetalle sumasGuardadas(DataSession& db, const DetalleSumado& t, const DeclarationKey& d);
 // The totals counted again from the rows themselves (the whole declaration).
 TotalesDetalle recuento(DataSession& db, const DetalleSumado& t, const DeclarationKey& d);
+// The sum of the digests of the rows of `d` numbered `desde` to `hasta`:
+// what a load that suspended the triggers adds to the kept digest.
+qint64 huellaDeFilas(DataSession& db, const DetalleSumado& t, const DeclarationKey& d, qint64 desde, qint64 hasta);
 // Adds `delta` to the kept totals of `d`, in the caller's transaction.
 void agregoASumas(DataSession& db, const DetalleSumado& t, const DeclarationKey& d, const TotalesDetalle& delta);
 

@@ -71,7 +71,7 @@ QList<ColumnDef> liqColumns()
 
 QList<ColumnDef> sumColumns()
 {
-    return {{"filas", K::Int32}, {"total", K::Money}, {"q1", K::Money}, {"q2", K::Money}};
+    return {{"filas", K::Int32}, {"total", K::Money}, {"q1", K::Money}, {"q2", K::Money}, {"huella", K::Int64}};
 }
 
 QList<TableDef> appTables()
@@ -226,7 +226,7 @@ const ColumnDef* findColumn(const QString& table, const QString& column)
     return nullptr;
 }
 
-int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 6 : 1; }
+int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 7 : 1; }
 
 namespace {
 
@@ -326,6 +326,19 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
                      s.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(t.name));
                      createTable(s, t);
                  }
+         }},
+        // 6 -> 7: the kept totals also keep a digest of the rows' own fields
+        // (what tells a filed declaration changed when its totals did not):
+        // the totals tables and their triggers made again, counted once.
+        {DatabaseKind::App, 6, [](DataSession& s) {
+             for (const auto& t : tablesOf(DatabaseKind::App))
+                 for (const auto& d : detallesSumados())
+                     if (t.name == d.sumas) {
+                         s.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(t.name));
+                         createTable(s, t);
+                     }
+             creoDisparadoresSumas(s);
+             llenoSumas(s);
          }},
     };
     int version = session.SchemaVersion();

@@ -15,6 +15,7 @@ enum class ColumnKind {
     Text,
     Int16,
     Int32,
+    Int64,     // a whole number of 64 bits (a digest)
     Money,     // two decimals, stored as whole cents
     Decimal8,  // coefficients, rates and indices: eight decimals, stored as units of 1e-8
     Date,      // stored as "yyyy-MM-dd"

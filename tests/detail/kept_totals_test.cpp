@@ -32,6 +32,14 @@ std::ostream& operator<<(std::ostream& os, const Cuenta& c)
     return os << c.filas << " filas, " << c.total << "/" << c.q1 << "/" << c.q2;
 }
 
+// The count and amounts of kept totals, their digest aside (the digest is
+// checked against the store's own recount).
+TotalesDetalle cifras(TotalesDetalle t)
+{
+    t.huella = 0;
+    return t;
+}
+
 struct KeptTotals : ::testing::Test, ImportFixture {
     BatchRunner batch;
     std::mt19937 azar{20011};
@@ -373,7 +381,7 @@ TEST_F(KeptTotals, AnUpgradedFileKeepsItsTotalsAsRowsAreAddedChangedAndDeleted)
         EXPECT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
         return sumasGuardadas(db, detalleSumado("retenciones"), retQ2);
     }();
-    EXPECT_EQ(tras, (TotalesDetalle{2, Money::fromRaw(800), Money::fromRaw(100), Money::fromRaw(700)}));
+    EXPECT_EQ(cifras(tras), (TotalesDetalle{2, Money::fromRaw(800), Money::fromRaw(100), Money::fromRaw(700)}));
 
     const auto cambio = [&](const DeclarationKey& k, int nro, const QString& fecha, const QString& importe) {
         const bool ret = k.retencion;
@@ -400,9 +408,9 @@ TEST_F(KeptTotals, AnUpgradedFileKeepsItsTotalsAsRowsAreAddedChangedAndDeleted)
     }
     DataSession db;
     ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
-    EXPECT_EQ(sumasGuardadas(db, detalleSumado("retenciones"), retQ2),
+    EXPECT_EQ(cifras(sumasGuardadas(db, detalleSumado("retenciones"), retQ2)),
               (TotalesDetalle{1, Money::fromRaw(700), Money::fromRaw(700), Money()}));
-    EXPECT_EQ(sumasGuardadas(db, detalleSumado("percepciones"), perQ2),
+    EXPECT_EQ(cifras(sumasGuardadas(db, detalleSumado("percepciones"), perQ2)),
               (TotalesDetalle{1, Money::fromRaw(325), Money::fromRaw(325), Money()}));
 }
 
@@ -436,8 +444,8 @@ TEST_F(KeptTotals, ARowChangedByOneColumnOutsideTheProgramKeepsTheFortnightsRigh
             DataSession db;
             ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
             db.Execute(QString::fromUtf8(c.sql));
-            EXPECT_EQ(sumasGuardadas(db, detalleSumado("retenciones"), retQ2), c.ret);
-            EXPECT_EQ(sumasGuardadas(db, detalleSumado("percepciones"), perQ2), c.per);
+            EXPECT_EQ(cifras(sumasGuardadas(db, detalleSumado("retenciones"), retQ2)), c.ret);
+            EXPECT_EQ(cifras(sumasGuardadas(db, detalleSumado("percepciones"), perQ2)), c.per);
         }
         comparo(QString::fromUtf8(c.sql));
     }
@@ -480,4 +488,56 @@ TEST_F(KeptTotals, VerifyFindsAndMendsADriftOfEachFigureAlone)
         comparo(QStringLiteral("reparado %1").arg(c.cambio));
         EXPECT_EQ(batch.run(inst.dir(), {"verify", kCuit}), 0) << batch.out.toStdString();
     }
+}
+
+// The kept digest of a declaration's rows follows every field of a row that
+// its detail record carries, changed by the program or by SQL from outside:
+// it is always the store's own recount, it changes with any such field, and
+// a change undone gives it back.
+TEST_F(KeptTotals, TheDigestOfTheRowsFollowsEveryFieldTheRecordCarries)
+{
+    ASSERT_EQ(batch.run(inst.dir(), detalleArgs("ret-add", retQ2) + camposValidos(true, "15/05/2001", "1,00")), 0) << batch.err.toStdString();
+    ASSERT_EQ(batch.run(inst.dir(), detalleArgs("per-add", perQ2) + camposValidos(false, "16/05/2001", "2,00")), 0) << batch.err.toStdString();
+    DataSession db;
+    ASSERT_EQ(db.Open(inst.path("kivar.db"), kPassword, true, false), 0);
+    const auto kept = [&](const char* tabla, const DeclarationKey& k) { return sumasGuardadas(db, detalleSumado(tabla), k); };
+    const qint64 ret0 = kept("retenciones", retQ2).huella, per0 = kept("percepciones", perQ2).huella;
+    EXPECT_NE(ret0, 0);
+    EXPECT_NE(per0, 0);
+    const struct {
+        const char* change;
+        const char* undo;
+        const char* tabla;
+    } cases[] = {
+        {"UPDATE retenciones SET cuitAgRet='30712345671'", nullptr, "retenciones"},
+        {"UPDATE retenciones SET sucursal=sucursal+1", "UPDATE retenciones SET sucursal=sucursal-1", "retenciones"},
+        {"UPDATE retenciones SET emision=emision+1", "UPDATE retenciones SET emision=emision-1", "retenciones"},
+        {"UPDATE retenciones SET fechaRet='2001-05-14'", "UPDATE retenciones SET fechaRet='2001-05-15'", "retenciones"},
+        {"UPDATE retenciones SET nroRet=7", "UPDATE retenciones SET nroRet=1", "retenciones"},
+        {"UPDATE percepciones SET tipoComprobante='R'", nullptr, "percepciones"},
+        {"UPDATE percepciones SET letraComprobante='C'", nullptr, "percepciones"},
+        {"UPDATE percepciones SET baseImp=baseImp+1", "UPDATE percepciones SET baseImp=baseImp-1", "percepciones"},
+        {"UPDATE percepciones SET cuitAgPer='30712345671'", nullptr, "percepciones"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        const bool ret = QByteArray(c.tabla) == "retenciones";
+        const DeclarationKey& k = ret ? retQ2 : perQ2;
+        const qint64 before = kept(c.tabla, k).huella;
+        db.Execute(QString::fromUtf8(c.change));
+        const TotalesDetalle after = kept(c.tabla, k);
+        EXPECT_EQ(after, recuento(db, detalleSumado(c.tabla), k));
+        if (db.Changes() > 0) {
+            EXPECT_NE(after.huella, before);
+        }
+        if (c.undo) {
+            db.Execute(QString::fromUtf8(c.undo));
+            EXPECT_EQ(kept(c.tabla, k).huella, before);
+        }
+    }
+    // Undone by another way: the rows as they were give the digest back.
+    db.Execute("UPDATE retenciones SET cuitAgRet=?", {kOtroCuit});
+    db.Execute("UPDATE percepciones SET tipoComprobante='F', letraComprobante='A', cuitAgPer=?", {kOtroCuit});
+    EXPECT_EQ(kept("retenciones", retQ2).huella, ret0);
+    EXPECT_EQ(kept("percepciones", perQ2).huella, per0);
 }

@@ -198,3 +198,27 @@ TEST_F(FiledCopy, KeepsWhatWasDeliveredAndTellsEveryChangeUntilItIsUndone)
 }
 
 } // namespace
+
+// A row changed in a field its record carries while the count and the
+// totals stay (a CUIT, a date within the same fortnight, a voucher number)
+// still tells the declaration changed, and its undoing reads as filed again.
+TEST_F(FiledCopy, ARowChangedWithoutChangingTheTotalsIsStillTold)
+{
+    ASSERT_EQ(batch(key("submission") + QStringList{"--form", "5011", "--out", out}), 0) << last.err.toStdString();
+    ASSERT_EQ(generada(), "Si");
+    const struct {
+        QStringList change, back;
+    } cases[] = {
+        {{"--nroRet", "3", "--cuitAgRet", "27301234568"}, {"--nroRet", "3", "--cuitAgRet", "20123456786"}},
+        {{"--nroRet", "3", "--fechaRet", "05/05/2001"}, {"--nroRet", "3", "--fechaRet", "04/05/2001"}},
+        {{"--nroRet", "3", "--emision", "99999"}, {"--nroRet", "3", "--emision", "3"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change.join(' ').toStdString());
+        ASSERT_EQ(batch(key("ret-change") + c.change), 0) << last.err.toStdString();
+        EXPECT_EQ(generada(), QStringLiteral("Si · modificada"));
+        EXPECT_TRUE(diff().value(0).startsWith(QStringLiteral("Fila 3 modificada: antes "))) << diff().join('\n').toStdString();
+        ASSERT_EQ(batch(key("ret-change") + c.back), 0) << last.err.toStdString();
+        EXPECT_EQ(generada(), "Si");
+    }
+}
