@@ -69,6 +69,29 @@ TEST_F(InstallationBackup, ADatabaseThatChangesSizeWhileCopiedIsRefused)
     }
 }
 
+// A restore copies the backup's files beside the installation's before it
+// checks them: a backup file that changes is refused and the installation
+// keeps its own.
+TEST_F(InstallationBackup, ABackupFileThatChangesSizeWhileRestoredIsRefused)
+{
+    if (!powerCutAvailable()) GTEST_SKIP() << "sin la biblioteca del corte de energía (compilación con sanitizadores)";
+    ASSERT_EQ(batch.run(inst.dir(), {"backup", backup}), 0) << batch.err.toStdString();
+    const auto installed = folderState(inst.dir());
+    for (const SizeChange& c : {SizeChange{"kivar.db", 4096}, SizeChange{"kivar.db", -1}, SizeChange{"Sistema.db", -4096}}) {
+        SCOPED_TRACE(std::string(c.file) + " " + std::to_string(c.by));
+        QTemporaryDir tmp;
+        const QString copy = QDir(tmp.path()).canonicalPath() + "/copia";
+        copyTree(backup, copy);
+        const QString file = QDir(copy).filePath(c.file);
+        const QByteArray before = fileContents(file);
+        const ProgramRun r = runProgram("kivar-batch", {"restore", copy}, changingOnRead(installationEnvironment(inst.dir()), file, c.by));
+        EXPECT_EQ(r.exitCode, 1) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(changedWhileCopied(file))) << r.err.toStdString();
+        EXPECT_EQ(folderState(inst.dir()), installed);
+        expectOnlyTheChange(file, before, c.by);
+    }
+}
+
 // A new installation copies the reports and help it is given: a file of
 // either, one read in a single piece and one in several, changes.
 TEST(ChangedWhileCopied, AReportOrHelpFileThatChangesSizeIsRefusedAndNoInstallationIsMade)
