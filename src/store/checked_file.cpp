@@ -240,9 +240,9 @@ void copyWholeFile(const RegularFile& source, const QString& from, const QString
         if (got == 0) break;
         file.append(QByteArrayView(buffer.constData(), got));
     }
-    if (file.written() != source.size())
-        throw DbError(DbErrorNumber::General,
-                    QStringLiteral("El archivo %1 cambió mientras se copiaba.").arg(native(from)));
+    // A read that met the end early or late, or a size that moved after the
+    // last read, is another process writing the file.
+    refuseChangeWhileCopied(from, source.size(), source.sizeNow(), file.written());
     file.commit();
 }
 

@@ -6,6 +6,7 @@
 #include "store/db_error.h"
 #include "store/engine_error.h"
 #include "store/installation_lock.h"
+#include "store/regular_file.h"
 #include "store/work_folders.h"
 
 #include <QDateTime>
@@ -64,9 +65,13 @@ void checkWritten(const QString& path, qint64 size, const QString& shownAs)
     throw DbError(f.number, f.description);
 }
 
+// The file of the open database `db`.
+QString fileOf(sqlite3* db) { return QString::fromUtf8(sqlite3_db_filename(db, "main")); }
+
 // Copies the open database `src` into the new file `to` through the
-// engine's online backup, under one read transaction of the source.
-void copyDatabase(sqlite3* src, const QString& to, const QString& shownAs)
+// engine's online backup, under one read transaction of the source, whose
+// file had `before` bytes before the engine read any of it.
+void copyDatabase(sqlite3* src, qint64 before, const QString& to, const QString& shownAs)
 {
     const QByteArray toName = QFile::encodeName(to);
     const int fd = ::open(toName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
@@ -74,6 +79,9 @@ void copyDatabase(sqlite3* src, const QString& to, const QString& shownAs)
         throw DbError(DbErrorNumber::General,
                       QStringLiteral("No se pudo crear el archivo %1: %2.").arg(native(shownAs), writeFailureCause(errno)));
     ::close(fd);
+    // The engine copies the pages its header counts: bytes another process
+    // appends are left out and the copy succeeds; pages it cuts off make the
+    // copy fail as a damaged database. Either change shows in the file's size.
     sqlite3* dst = nullptr;
     int rc = sqlite3_open_v2(toName.constData(), &dst, SQLITE_OPEN_READWRITE, nullptr);
     if (rc == SQLITE_OK) {
@@ -96,8 +104,10 @@ void copyDatabase(sqlite3* src, const QString& to, const QString& shownAs)
         sqlite3_finalize(st);
     }
     if (rc != SQLITE_OK) {
-        // The source is open and was checked when opened: a failure here is the copy's.
+        // The source is open and was checked when opened: a failure here is
+        // the copy's, unless the source changed under it.
         try {
+            refuseChangeWhileCopied(fileOf(src), before, sizeAt(fileOf(src)));
             engineFail(dst, rc, shownAs);
         } catch (...) {
             sqlite3_close_v2(dst);
@@ -105,12 +115,14 @@ void copyDatabase(sqlite3* src, const QString& to, const QString& shownAs)
         }
     }
     sqlite3_close_v2(dst);
+    refuseChangeWhileCopied(fileOf(src), before, sizeAt(fileOf(src)));
     checkWritten(to, written, shownAs);
 }
 
 // The same from the database file `from`, opened read-only for the copy.
 void copyDatabase(const QString& from, const QString& to, const QString& shownAs)
 {
+    const qint64 before = sizeAt(from);  // the engine reads the file's header as it opens it
     sqlite3* src = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(from).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {
@@ -118,7 +130,7 @@ void copyDatabase(const QString& from, const QString& to, const QString& shownAs
         engineFail(nullptr, rc, from);
     }
     try {
-        copyDatabase(src, to, shownAs);
+        copyDatabase(src, before, to, shownAs);
     } catch (...) {
         sqlite3_close_v2(src);
         throw;
@@ -249,7 +261,7 @@ void copyInstallation(const HeldInstallation& from, const QString& password, con
         const QString staged = staging.filePath(k.name);
         const QString shown = QDir(absTarget).filePath(k.name);
         if (DataSession* session = heldSession(from, k.kind)) {
-            copyDatabase(session->Handle(), staged, shown);
+            copyDatabase(session->Handle(), sizeAt(fileOf(session->Handle())), staged, shown);
         } else {
             try {
                 checkDatabase(source, password, k.kind, false, false);

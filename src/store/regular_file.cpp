@@ -87,4 +87,28 @@ RegularFile::RegularFile(const QString& path)
 
 RegularFile::~RegularFile() { ::close(fd_); }
 
+qint64 RegularFile::sizeNow() const
+{
+    struct stat st {};
+    return ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+qint64 sizeAt(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? qint64(st.st_size) : -1;
+}
+
+void refuseChangeWhileCopied(const QString& from, qint64 before, qint64 after, qint64 copied)
+{
+    if (before < 0) return;  // nothing was there to look at (a database in memory)
+    QString why;
+    if (after < 0) why = QStringLiteral("tenía %1 bytes al empezar y al terminar ya no se pudo examinar").arg(before);
+    else if (after != before) why = QStringLiteral("tenía %1 bytes al empezar y %2 al terminar").arg(before).arg(after);
+    else if (copied >= 0 && copied != before) why = QStringLiteral("se leyeron %1 bytes de los %2 que tenía").arg(copied).arg(before);
+    if (why.isEmpty()) return;
+    throw DbError(DbErrorNumber::General,
+                  QStringLiteral("El archivo %1 cambió mientras se copiaba: %2.").arg(QDir::toNativeSeparators(from), why));
+}
+
 } // namespace kivar

@@ -32,10 +32,23 @@ public:
 
     int fd() const { return fd_; }
     qint64 size() const { return size_; }  // when it was opened
+    qint64 sizeNow() const;                // -1 when it cannot be looked at
 
 private:
     int fd_ = -1;
     qint64 size_ = 0;
 };
+
+// The size of the file at `path` now, a link not followed; -1 when nothing
+// can be looked at there.
+qint64 sizeAt(const QString& path);
+
+// The end of a copy of a file another process may change meanwhile: the
+// file `from` had `before` bytes when the copy began and `after` when it
+// ended, and the copy took `copied` of them (-1: a copy that does not count
+// bytes, such as the engine's). Throws DbError "El archivo FROM cambió
+// mientras se copiaba: ..." unless they agree (a `before` below 0, nothing
+// looked at, is not compared); the caller then leaves nothing of the copy.
+void refuseChangeWhileCopied(const QString& from, qint64 before, qint64 after, qint64 copied = -1);
 
 } // namespace kivar

@@ -33,6 +33,14 @@
  * and keeps nothing. Only the program started counts; its children's
  * syncs are left alone.
  *
+ * A file that changes while it is read, with or without the shadow: after
+ * the first read that returns bytes through the KIVAR_GROW_OPENING-th
+ * descriptor (1 when unset) the program opens on a file whose path matches
+ * the pattern KIVAR_GROW_ON_READ (fnmatch, `*` crossing folders), that file
+ * becomes KIVAR_GROW_BY bytes longer (appended) or, when the number is
+ * negative, that many bytes shorter (truncated). Once, and only in the
+ * program started. Reads are not counted as operations.
+ *
  * Without KIVAR_CUT_SHADOW or a failure asked for, the library does
  * nothing. It is built as a module, which nothing can link: it only ever
  * enters a process through LD_PRELOAD. */
@@ -41,6 +49,7 @@
 #include <dlfcn.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <signal.h>
 #include <stdarg.h>
 #include <stdint.h>
@@ -72,6 +81,12 @@ static size_t saidTailLen[2];
 static const char* failFolder;
 static long failFolderSync;
 static long folderSyncs;
+static const char* growPattern;  /* null: no file changes while read */
+static long growOpening = 1;
+static long growBy;
+static long growOpenings;  /* openings of a matching file so far */
+static int growFd = -1;    /* the opening that changes its file at its first read */
+static char growPath[PATH_CAP];
 
 /* The library's own file work goes straight to the kernel, never through
  * the calls it intercepts. */
@@ -313,6 +328,12 @@ __attribute__((constructor)) static void start(void)
     topProcess = !owner || strcmp(owner, mine) == 0;
     if (!owner) setenv("KIVAR_CUT_PID", mine, 1);  /* children see who counts */
     if (topProcess) {
+        growPattern = getenv("KIVAR_GROW_ON_READ");
+        if (growPattern && !*growPattern) growPattern = NULL;
+        const char* opening = getenv("KIVAR_GROW_OPENING");
+        if (opening && atol(opening) > 0) growOpening = atol(opening);
+        const char* by = getenv("KIVAR_GROW_BY");
+        growBy = by ? atol(by) : 0;
         failFolder = getenv("KIVAR_FAIL_FOLDER");
         if (failFolder && !*failFolder) failFolder = NULL;
         const char* nth = getenv("KIVAR_FAIL_FOLDER_SYNC");
@@ -370,6 +391,49 @@ static void noteSyncFlag(int fd, int flags)
     if (fd >= 0 && fd < SYNC_FDS) syncedWrites[fd] = (flags & (O_SYNC | O_DSYNC)) != 0;
 }
 
+/* Whether the new descriptor `fd` is the opening whose first read changes its file. */
+static void noteOpening(int fd)
+{
+    if (!growPattern || fd < 0 || growFd >= 0 || growOpenings >= growOpening) return;
+    const int saved = errno;
+    char self[64], where[PATH_CAP];
+    snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    const long n = syscall(SYS_readlinkat, AT_FDCWD, self, where, sizeof where - 1);
+    where[n > 0 ? n : 0] = 0;
+    if (n > 0 && fnmatch(growPattern, where, 0) == 0 && ++growOpenings == growOpening) {
+        growFd = fd;
+        memcpy(growPath, where, (size_t)n + 1);
+    }
+    errno = saved;
+}
+
+/* After a read through `fd` that returned `got` bytes: the file changes, once. */
+static void afterRead(int fd, long got)
+{
+    if (growFd < 0 || fd != growFd || got <= 0) return;
+    const int saved = errno;
+    growFd = -1;
+    growPattern = NULL;
+    if (growBy > 0) {
+        const int out = sysOpenAt(AT_FDCWD, growPath, O_WRONLY | O_APPEND | O_CLOEXEC, 0);
+        static const char more[4096] = {'+'};
+        long left = growBy;
+        while (out >= 0 && left > 0) {
+            const long w = sysWrite(out, more, left < (long)sizeof more ? (size_t)left : sizeof more);
+            if (w <= 0) die("no se pudo alargar el archivo que se lee");
+            left -= w;
+        }
+        if (out < 0) die("no se pudo abrir el archivo que se lee para alargarlo");
+        sysClose(out);
+    } else if (growBy < 0) {
+        struct stat st;
+        if (syscall(SYS_fstat, fd, &st) != 0) die("no se pudo examinar el archivo que se lee");
+        const long long size = (long long)st.st_size + growBy;
+        if (syscall(SYS_truncate, growPath, size > 0 ? size : 0) != 0) die("no se pudo acortar el archivo que se lee");
+    }
+    errno = saved;
+}
+
 static int takesMode(int flags) { return (flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE; }
 
 #define OPEN_LIKE(name, ...)                                                      \
@@ -386,6 +450,7 @@ static int takesMode(int flags) { return (flags & O_CREAT) || (flags & O_TMPFILE
         step();                                                                   \
         const int fd = real_##name(path, flags, mode);                            \
         noteSyncFlag(fd, flags);                                                  \
+        noteOpening(fd);                                                          \
         return fd;                                                                \
     }
 OPEN_LIKE(open)
@@ -405,6 +470,7 @@ OPEN_LIKE(open64)
         step();                                                                   \
         const int fd = real_##name(dir, path, flags, mode);                       \
         noteSyncFlag(fd, flags);                                                  \
+        noteOpening(fd);                                                          \
         return fd;                                                                \
     }
 OPENAT_LIKE(openat)
@@ -507,6 +573,26 @@ static void watchStreams(void)
     stderr = err;
 }
 
+/* Reads only watched for the file that changes while read. */
+ssize_t read(int fd, void* b, size_t n)
+{
+    REAL(read);
+    const ssize_t got = real_read(fd, b, n);
+    afterRead(fd, got);
+    return got;
+}
+
+#define PREAD_LIKE(name)                                                          \
+    ssize_t name(int fd, void* b, size_t n, off_t at)                             \
+    {                                                                             \
+        REAL(name);                                                               \
+        const ssize_t got = real_##name(fd, b, n, at);                            \
+        afterRead(fd, got);                                                       \
+        return got;                                                               \
+    }
+PREAD_LIKE(pread)
+PREAD_LIKE(pread64)
+
 #define PWRITE_LIKE(name)                                                         \
     ssize_t name(int fd, const void* b, size_t n, off_t at)                       \
     {                                                                             \
@@ -596,5 +682,6 @@ int close(int fd)
     REAL(close);
     step();
     if (fd >= 0 && fd < SYNC_FDS) syncedWrites[fd] = 0;
+    if (fd == growFd) growFd = -1;  /* closed unread: that opening never changes its file */
     return real_close(fd);
 }

@@ -27,7 +27,7 @@ QProcessEnvironment preloaded(QProcessEnvironment env)
     env.insert("LD_PRELOAD", KIVAR_POWER_CUT_LIBRARY);
 #endif
     for (const char* name : {"KIVAR_CUT_PID", "KIVAR_CUT_ROOT", "KIVAR_CUT_SHADOW", "KIVAR_CUT_AT", "KIVAR_CUT_SAID",
-                             "KIVAR_CUT_AFTER_SAID", "KIVAR_FAIL_FOLDER", "KIVAR_FAIL_FOLDER_SYNC"})
+                             "KIVAR_CUT_AFTER_SAID", "KIVAR_FAIL_FOLDER", "KIVAR_FAIL_FOLDER_SYNC", "KIVAR_GROW_ON_READ", "KIVAR_GROW_OPENING", "KIVAR_GROW_BY"})
         env.remove(name);
     return env;
 }
@@ -66,6 +66,15 @@ QProcessEnvironment failingFolderSync(QProcessEnvironment env, const QString& fo
 {
     env = preloaded(env);
     env.insert("KIVAR_FAIL_FOLDER", folder);
+    return env;
+}
+
+QProcessEnvironment changingOnRead(QProcessEnvironment env, const QString& pattern, long by, int opening)
+{
+    env = preloaded(env);
+    env.insert("KIVAR_GROW_ON_READ", pattern);
+    env.insert("KIVAR_GROW_BY", QString::number(by));
+    env.insert("KIVAR_GROW_OPENING", QString::number(opening));
     return env;
 }
 

@@ -37,6 +37,12 @@ CutRun runWithPowerCut(const QStringList& args, QProcessEnvironment env, const Q
 // the fsync of the folder `folder` failing (EIO).
 QProcessEnvironment failingFolderSync(QProcessEnvironment env, const QString& folder);
 
+// The environment that runs a program under the power cut library with the
+// file whose path matches `pattern` changed once, after the first read
+// through the `opening`-th descriptor the program opens on such a file:
+// `by` bytes appended, or, negative, cut off its end.
+QProcessEnvironment changingOnRead(QProcessEnvironment env, const QString& pattern, long by, int opening = 1);
+
 // Replaces everything below `root` with what the run in `shadow` synced.
 void rebuildSynced(const QString& root, const QString& shadow);
 
