@@ -251,6 +251,20 @@ void createTable(DataSession& session, const TableDef& t)
     for (int n = 1; n <= t.indexes.size(); ++n) createIndex(session, t, n);
 }
 
+// The tables of the kept totals made again from their definitions, with
+// their triggers, and every declaration's totals counted from its rows.
+void rebuildKeptTotals(DataSession& s)
+{
+    for (const auto& t : tablesOf(DatabaseKind::App))
+        for (const auto& d : detallesSumados())
+            if (t.name == d.sumas) {
+                s.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(t.name));
+                createTable(s, t);
+            }
+    creoDisparadoresSumas(s);
+    llenoSumas(s);
+}
+
 // Drops index `n` of the named table and builds it again from its definition.
 void rebuildIndex(DataSession& session, DatabaseKind db, const QString& table, int n)
 {
@@ -310,14 +324,7 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
         // index of the grid's opening order.
         {DatabaseKind::App, 4, [](DataSession& s) {
              for (const char* t : {"retenciones", "percepciones"}) rebuildIndex(s, DatabaseKind::App, QString::fromUtf8(t), 4);
-             for (const auto& t : tablesOf(DatabaseKind::App))
-                 for (const auto& d : detallesSumados())
-                     if (t.name == d.sumas) {
-                         s.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(t.name));
-                         createTable(s, t);
-                     }
-             creoDisparadoresSumas(s);
-             llenoSumas(s);
+             rebuildKeptTotals(s);
          }},
         // 5 -> 6: the filed copies of each generation.
         {DatabaseKind::App, 5, [](DataSession& s) {
@@ -331,14 +338,7 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
         // (what tells a filed declaration changed when its totals did not):
         // the totals tables and their triggers made again, counted once.
         {DatabaseKind::App, 6, [](DataSession& s) {
-             for (const auto& t : tablesOf(DatabaseKind::App))
-                 for (const auto& d : detallesSumados())
-                     if (t.name == d.sumas) {
-                         s.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + quoted(t.name));
-                         createTable(s, t);
-                     }
-             creoDisparadoresSumas(s);
-             llenoSumas(s);
+             rebuildKeptTotals(s);
          }},
     };
     int version = session.SchemaVersion();
