@@ -64,6 +64,9 @@ QString withSlash(const QString& folder)
 
 frmGenerar::frmGenerar(RunContext& ctx, QWidget* parent) : FormBase(ctx, parent)
 {
+    // The machine's own volumes until a caller names others: the form never
+    // holds no source, whatever is pressed before it is prepared.
+    volumes_ = &mounted_;
     setObjectName(QStringLiteral("frmGenerar"));
     setWindowTitle(QStringLiteral("Generar declaración jurada"));
     setModal(true);
@@ -174,7 +177,6 @@ bool frmGenerar::prepare(const Contract::Args& args)
 {
     return guarded([&] {
         args_ = args;
-        if (!volumes_) volumes_ = &mounted_;
         disqueteras_ = volumes_->volumes();
         cboDisqueteras_->clear();
         for (const Volume& v : std::as_const(disqueteras_)) cboDisqueteras_->addItem(v.name);
