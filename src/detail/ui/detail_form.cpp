@@ -3,7 +3,7 @@
 #include "detail/detail_texts.h"
 #include "detail/ui/detail_widgets.h"
 #include "import/import_forms.h"
-#include "printing/detail_print.h"
+#include "detail/detail_print.h"
 #include "printing/printing_forms.h"
 #include "shell/general.h"
 #include "store/form_kit.h"
