@@ -6,7 +6,7 @@
 // QPdfWriter and QPainter::drawText: the least any PDF of them costs. Run it
 // as its own process so that its peak memory is its own.
 
-#include "printing/detail_print.h"
+#include "detail/detail_print.h"
 #include "printing/detail_rows.h"
 #include "printing/print_job.h"
 #include "printing/render/paged_report.h"

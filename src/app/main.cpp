@@ -2,6 +2,7 @@
 // command line, it opens that agent; started without one, as a desktop
 // starts it, it shows the taxpayers to choose from.
 
+#include "presentation/filed_copy.h"
 #include "shell/exit_codes.h"
 #include "shell/process_setup.h"
 #include "shell/program_command.h"
@@ -20,6 +21,7 @@ using namespace kivar;
 int main(int argc, char** argv)
 {
     prepareProcess();
+    completoPresentacionesAlAbrir();
     QStringList args;
     for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
     // Help and version need no screen: answered before any window exists.

@@ -2,6 +2,7 @@
 
 #include "batch/batch_support.h"
 #include "batch/verbs.h"
+#include "presentation/filed_copy.h"
 #include "shell/process_setup.h"
 #include "shell/program_command.h"
 #include "shell/regional_check.h"
@@ -61,6 +62,7 @@ int unknownVerb(const QString& name)
 int main(int argc, char** argv)
 {
     kivar::prepareProcess();
+    kivar::completoPresentacionesAlAbrir();
     // A verb that lays out reports needs the system's fonts: it runs with a
     // GUI application on the offscreen platform, never a window.
     const Verb* first = argc > 1 ? findVerb(QString::fromLocal8Bit(argv[1])) : nullptr;

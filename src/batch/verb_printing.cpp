@@ -9,7 +9,7 @@
 #include "batch/verbs.h"
 #include "liquidation/regime_liquidation_print.h"
 #include "declarations/declaration_list.h"
-#include "printing/detail_print.h"
+#include "declarations/stored_reports.h"
 #include "printing/print_errors.h"
 #include "printing/print_job.h"
 #include "printing/render/paged_report.h"

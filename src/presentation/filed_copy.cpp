@@ -2,6 +2,7 @@
 
 #include "presentation/output_media.h"
 #include "presentation/submission_encoding.h"
+#include "shell/opening_steps.h"
 #include "store/cursor.h"
 #include "store/detail_sums.h"
 #include "store/form_kit.h"
@@ -173,6 +174,11 @@ int completoPresentacionesPendientes(DataSession& db)
         else descartoPresentacion(db, p.id);
     }
     return int(pending.size());
+}
+
+void completoPresentacionesAlAbrir()
+{
+    addOpeningStep([](DataSession& db) { completoPresentacionesPendientes(db); });
 }
 
 QString huellaDeclaracion(DataSession& db, const DeclarationKey& key)

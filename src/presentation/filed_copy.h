@@ -52,6 +52,9 @@ void confirmoPresentacion(DataSession& db, qint64 id);
 void descartoPresentacion(DataSession& db, qint64 id);
 // Settles the pending rows a stopped delivery left; the number settled.
 int completoPresentacionesPendientes(DataSession& db);
+// Makes every opening of an installation settle them first (an opening step
+// of the shell's start-up); both programs call it before they start.
+void completoPresentacionesAlAbrir();
 
 // The fingerprint of a declaration's state as its records depend on it:
 // the kept count and totals of its detail, its payments on account, its

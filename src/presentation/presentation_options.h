@@ -2,7 +2,7 @@
 // How a liquidated declaration can be presented, which fixes the form
 // number, and the generation request that the submission writer reads.
 
-#include "presentation/generation_request.h"
+#include "shell/generation_request.h"
 #include "presentation/submission_figures.h"
 #include "shell/run_context.h"
 

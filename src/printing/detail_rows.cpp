@@ -12,17 +12,6 @@ namespace {
 
 enum Display { Plain, Amount, Day, Masked };
 
-} // namespace
-
-QStringList ReportDetail::names() const
-{
-    QStringList out;
-    for (const DetailColumn& c : columns) out << c.field;
-    return out;
-}
-
-namespace {
-
 // "FROM … JOIN ddjj … WHERE …" of the rows of `detail` that `where` selects.
 QString fromClause(const ReportDetail& detail, const Condition& where)
 {

@@ -3,6 +3,7 @@
 // so a declaration of a million rows never sits in memory. Each row comes out
 // as display texts.
 
+#include "printing/report_detail.h"
 #include "store/condition.h"
 #include "store/cursor.h"
 
@@ -14,23 +15,6 @@
 namespace kivar {
 
 class DataSession;
-
-struct DetailColumn {
-    QString field;  // column of the detail table; also the name the template uses
-    QString mask;   // number mask for whole numbers ("0000"); amounts and dates use the program's formats
-};
-
-// Rows of a table that belongs to a declaration, joined to ddjj by the
-// declaration key, in the order of `orderField`.
-struct ReportDetail {
-    QString table;
-    QString orderField;
-    QList<DetailColumn> columns;
-
-    // The tables a selection may name.
-    QStringList tables() const { return {QStringLiteral("ddjj"), table}; }
-    QStringList names() const;
-};
 
 // How many rows a selection holds and how long their texts can be: what
 // a layout needs to know that every row fits on one line without reading them.

@@ -80,7 +80,7 @@ PrintJob preparePrintJob(const PrintRequest& request, const QString& installDir)
             throw PrintError(PrintErrorNumber::UnknownFormula,
                              QStringLiteral("Fórmula %1 del informe %2").arg(f.name, job.name));
 
-    job.detail = reportDetail(job.name);
+    if (request.filas) job.detail = std::make_shared<const ReportDetail>(*request.filas);
     const QStringList tables = job.detail ? job.detail->tables() : QStringList();
     job.selection = selectionCondition(parseSelection(request.seleccion, tables));
 

@@ -5,7 +5,6 @@
 
 #include "printing/formula.h"
 #include "printing/print_request.h"
-#include "printing/report_catalog.h"
 #include "printing/report_template.h"
 #include "store/condition.h"
 
@@ -19,7 +18,7 @@ struct PrintJob {
     QList<Formula> formulas;
     QString titulo;
     QString documento;
-    const ReportDetail* detail = nullptr;  // null: formulas only
+    std::shared_ptr<const ReportDetail> detail;  // null: formulas only
     Condition selection;
 };
 

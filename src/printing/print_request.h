@@ -1,9 +1,13 @@
 #pragma once
 // What a caller hands to the print service: which report, which rows, which
-// formulas, and where the output goes.
+// formulas, and where the output goes. The service knows no subsystem's
+// tables: a request that lists rows names their table and columns.
+
+#include "printing/report_detail.h"
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace kivar {
 
@@ -24,6 +28,9 @@ struct PrintRequest {
     QString nombreArchivo;  // output file when destino is File
     qint16 tipoArchivo = 0; // kept for callers; every file is written as PDF
     QStringList formulas;   // name='value' or name= toText('value'), in index order
+    // The rows the report lists in {{#filas}}, named by the subsystem that
+    // owns their table; none for a report of formulas only.
+    std::optional<ReportDetail> filas;
 
     bool operator==(const PrintRequest&) const = default;
 };

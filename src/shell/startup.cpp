@@ -1,12 +1,11 @@
 #include "shell/startup.h"
 
-#include "presentation/filed_copy.h"
-
 #include "store/installation_backup.h"
 #include "store/schema.h"
 
 #include "shell/exit_codes.h"
 #include "shell/installation.h"
+#include "shell/opening_steps.h"
 
 namespace kivar {
 
@@ -88,12 +87,13 @@ std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive)
     }
     if (rc == 0) {
         // What the file lost of what the program creates (an index, a
-        // trigger of the kept totals) is built again, and a delivery stopped
-        // halfway is settled, before anything is read.
+        // trigger of the kept totals) is built again, and the subsystems'
+        // opening steps run (a delivery stopped halfway is settled), before
+        // anything is read.
         try {
             healSchema(ctx.appDb, DatabaseKind::App);
             healSchema(ctx.systemDb, DatabaseKind::System);
-            completoPresentacionesPendientes(ctx.appDb);
+            runOpeningSteps(ctx.appDb);
         } catch (const Error& e) {
             return StartupFailure{FailureKind::Message, e.description(), ExitCode::CannotOpen};
         }

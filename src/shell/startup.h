@@ -57,7 +57,8 @@ std::optional<StartupFailure> obtenerLineaComando(const QString& commandLine, Ru
 std::optional<StartupFailure> cargarContribuyente(RunContext& ctx);
 // Opens kivar.db then Sistema.db (both held for the session when `exclusive`:
 // no other process reads or writes them meanwhile); the first failure stops
-// with its message.
+// with its message. Then heals their schema and runs the opening steps the
+// program added (shell/opening_steps.h).
 std::optional<StartupFailure> abrirBases(RunContext& ctx, bool exclusive);
 // Links Regimenes of the open Sistema.db into the application database.
 std::optional<StartupFailure> vincularTablas(RunContext& ctx);

@@ -8,6 +8,8 @@
 #include "store/form_kit.h"
 #include "submission_fixture.h"
 #include "support/file_contents.h"
+#include "support/run_program.h"
+#include "support/running_program.h"
 
 #include <QCryptographicHash>
 #include <QTemporaryDir>
@@ -66,6 +68,44 @@ TEST_F(Settle, APendingCopyIsDeliveredByItsFileAndRemovedWithout)
         EXPECT_EQ(rows("entregada=1"), c.delivered ? 1 : 0);
         EXPECT_EQ(generated(), c.delivered);
         EXPECT_EQ(ultimaPresentacion(ctx.appDb, decl, false).has_value(), c.delivered);
+    }
+}
+
+// Each program settles what a stopped delivery left as it opens the
+// installation, before it does anything else.
+TEST_F(Settle, EachProgramSettlesAtOpening)
+{
+    useDeclaration(decl);
+    const QByteArray bytes = "HEAD10 01 01 000001\nencoded";
+    const QString path = out.filePath("004512F5011.dat");
+    writeFile(path, bytes);
+    const QString home = inst.dir();
+    const QList<std::pair<const char*, std::function<QString()>>> programs{
+        {"kivar-batch", [&] {
+             BatchRunner batch;
+             batch.run(home, {"ddjj-list", kCuit, "--reg", QString::number(kMensual), "--kind", "ret"});
+             return batch.err;
+         }},
+        {"kivar", [&] {
+             QProcessEnvironment env = installationEnvironment(home);
+             env.insert("QT_QPA_PLATFORM", "offscreen");
+             env.insert("KIVAR_NOTIFIER", "stderr");
+             RunningProgram kivar(QStringLiteral(KIVAR_BINARY_DIR "/kivar"), {kCuit}, env);
+             EXPECT_TRUE(kivar.waitUntilHolding(home + QStringLiteral("/kivar.db.lock"), 500));
+             return kivar.stop();
+         }},
+    };
+    for (const auto& [program, run] : programs) {
+        SCOPED_TRACE(program);
+        ctx.appDb.Execute("DELETE FROM presentaciones");
+        ctx.appDb.Execute("UPDATE ddjj SET genero=0");
+        reservoPresentacion(ctx.appDb, copia(bytes), path);
+        ctx.appDb.Close();
+        const QString said = run();
+        ASSERT_EQ(ctx.appDb.Open(inst.path("kivar.db"), kPassword, false, false), 0);
+        EXPECT_EQ(rows("entregada=0"), 0) << said.toStdString();
+        EXPECT_EQ(rows("entregada=1"), 1);
+        EXPECT_TRUE(generated());
     }
 }
 

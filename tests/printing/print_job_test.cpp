@@ -1,6 +1,6 @@
 // Checking a print request, reading its rows and rendering its pages.
 
-#include "printing/detail_print.h"
+#include "detail/detail_print.h"
 #include "printing/detail_rows.h"
 #include "printing/print_errors.h"
 #include "printing/print_job.h"
@@ -67,9 +67,14 @@ TEST_F(PrintJobTest, EachRefusalHasItsNumber)
     writeTemplate("roto", "<p>{{#filas}}{{importe}}</p>");
     EXPECT_EQ(with([](PrintRequest& r) { r.reporte = "roto"; r.formulas.clear(); }), PrintErrorNumber::CannotOpenReport);
     writeTemplate("solo", "<p>{{a}}</p>");
-    EXPECT_EQ(with([](PrintRequest& r) { r.reporte = "solo"; r.formulas = {"a='1'"}; r.seleccion.clear(); }), 0);
+    const auto formulasOnly = [](PrintRequest& r) {
+        r.reporte = "solo";
+        r.formulas = {"a='1'"};
+        r.filas.reset();
+    };
+    EXPECT_EQ(with([&](PrintRequest& r) { formulasOnly(r); r.seleccion.clear(); }), 0);
     // A report of formulas only reads no table: a selection names one it does not have.
-    EXPECT_EQ(with([](PrintRequest& r) { r.reporte = "solo"; r.formulas = {"a='1'"}; }), PrintErrorNumber::MissingTable);
+    EXPECT_EQ(with(formulasOnly), PrintErrorNumber::MissingTable);
 }
 
 TEST_F(PrintJobTest, SharedBlocksBringTheirFormulasAndABrokenOneRefusesTheReport)

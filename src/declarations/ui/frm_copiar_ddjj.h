@@ -2,7 +2,7 @@
 // frmCopiarDDJJ: copies the current declaration into another sequence of the
 // same period, with or without its detail.
 
-#include "declarations/declaration_forms.h"
+#include "shell/declaration_forms.h"
 #include "shell/ui/form_base.h"
 
 class QCheckBox;

@@ -2,7 +2,7 @@
 // frmListaDDJJ: the declarations of one regime and kind, the entry of a new
 // one, and the tree of the selected declaration's parts.
 
-#include "declarations/declaration_forms.h"
+#include "shell/declaration_forms.h"
 #include "shell/ui/form_base.h"
 #include "store/recordset.h"
 

@@ -2,8 +2,8 @@
 
 #include "detail/detail_texts.h"
 #include "detail/ui/detail_widgets.h"
-#include "import/import_forms.h"
-#include "printing/detail_print.h"
+#include "shell/import_forms.h"
+#include "detail/detail_print.h"
 #include "printing/printing_forms.h"
 #include "shell/general.h"
 #include "store/form_kit.h"

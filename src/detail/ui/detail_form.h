@@ -6,7 +6,7 @@
 
 #include "detail/detail_forms.h"
 #include "detail/detail_accept.h"
-#include "printing/detail_print.h"
+#include "detail/detail_print.h"
 #include "shell/ui/form_base.h"
 #include "store/ui/windowed_table_model.h"
 

@@ -5,7 +5,7 @@
 // responsive and Esc cancels it.
 
 #include "import/import_engine.h"
-#include "import/import_forms.h"
+#include "shell/import_forms.h"
 #include "import/import_layout.h"
 #include "shell/ui/form_base.h"
 

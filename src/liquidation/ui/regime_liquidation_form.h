@@ -5,7 +5,7 @@
 // stored row. Each form supplies its entries and the core calls of its kind.
 
 #include "liquidation/liquidation_forms.h"
-#include "presentation/regime_generation.h"
+#include "liquidation/regime_generation.h"
 #include "printing/printing_forms.h"
 #include "shell/ui/form_base.h"
 #include "store/ui/form_kit_ui.h"

@@ -1,6 +1,6 @@
 #include "presentation/ui/frm_diferencias.h"
 
-#include "declarations/declaration_forms.h"
+#include "shell/declaration_forms.h"
 #include "presentation/filed_diff_print.h"
 #include "printing/printing_forms.h"
 #include "shell/ui/shell_widgets.h"

@@ -1,6 +1,6 @@
 #include "presentation/ui/frm_regs.h"
 
-#include "declarations/declaration_forms.h"
+#include "shell/declaration_forms.h"
 #include "liquidation/liquidation_forms.h"
 #include "presentation/regime_chooser.h"
 #include "presentation/ui/tree_pictures.h"

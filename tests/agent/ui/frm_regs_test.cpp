@@ -1,4 +1,4 @@
-#include "declarations/declaration_forms.h"
+#include "shell/declaration_forms.h"
 #include "liquidation/liquidation_forms.h"
 #include "agent/agent_fixture.h"
 #include "support/recording_launcher.h"

@@ -2,7 +2,7 @@
 // through the program's own launcher and the real encoder: the copy decodes
 // back to the records the writer makes for the declaration.
 
-#include "declarations/declaration_forms.h"
+#include "shell/declaration_forms.h"
 #include "declarations/declaration_list.h"
 #include "presentation/filed_copy.h"
 #include "presentation/submission_encoding.h"

@@ -1,6 +1,6 @@
 // The print form: the preview inside it, printing from it, and its messages.
 
-#include "printing/detail_print.h"
+#include "detail/detail_print.h"
 #include "printing/print_errors.h"
 #include "printing/print_fixture.h"
 #include "printing/ui/frm_impresion.h"

@@ -1,7 +1,7 @@
 // Reports laid out page by page: a long detail split over numbered pages with
 // nothing lost, and the PDF that appears whole or not at all.
 
-#include "printing/detail_print.h"
+#include "detail/detail_print.h"
 #include "printing/print_errors.h"
 #include "printing/render/paged_report.h"
 #include "printing/report_template.h"

@@ -1,4 +1,4 @@
-#include "declarations/declaration_forms.h"
+#include "shell/declaration_forms.h"
 #include "presentation/presentation_forms.h"
 #include "shell/exit_codes.h"
 #include "support/recording_launcher.h"

@@ -1,17 +1,13 @@
-#include "printing/detail_print.h"
+#include "detail/detail_print.h"
 
-#include "presentation/filed_diff_print.h"
-#include "printing/print_job.h"
-
-#include "declarations/work_paper.h"
 #include "detail/detail_leaving.h"
+#include "detail/detail_row.h"
 #include "detail/detail_table.h"
-#include "shell/run_context.h"
+#include "printing/print_job.h"
 #include "store/data_session.h"
 #include "store/decimal.h"
 #include "store/form_kit.h"
 
-#include <functional>
 #include <optional>
 
 namespace kivar {
@@ -34,6 +30,16 @@ QString datosContrib(const DeclarationKey& key)
     return QStringLiteral("PERIODO:%1     AÑO: %2     SECUENCIA: %3").arg(key.periodo).arg(key.año).arg(key.secuencia);
 }
 
+// A kind's rows as its report lists them: the number, then every column of the row.
+ReportDetail filasDetalle(bool retencion)
+{
+    const TablaDetalle& t = tablaDe(retencion);
+    ReportDetail r{t.tabla, t.nro, {{t.nro, {}}}};
+    for (const CampoDetalle campo : camposDetalle(retencion))
+        r.columns << DetailColumn{columnaDetalle(retencion, campo), mascaraDetalle(campo)};
+    return r;
+}
+
 PrintRequest detailRequest(const QString& report, const DeclarationKey& key, QStringList formulas)
 {
     PrintRequest r;
@@ -43,6 +49,7 @@ PrintRequest detailRequest(const QString& report, const DeclarationKey& key, QSt
     r.seleccion = detailSelection(key);
     r.destino = Destino::Preview;
     r.formulas = std::move(formulas);
+    r.filas = filasDetalle(key.retencion);
     return r;
 }
 
@@ -130,26 +137,6 @@ DetailTotals storedDetailTotals(DataSession& appDb, DataSession& systemDb, const
         t.pagoQ1 = amountText(key.retencion ? cargoPagoQ1Ret(appDb, key, false) : cargoTotalesPer(appDb, key, false).pagoQ1);
     }
     return t;
-}
-
-std::optional<PrintRequest> storedReportRequest(RunContext& ctx, const QString& name, const DeclarationKey& key)
-{
-    using Builder = std::function<PrintRequest(RunContext&, const DeclarationKey&)>;
-    // One line per report kivar-batch can print for a declaration.
-    static const QHash<QString, Builder> builders{
-        {"rpfrmret", [](RunContext& c, const DeclarationKey& k) {
-             return retentionDetailRequest(k, c.agentName, storedDetailTotals(c.appDb, c.systemDb, k));
-         }},
-        {"rpfrmper", [](RunContext& c, const DeclarationKey& k) {
-             return perceptionDetailRequest(k, c.agentName, regimeDescription(c.appDb, k.nroReg),
-                                            storedDetailTotals(c.appDb, c.systemDb, k));
-         }},
-        {"rpfrmpt", [](RunContext& c, const DeclarationKey& k) { return workPaperRequest(c, k, semanaPapel(c.appDb, k)); }},
-        {"rpdiferencias", [](RunContext& c, const DeclarationKey& k) { return solicitudDiferencias(c, k); }},
-    };
-    const auto it = builders.constFind(name.toLower());
-    if (it == builders.constEnd()) return std::nullopt;
-    return (*it)(ctx, key);
 }
 
 } // namespace kivar

@@ -1,5 +1,7 @@
 #pragma once
-// The contract of the import form: name, arguments and answer.
+// The contract of the import form: name, arguments and answer. The form is
+// registered by the import's folder; the contract sits here because the
+// detail forms, which the import builds on, open it.
 
 #include <QtGlobal>
 

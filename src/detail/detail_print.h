@@ -1,8 +1,9 @@
 #pragma once
 // The print requests of the retention and perception detail printouts: the
-// declaration's selection and the formulas with the totals shown beside the
-// detail. The detail forms pass the totals they show; kivar-batch passes the
-// totals stored in the declaration (storedDetailTotals).
+// declaration's selection, the rows of its detail table and the formulas with
+// the totals shown beside the detail. The detail forms pass the totals they
+// show; kivar-batch passes the totals stored in the declaration
+// (storedDetailTotals).
 
 #include "printing/print_request.h"
 #include "store/declaration_key.h"
@@ -12,7 +13,6 @@
 namespace kivar {
 
 class DataSession;
-struct RunContext;
 
 // The totals as the detail form shows them (texts in the form's format).
 struct DetailTotals {
@@ -50,10 +50,5 @@ QString regimeDescription(DataSession& appDb, int nroReg);
 // The totals of `key` from its stored rows and totals row, formatted as the
 // detail forms show them. `systemDb` answers whether the regime allows a compensation.
 DetailTotals storedDetailTotals(DataSession& appDb, DataSession& systemDb, const DeclarationKey& key);
-
-// The request of report `name` for `key` from the stored data: "rpfrmret",
-// "rpfrmper" (in the layout that fits `key`) and "rpfrmpt"; nullopt for a
-// report kivar-batch cannot fill.
-std::optional<PrintRequest> storedReportRequest(RunContext& ctx, const QString& name, const DeclarationKey& key);
 
 } // namespace kivar

@@ -1,10 +1,10 @@
 // The generation request of the liquidations kept per agent and regime.
 
-#include "liquidation/liquidation_texts.h"
-#include "presentation/regime_generation.h"
-#include "presentation/submission_fixture.h"
+#include "liquidation/regime_generation.h"
 #include "liquidation/fine_liquidation.h"
 #include "liquidation/interest_liquidation.h"
+#include "liquidation/liquidation_texts.h"
+#include "presentation/submission_fixture.h"
 
 using namespace kivar;
 using namespace kivar::test;

@@ -1,4 +1,4 @@
-#include "presentation/regime_generation.h"
+#include "liquidation/regime_generation.h"
 
 #include "liquidation/fine_liquidation.h"
 #include "liquidation/interest_liquidation.h"

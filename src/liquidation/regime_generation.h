@@ -3,7 +3,7 @@
 // 5014 (interest and surcharge) or 5015 (fine). The liquidation windows'
 // GenDis and kivar-batch's submission verb start their generation here.
 
-#include "presentation/generation_request.h"
+#include "shell/generation_request.h"
 #include "store/refusal.h"
 
 #include <optional>

@@ -1,5 +1,8 @@
 #pragma once
 // The contracts of the declaration forms: name, arguments, answer and states.
+// Their forms are registered by the declarations' folder; the contracts sit
+// here, below every subsystem, because forms beneath the browser open them
+// (the regime chooser opens the browser, the differences form the copy).
 
 #include "store/record.h"
 
