@@ -45,7 +45,6 @@ void fill(DataSession& db, const DeclarationKey& key, int rows)
         r.setValue("sucursal", 1 + i % 9000);
         r.setValue("emision", i);
         r.setValue("importe", QVariant::fromValue(Money::fromRaw(1)));
-        r.setValue("importando", false);
         db.Insert("retenciones", r);
     }
     tx.commit();

@@ -51,8 +51,8 @@ int main(int argc, char** argv)
     ctx.appDb.Execute(QStringLiteral(
         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<?) "
         "INSERT INTO retenciones (cuit, año, periodo, secuencia, quincena, nroReg, retencion, nroRet, cuitAgRet, "
-        "fechaRet, sucursal, emision, importe, importando) "
-        "SELECT ?, 2001, 5, 0, 0, 1, 1, ? + i, '20123456786', '2001-05-20', 1, i, 5, 0 FROM n"),
+        "fechaRet, sucursal, emision, importe) "
+        "SELECT ?, 2001, 5, 0, 0, 1, 1, ? + i, '20123456786', '2001-05-20', 1, i, 5 FROM n"),
         {changed, decl.key.cuit, rows});
 
     QElapsedTimer mark;

@@ -74,14 +74,13 @@ void build()
     t.start();
     const TablaDetalle& detail = tabla();
     QStringList columns = declarationKeyColumns();
-    columns << detail.nro << detail.cuit << detail.fecha << "sucursal" << "emision" << "importe" << "importando";
+    columns << detail.nro << detail.cuit << detail.fecha << "sucursal" << "emision" << "importe";
     if (gPer) columns << "tipoComprobante" << "letraComprobante" << "baseImp";
     BulkInserter ins(db, detail.tabla, columns);
     ins.setKey(kKey);
-    ins.setFlag(13, false);
     if (gPer) {
-        ins.setText(14, QStringLiteral("F"));
-        ins.setText(15, QStringLiteral("A"));
+        ins.setText(13, QStringLiteral("F"));
+        ins.setText(14, QStringLiteral("A"));
     }
     char cuit[12];
     for (int i = 1; i <= gRows; ++i) {
@@ -93,7 +92,7 @@ void build()
         ins.setInt(11, i);
         // Small amounts, so that the declaration stays under the total limit and a row can be added.
         ins.setMoney(12, Money::fromRaw(1 + i % 97));
-        if (gPer) ins.setMoney(16, Money::fromRaw(100 + i % 9700));
+        if (gPer) ins.setMoney(15, Money::fromRaw(100 + i % 9700));
         ins.insert();
     }
     ins.commit();
@@ -221,7 +220,6 @@ void parts()
         const QString note = step();
         report(stage, seconds(s), QStringLiteral("cpu %1 s; ").arg(cpuSeconds() - c0, 0, 'f', 3) + note);
     };
-    timed("part: delete leftover import rows", [&] { return QString::number(limpioImportando(db, tabla(), kKey)); });
     timed("part: totals", [&] { return totalesDetalle(db, tabla(), kKey).total.toPlainString(); });
     for (const QString& order : {tabla().cuit, tabla().nro}) {
         timed(order == tabla().cuit ? "part: first page by CUIT" : "part: first page by number", [&] {

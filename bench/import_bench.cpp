@@ -144,7 +144,7 @@ double piso(const QString& path, int lineas, double& procesador, bool conIndices
     if (conIndices) db.Execute("CREATE VIEW piso_ AS SELECT 1");
     else db.Execute("CREATE TABLE piso (cuit TEXT, \"año\" INTEGER, periodo INTEGER, secuencia INTEGER, quincena INTEGER, "
                "nroReg INTEGER, retencion INTEGER, nroRet INTEGER, cuitAgRet TEXT, fechaRet TEXT, sucursal INTEGER, "
-               "emision INTEGER, importe INTEGER, importando INTEGER)");
+               "emision INTEGER, importe INTEGER)");
     for (const QString& ix : qEnvironmentVariable("KIVAR_BENCH_INDICES").split(QLatin1Char(';'), Qt::SkipEmptyParts))
         if (!conIndices) db.Execute(ix);
     std::vector<Fila> filas;
@@ -158,9 +158,9 @@ double piso(const QString& path, int lineas, double& procesador, bool conIndices
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(h,
                        conIndices ? "INSERT INTO retenciones (cuit, \"año\", periodo, secuencia, quincena, nroReg, "
-                                    "retencion, nroRet, cuitAgRet, fechaRet, sucursal, emision, importe, importando) "
-                                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)"
-                                  : "INSERT INTO piso VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                                    "retencion, nroRet, cuitAgRet, fechaRet, sucursal, emision, importe) "
+                                    "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)"
+                                  : "INSERT INTO piso VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &st, nullptr);
     sqlite3_bind_text(st, 1, "30500010912", -1, SQLITE_STATIC);
     const int clave[] = {2001, 5, 0, 0, 1, 1};
@@ -175,7 +175,6 @@ double piso(const QString& path, int lineas, double& procesador, bool conIndices
         sqlite3_bind_int(st, 11, r.sucursal);
         sqlite3_bind_int(st, 12, r.emision);
         sqlite3_bind_int64(st, 13, r.centavos);
-        sqlite3_bind_int(st, 14, 0);
         if (sqlite3_step(st) != SQLITE_DONE) return -1;
         sqlite3_reset(st);
     }

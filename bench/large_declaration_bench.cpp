@@ -31,7 +31,7 @@ namespace {
 const DeclarationKey kKey{"30500010912", 2001, 5, 0, 0, 1, true};
 const char* kPassword = "bench";
 const char* kColumns[] = {"cuit", "año", "periodo", "secuencia", "quincena", "nroReg", "retencion", "nroRet",
-                          "cuitAgRet", "fechaRet", "sucursal", "emision", "importe", "importando"};
+                          "cuitAgRet", "fechaRet", "sucursal", "emision", "importe"};
 
 int gRows = 1000000;
 QString gDir;
@@ -85,7 +85,7 @@ void insertPlain(const char* name)
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(db,
                        "INSERT INTO retenciones (cuit,\"año\",periodo,secuencia,quincena,nroReg,retencion,nroRet,"
-                       "cuitAgRet,fechaRet,sucursal,emision,importe,importando) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       "cuitAgRet,fechaRet,sucursal,emision,importe) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
                        -1, &st, nullptr);
     sqlite3_bind_text(st, 1, "30500010912", 11, SQLITE_STATIC);
     sqlite3_bind_int(st, 2, 2001);
@@ -94,7 +94,6 @@ void insertPlain(const char* name)
     sqlite3_bind_int(st, 5, 0);
     sqlite3_bind_int(st, 6, 1);
     sqlite3_bind_int(st, 7, 1);
-    sqlite3_bind_int(st, 14, 0);
     for (int i = 1; i <= gRows; ++i) {
         const RowValues v = rowValues(i);
         sqlite3_bind_int(st, 8, i);
@@ -122,7 +121,6 @@ void insertBulk(const char* name)
     for (const char* c : kColumns) columns << QString::fromUtf8(c);
     BulkInserter ins(db, "retenciones", columns);
     ins.setKey(kKey);
-    ins.setFlag(13, false);
     for (int i = 1; i <= gRows; ++i) {
         const RowValues v = rowValues(i);
         ins.setInt(7, i);

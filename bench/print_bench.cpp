@@ -104,7 +104,6 @@ int main(int argc, char** argv)
             r.setValue("sucursal", i % 10000);
             r.setValue("emision", i);
             r.setValue("importe", QVariant::fromValue(Money::fromRaw(1 + (int64_t(i) * 7919) % 1000000)));
-            r.setValue("importando", false);
             db.Insert("retenciones", r);
         }
         tx.commit();

@@ -51,7 +51,6 @@ int main(int argc, char** argv)
             r.setValue("sucursal", i % 10000);
             r.setValue("emision", i);
             r.setValue("importe", QVariant::fromValue(amount));
-            r.setValue("importando", false);
             db.Insert("retenciones", r);
         }
         tx.commit();

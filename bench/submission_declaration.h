@@ -56,9 +56,9 @@ struct SubmissionDeclaration {
         ctx.appDb.Execute(QStringLiteral(
             "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<?) "
             "INSERT INTO retenciones (cuit, año, periodo, secuencia, quincena, nroReg, retencion, nroRet, cuitAgRet, "
-            "fechaRet, sucursal, emision, importe, importando) "
+            "fechaRet, sucursal, emision, importe) "
             "SELECT ?, 2001, 5, 0, 0, 1, 1, i, '20123456786', printf('2001-05-%02d', 1 + i % 28), i % 10000, i, "
-            "1 + i % 97, 0 FROM n"),
+            "1 + i % 97 FROM n"),
             {rows, key.cuit});
         ctx.appDb.Execute(QStringLiteral("ANALYZE"));
         ready = true;

@@ -66,17 +66,10 @@ std::optional<Invocation> parseDetalle(const QStringList& args, bool ret, const 
     return inv;
 }
 
-// The declaration's detail as its form opens it: rows an interrupted import
-// left are deleted first.
+// The declaration's detail as its form opens it.
 int abroDetalle(RunContext& ctx, const Invocation& inv, bool ret, DeclarationKey& key)
 {
-    if (const int rc = abroDeclaracion(ctx, inv, ret ? "ret" : "per", key)) return rc;
-    try {
-        limpioImportando(ctx.appDb, tablaDe(ret), key);
-    } catch (const Error& e) {
-        return refuse({MessageKind::Error, e.description(), {}});
-    }
-    return 0;
+    return abroDeclaracion(ctx, inv, ret ? "ret" : "per", key);
 }
 
 // The field options given, over the row they change; the option of a field

@@ -44,7 +44,6 @@ Aceptacion guardoFila(DataSession& db, const ContextoDetalle& c, const ReglasFil
             out.nro = siguienteNumero(db, reglas.tabla, c.key);
             row.setValue(reglas.tabla.nro, out.nro);
             for (int i = 0; i < valores.count(); ++i) row.setValue(valores.name(i), valores.value(i));
-            row.setValue(QStringLiteral("importando"), false);
             db.Insert(reglas.tabla.tabla, row);
         }
         if (c.totales) *c.totales = totalesDetalle(db, reglas.tabla, c.key);

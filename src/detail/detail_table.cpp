@@ -63,13 +63,6 @@ QString cuitSugerido(DataSession& db, const TablaDetalle& t, const DeclarationKe
     return r.isEmpty() ? QString() : r.value(0, "c").toString();
 }
 
-int limpioImportando(DataSession& db, const TablaDetalle& t, const DeclarationKey& d)
-{
-    const Condition where = condicionDDJJ(d) && Condition{QStringLiteral("importando<>0"), {}};
-    db.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.tabla, where.sql), where.params);
-    return db.Changes();
-}
-
 qint64 rowidDe(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro)
 {
     const Condition where = condicionDDJJ(d) && Condition{t.nro + QStringLiteral("=?"), {nro}};

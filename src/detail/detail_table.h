@@ -55,8 +55,6 @@ TotalesDetalle totalesDetalle(DataSession& db, const TablaDetalle& t, const Decl
 int siguienteNumero(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
 // The CUIT of the declaration's highest-numbered row; empty when it has none.
 QString cuitSugerido(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
-// Deletes the rows an interrupted import left (importando set); returns how many.
-int limpioImportando(DataSession& db, const TablaDetalle& t, const DeclarationKey& d);
 // The rowid of the row with number `nro`; -1 when the declaration has none.
 qint64 rowidDe(DataSession& db, const TablaDetalle& t, const DeclarationKey& d, int nro);
 // The row with number `nro`, if the declaration has it.

@@ -3,9 +3,9 @@
 // adds its lines to the current declaration's retentions or perceptions, in
 // four passes (counting, line structure, field values, insertion). The first
 // three only write to the log; the fourth inserts, in one transaction, the
-// lines that pass the declaration's checks, flagged `importando` until the
-// commit clears the flag. A failure, a cancellation or the end of the
-// process before the commit leaves the declaration as it was. Every pass
+// lines that pass the declaration's checks. A failure, a cancellation or
+// the end of the process before the commit leaves the declaration as it
+// was: no row of a run is ever seen before its commit. Every pass
 // must read the very bytes the first one read (size, modification time and
 // a hash of the whole file): a file that changes during the run fails it,
 // so what is committed is what was checked.

@@ -169,16 +169,16 @@ qint64 Corrida::inserto()
     for (const auto& t : tablesOf(DatabaseKind::App))
         if (t.name == tabla.tabla) def = &t;
 
-    // The columns: the key, the number and the flag, then one per field.
+    // The columns: the key and the number, then one per field.
     QStringList columnas = declarationKeyColumns();
     const int colNro = int(columnas.size());
-    columnas << tabla.nro << QStringLiteral("importando");
+    columnas << tabla.nro;
     QList<Destino> destinos;
     for (const auto& c : importados_) {
         Destino d;
         const ColumnDef* col = c.campo.isEmpty() ? nullptr : def->column(c.campo);
         const bool propia = col && !declarationKeyColumns().contains(col->name, Qt::CaseInsensitive)
-                            && col->name != tabla.nro && col->name != QLatin1String("importando");
+                            && col->name != tabla.nro;
         if (c.campo.isEmpty()) d.columna = -1;
         else if (!propia) d.columna = -2;
         else {
@@ -196,7 +196,6 @@ qint64 Corrida::inserto()
 
     WorkingMemory memoria(appDb_, kMemoriaImportacionMb);
     Transaction tx(appDb_);
-    limpioImportando(appDb_, tabla, key);
     qint64 siguienteNro = siguienteNumero(appDb_, tabla, key);
     const qint64 primerNro = siguienteNro;
     // The highest rowid bounds the number of rows the table holds.
@@ -230,7 +229,6 @@ qint64 Corrida::inserto()
     {
         // The key never changes during a run: bound once.
         ins.setKey(key);
-        ins.setFlag(colNro + 1, false);
     }
     const auto retRepetida = [&](const Retencion& r) {
         return comprobantes.contiene(parteA(r.sucursal, r.emision), 1);

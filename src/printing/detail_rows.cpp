@@ -21,9 +21,6 @@ QString fromClause(const ReportDetail& detail, const Condition& where)
         on << t + QLatin1Char('.') + quoted(k) + QStringLiteral("=ddjj.") + quoted(k);
     QStringList filters;
     if (!where.isEmpty()) filters << QLatin1Char('(') + where.sql + QLatin1Char(')');
-    // Rows of an import still running (or cut short) are not part of the declaration.
-    if (findColumn(detail.table, QStringLiteral("importando")))
-        filters << QStringLiteral("coalesce(%1.\"importando\",0)=0").arg(t);
     return QStringLiteral(" FROM %1 JOIN ddjj ON %2%3")
         .arg(t, on.join(" AND "), filters.isEmpty() ? QString() : QStringLiteral(" WHERE ") + filters.join(" AND "));
 }

@@ -44,10 +44,7 @@ TableDef keyed(const QString& name, const QList<ColumnDef>& rest, QList<IndexDef
 //     declarations of the same month;
 //  2. branch and issue: the repeated-voucher check, which finds the few rows
 //     of any declaration with that voucher and checks their key;
-//  3. the rows still flagged by an import that did not finish, and only
-//     those, by declaration: empty but for such a leftover, so the clean-up
-//     on opening a declaration costs nothing;
-//  4. year and month, the contributor's CUIT, then the rest of the key: the
+//  3. year and month, the contributor's CUIT, then the rest of the key: the
 //     grid's opening order, read a page at a time from either end of the
 //     declaration (the engine puts the few rows of one CUIT in rowid order).
 // Rows numbered in order (an import, the form) are appended to the first.
@@ -59,7 +56,6 @@ TableDef detalle(const QString& name, const QString& nro, const QString& fecha, 
             keyColumns() + rest,
             {{QStringList{"año", "periodo", nro} + resto + QStringList{"importe", fecha, cuitAg}, false},
              {QStringList{"sucursal", "emision"}, false},
-             {declarationKeyColumns(), false, QStringLiteral("importando<>0")},
              {QStringList{"año", "periodo", cuitAg} + resto, false}}};
 }
 
@@ -81,11 +77,11 @@ QList<TableDef> appTables()
                        {"genero", K::Bool}, {"percibido", K::Bool}}, {}, true),
         detalle("retenciones", "nroRet", "fechaRet", "cuitAgRet",
                 {{"nroRet", K::Int32}, {"cuitAgRet", K::Text, 11}, {"fechaRet", K::Date}, {"sucursal", K::Int32},
-                 {"emision", K::Int32}, {"importe", K::Money}, {"importando", K::Bool}}),
+                 {"emision", K::Int32}, {"importe", K::Money}}),
         detalle("percepciones", "nroPer", "fechaPer", "cuitAgPer",
                 {{"nroPer", K::Int32}, {"cuitAgPer", K::Text, 11}, {"fechaPer", K::Date},
                  {"tipoComprobante", K::Text, 1}, {"letraComprobante", K::Text, 1}, {"sucursal", K::Int32},
-                 {"emision", K::Int32}, {"baseImp", K::Money}, {"importe", K::Money}, {"importando", K::Bool}}),
+                 {"emision", K::Int32}, {"baseImp", K::Money}, {"importe", K::Money}}),
         // The kept count and totals of each declaration's retentions and
         // perceptions (see detail_sums.h): one row per declaration.
         keyed("sumasRet", sumColumns(), {}, true),
@@ -226,7 +222,7 @@ const ColumnDef* findColumn(const QString& table, const QString& column)
     return nullptr;
 }
 
-int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 7 : 1; }
+int currentSchemaVersion(DatabaseKind db) { return db == DatabaseKind::App ? 8 : 1; }
 
 namespace {
 
@@ -323,7 +319,7 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
         // on by triggers, counted once from the rows already stored; and the
         // index of the grid's opening order.
         {DatabaseKind::App, 4, [](DataSession& s) {
-             for (const char* t : {"retenciones", "percepciones"}) rebuildIndex(s, DatabaseKind::App, QString::fromUtf8(t), 4);
+             for (const char* t : {"retenciones", "percepciones"}) rebuildIndex(s, DatabaseKind::App, QString::fromUtf8(t), 3);
              rebuildKeptTotals(s);
          }},
         // 5 -> 6: the filed copies of each generation.
@@ -339,6 +335,19 @@ void upgradeSchema(DataSession& session, DatabaseKind db)
         // the totals tables and their triggers made again, counted once.
         {DatabaseKind::App, 6, [](DataSession& s) {
              rebuildKeptTotals(s);
+         }},
+        // 7 -> 8: an import is one transaction, so no row is ever left
+        // flagged by one: the flag and its index go, and the grid's index
+        // takes the third place.
+        {DatabaseKind::App, 7, [](DataSession& s) {
+             for (const char* t : {"retenciones", "percepciones"}) {
+                 const QString table = QString::fromUtf8(t);
+                 for (const char* ix : {"_ix3", "_ix4"})
+                     s.Execute(QStringLiteral("DROP INDEX IF EXISTS ") + quoted(table + QLatin1String(ix)));
+                 if (!s.OpenRecordset(QStringLiteral("SELECT 1 FROM pragma_table_info(?) WHERE name='importando'"), {table}).isEmpty())
+                     s.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN importando").arg(quoted(table)));
+                 rebuildIndex(s, DatabaseKind::App, table, 3);
+             }
          }},
     };
     int version = session.SchemaVersion();

@@ -254,7 +254,7 @@ TEST_F(BatchDetail, ListingsWriteEveryStoredValueAsTheFormatsOfTheFormsDo)
             for (const auto& [campo, valor] : {std::pair<QString, QVariant>{"nroPer", f.nro}, {"cuitAgPer", kOtroCuit},
                                                {"fechaPer", f.fecha}, {"tipoComprobante", "F"}, {"letraComprobante", " "},
                                                {"sucursal", f.sucursal}, {"emision", f.emision}, {"baseImp", f.base},
-                                               {"importe", f.importe}, {"importando", 0}})
+                                               {"importe", f.importe}})
                 r.setValue(campo, valor);
             db.Insert("percepciones", r);
         }

@@ -135,13 +135,6 @@ TEST_F(Retentions, NumberingPrefillAndImportLeftovers)
     EXPECT_FALSE(eliminoFila(ctx.appDb, tablaRetenciones(), c, 3));
     EXPECT_EQ(add(ret(QDate(2001, 5, 9), 1, 9, "1.00")), 6);
     EXPECT_EQ(add(ret(QDate(2001, 5, 9), 1, 3, "1.00", kTercerCuit)), 7);  // the deleted numbers are free again
-
-    // Rows an interrupted import left go; the others stay.
-    addRow("retenciones", retMensual, {{"nroRet", 8}, {"importando", true}, {"importe", QVariant::fromValue(money("5.00"))}});
-    addRow("retenciones", retQ2, {{"nroRet", 1}, {"importando", true}});
-    EXPECT_EQ(limpioImportando(ctx.appDb, tablaRetenciones(), retMensual), 1);
-    EXPECT_EQ(count("retenciones", retMensual), 6);
-    EXPECT_EQ(count("retenciones", retQ2), 1);
 }
 
 TEST_F(Retentions, FortnightTotalsSplitOnDaySixteenAndLeaveOtherMonthsOut)

@@ -31,14 +31,14 @@ struct ImportEngine : ::testing::Test, ImportFixture {
     }
 };
 
-TEST_F(ImportEngine, StoresEveryLineNumberedAfterTheDeclarationsRowsAndClearsTheFlag)
+TEST_F(ImportEngine, StoresEveryLineNumberedAfterTheDeclarationsRows)
 {
     addDetail(retMensual, 4, QDate(2001, 5, 2), money("1.00"));
     const auto r = importo(archivo({ret("11", "1234.56"), ret("12", "1.234,56"), ret("13", "0000000000007")}), retMensual);
     EXPECT_EQ(r.fin, FinImportacion::Exitosa);
     EXPECT_TEXT(r.log.texto(), exito(3, 3) + kFin);
     const Recordset rs = ctx.appDb.OpenRecordset(
-        "SELECT nroRet, cuitAgRet, fechaRet, sucursal, emision, importe, importando FROM retenciones "
+        "SELECT nroRet, cuitAgRet, fechaRet, sucursal, emision, importe FROM retenciones "
         "WHERE emision > 10 ORDER BY nroRet");
     ASSERT_EQ(rs.recordCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -46,7 +46,6 @@ TEST_F(ImportEngine, StoresEveryLineNumberedAfterTheDeclarationsRowsAndClearsThe
         EXPECT_EQ(rs.value(i, "cuitAgRet").toString(), kOtroCuit);
         EXPECT_EQ(rs.value(i, "fechaRet").toDate(), QDate(2001, 5, 10));
         EXPECT_EQ(rs.value(i, "emision").toInt(), 11 + i);
-        EXPECT_FALSE(rs.value(i, "importando").toBool());
     }
     EXPECT_EQ(rs.value(0, "importe").value<Money>(), money("1234.56"));
     EXPECT_EQ(rs.value(1, "importe").value<Money>(), money("1234.56"));
@@ -407,22 +406,11 @@ TEST_F(ImportEngine, ARowAUniqueKeyRefusesIsLoggedAndTheOthersStay)
     EXPECT_EQ(siguienteNumero(ctx.appDb, tablaRetenciones(), retMensual), 3);
 }
 
-TEST_F(ImportEngine, LeftoversOfAnInterruptedRunAreNotCommittedWithTheNextOne)
-{
-    addDetail(retMensual, 1, QDate(2001, 5, 2), money("1.00"));
-    ctx.appDb.Execute("UPDATE retenciones SET importando=1");
-    const auto r = importo(archivo({ret("3")}), retMensual);
-    EXPECT_EQ(r.importados, 1);
-    EXPECT_EQ(count("retenciones", retMensual), 1);
-}
-
-TEST_F(ImportEngine, NumberingGoesOnFromTheDeclarationsRowsAfterAnInterruptedImport)
+TEST_F(ImportEngine, NumberingGoesOnFromTheDeclarationsRowsAfterACancelledImport)
 {
     addDetail(retMensual, 1, QDate(2001, 5, 2), money("1.00"));
     addDetail(retMensual, 2, QDate(2001, 5, 2), money("1.00"));
-    // Rows a killed run left flagged, and a run cancelled while inserting.
-    addDetail(retMensual, 3, QDate(2001, 5, 2), money("1.00"));
-    ctx.appDb.Execute("UPDATE retenciones SET importando=1 WHERE nroRet=3");
+    // A run cancelled while inserting leaves nothing, and no number taken.
     QStringList muchas;
     for (int i = 10; i < 9000; ++i) muchas << ret(QString::number(i));
     struct CanceloInsertando : Seguimiento {

@@ -129,8 +129,6 @@ TEST_F(PrintJobTest, RowsComeInNumberOrderWithTheirDisplayFormat)
     const DeclarationKey other = DeclarationFixture::key(2001, 6, 0, 0, kMensual, true);
     addDeclaration(other);
     addRetentions(other, 3);
-    addRow("retenciones", key, {{"nroRet", 1001}, {"importe", QVariant::fromValue(Money::fromRaw(5))},
-                                {"importando", true}});
 
     const auto rows = rowsOf(retentions());
     ASSERT_EQ(rows.size(), 1000);

@@ -16,13 +16,13 @@ using CursorDb = test::AppDbTest;
 
 TEST_F(CursorDb, ReadsEachKindExactlyAsStored)
 {
-    db.Execute("INSERT INTO retenciones (nroRet, cuitAgRet, fechaRet, importe, importando) VALUES "
+    db.Execute("INSERT INTO retenciones (nroRet, cuitAgRet, fechaRet, importe, sucursal) VALUES "
                "(1, '01234567890', '2000-02-29', 999999999, 1), "
                "(2, 'Peña °º ª ¿', '1999-12-31', -1, 0), "
                "(3, NULL, NULL, NULL, NULL)");
     db.Execute("INSERT INTO liqImpuesto (coefInteres) VALUES (?)", {QVariant::fromValue(Coefficient::fromRaw(123456789))});
 
-    Cursor c(db, "SELECT nroRet, cuitAgRet, fechaRet, importe, importando FROM retenciones ORDER BY nroRet");
+    Cursor c(db, "SELECT nroRet, cuitAgRet, fechaRet, importe, sucursal FROM retenciones ORDER BY nroRet");
     ASSERT_TRUE(c.next());
     EXPECT_EQ(c.int32(0), 1);
     EXPECT_EQ(c.text(1), "01234567890");

@@ -24,11 +24,8 @@ using namespace kivar::test;
 
 namespace {
 
-// The state after the detail form's opening clean-up of an interrupted import.
-QString reopened(const QString& home, const DeclarationKey& key, QString& problem)
-{
-    return reopenedState(home, problem, [&](DataSession& app) { limpioImportando(app, tablaRetenciones(), key); });
-}
+// The state as the program finds it when it opens the installation again.
+QString reopened(const QString& home, const DeclarationKey&, QString& problem) { return reopenedState(home, problem); }
 
 // What a run left in an output folder: nothing, or its file names and bytes.
 QMap<QString, QByteArray> delivered(const QString& folder)

@@ -32,7 +32,7 @@ struct Generated : DeclarationFixture {
         addDeclaration(kKey);
         BulkInserter ins(ctx.appDb, "retenciones",
                          {"cuit", "año", "periodo", "secuencia", "quincena", "nroReg", "retencion", "nroRet", "cuitAgRet",
-                          "fechaRet", "sucursal", "emision", "importe", "importando"});
+                          "fechaRet", "sucursal", "emision", "importe"});
         for (int i = 1; i <= kDetailRows; ++i) {
             ins.setKey(kKey);
             ins.setInt(7, i);
@@ -41,7 +41,6 @@ struct Generated : DeclarationFixture {
             ins.setInt(10, i % 37);
             ins.setInt(11, i);
             ins.setMoney(12, Money::fromRaw(1 + (qint64(i) * 7919) % 1000000));
-            ins.setFlag(13, false);
             ins.insert();
         }
         ins.commit();

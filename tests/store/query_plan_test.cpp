@@ -48,14 +48,11 @@ TEST_F(Plans, TotalsNextNumberAndDuplicateCheckUseTheDetailIndexes)
              {1, 2, 3}, "retenciones_ix2 (sucursal=? AND emision=?)"},
             {"SELECT 1 FROM percepciones" + w.whereClause() + " and sucursal=? and emision=?", {1, 2},
              "percepciones_ix2 (sucursal=? AND emision=?)"},
-            // the clean-up of rows an unfinished import left flagged
-            {"SELECT rowid FROM retenciones" + w.whereClause() + " and importando<>0", {}, "retenciones_ix3"},
-            {"SELECT rowid FROM percepciones" + w.whereClause() + " and importando<>0", {}, "percepciones_ix3"},
             // the grid's opening order, by the contributor's CUIT
             {"SELECT rowid FROM retenciones" + w.whereClause() + " ORDER BY cuitAgRet, rowid LIMIT 128", {},
-             "COVERING INDEX retenciones_ix4"},
+             "COVERING INDEX retenciones_ix3"},
             {"SELECT rowid FROM percepciones" + w.whereClause() + " ORDER BY cuitAgPer DESC, rowid DESC LIMIT 128", {},
-             "COVERING INDEX percepciones_ix4"},
+             "COVERING INDEX percepciones_ix3"},
             {"SELECT 1 FROM ddjj" + w.whereClause(), {}, "INDEX ddjj_ix1"},
         };
         for (const auto& c : cases) {
@@ -122,16 +119,15 @@ TEST_F(Plans, OlderFilesGetTheCurrentIndexesAndKeepTheirRows)
         EXPECT_EQ(db.SchemaVersion(), currentSchemaVersion(DatabaseKind::App));
         for (const auto& t : tablesOf(DatabaseKind::App)) {
             if (t.name != "retenciones" && t.name != "percepciones") continue;
-            ASSERT_EQ(t.indexes.size(), 4);
-            for (int n = 1; n <= 4; ++n) {
+            ASSERT_EQ(t.indexes.size(), 3);
+            for (int n = 1; n <= 3; ++n) {
                 Cursor c(db, "SELECT name FROM pragma_index_info(?) ORDER BY seqno", {t.name + "_ix" + QString::number(n)});
                 QStringList cols;
                 while (c.next()) cols << c.text(0);
                 EXPECT_EQ(cols, t.indexes[n - 1].columns) << t.name.toStdString() << " index " << n;
             }
-            Cursor partial(db, "SELECT partial FROM pragma_index_list(?) WHERE name = ?", {t.name, t.name + "_ix3"});
-            ASSERT_TRUE(partial.next());
-            EXPECT_EQ(partial.int64(0), 1);
+            Cursor fourth(db, "SELECT 1 FROM pragma_index_list(?) WHERE name = ?", {t.name, t.name + "_ix4"});
+            EXPECT_FALSE(fourth.next());
         }
         Cursor rows(db, "SELECT count(*) FROM retenciones");
         ASSERT_TRUE(rows.next());
@@ -194,4 +190,44 @@ TEST_F(Plans, TheStatementsTheProgramRunsOverADeclarationUseTheDetailIndexes)
         EXPECT_FALSE(steps.contains("SCAN retenciones")) << sql.toStdString() << "\n  plan: " << p.toStdString();
     }
     EXPECT_GE(detail, 2) << run.join("\n").toStdString();
+}
+
+// A file of the layout that flagged an import's rows until its commit: the
+// flag and its index go, the grid's index takes the third place, every row
+// and its kept totals stay.
+TEST(ImportFlagUpgrade, AFileWithTheImportFlagLosesItAndKeepsItsRows)
+{
+    test::TempInstallation inst;
+    DataSession::Create(inst.path("kivar.db"), test::kPassword, DatabaseKind::App);
+    DataSession db;
+    ASSERT_EQ(db.Open(inst.path("kivar.db"), test::kPassword, true, false), 0);
+    test::fillLargeDeclaration(db, 30);
+    for (const char* table : {"retenciones", "percepciones"}) {
+        const QString t = QString::fromLatin1(table);
+        db.Execute(QString("DROP INDEX %1_ix3").arg(t));
+        db.Execute(QString("ALTER TABLE %1 ADD COLUMN importando INTEGER").arg(t));
+        db.Execute(QString("CREATE INDEX %1_ix3 ON %1 (cuit, \"año\", periodo, secuencia, quincena, nroReg, retencion) "
+                           "WHERE importando<>0").arg(t));
+        db.Execute(QString("CREATE INDEX %1_ix4 ON %1 (\"año\", periodo, %2, cuit, secuencia, quincena, nroReg, retencion)")
+                       .arg(t, t == "retenciones" ? "cuitAgRet" : "cuitAgPer"));
+    }
+    db.SetSchemaVersion(7);
+    db.Close();
+
+    ASSERT_EQ(db.Open(inst.path("kivar.db"), test::kPassword, true, false), 0);
+    EXPECT_EQ(db.SchemaVersion(), currentSchemaVersion(DatabaseKind::App));
+    for (const char* table : {"retenciones", "percepciones"}) {
+        SCOPED_TRACE(table);
+        Cursor flag(db, "SELECT 1 FROM pragma_table_info(?) WHERE name='importando'", {table});
+        EXPECT_FALSE(flag.next());
+        Cursor fourth(db, "SELECT 1 FROM pragma_index_list(?) WHERE name=?", {table, QString(table) + "_ix4"});
+        EXPECT_FALSE(fourth.next());
+        Cursor third(db, "SELECT partial FROM pragma_index_list(?) WHERE name=?", {table, QString(table) + "_ix3"});
+        ASSERT_TRUE(third.next());
+        EXPECT_EQ(third.int64(0), 0);
+    }
+    Cursor rows(db, "SELECT count(*) FROM retenciones");
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.int64(0), 40);
+    EXPECT_TRUE(verificoSumas(db, test::kLargeKey.cuit, false).isEmpty());
 }

@@ -15,8 +15,7 @@ LargeDeclaration fillLargeDeclaration(DataSession& db, int rows, int nullEvery, 
     LargeDeclaration out{rows, nullEvery, {}};
     BulkInserter ins(db, "retenciones",
                      {"cuit", "año", "periodo", "secuencia", "quincena", "nroReg", "retencion", "nroRet",
-                      "cuitAgRet", "fechaRet", "sucursal", "emision", "importe", "importando"});
-    ins.setFlag(13, false);
+                      "cuitAgRet", "fechaRet", "sucursal", "emision", "importe"});
     int neighbour = 0;
     for (int i = 1; i <= rows; ++i) {
         if (i % 3 == 0) {

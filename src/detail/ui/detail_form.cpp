@@ -86,8 +86,6 @@ bool frmDetalle::prepare(const DetailFormArgs& args)
         setWindowTitle(args.titulo);
         esMensual_ = args.esMensual;
         sortState_ = 1;
-        // Rows an interrupted import left behind go first.
-        limpioImportando(ctx_.appDb, tabla_, ctx_.currentKey);
         modelo_ = std::make_unique<WindowedTableModel>(ctx_.appDb, tabla_.tabla, columns_, ctx_.currentWhere,
                                                        QStringList{tabla_.nro} + extra_);
         connect(modelo_.get(), &WindowedTableModel::failed, this, [this](const QString& d) { ctx_.notify().ShowError(d); });

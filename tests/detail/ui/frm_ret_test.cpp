@@ -47,7 +47,6 @@ struct RetForm : ::testing::Test, DetailFixture {
 
 TEST_F(RetForm, AddChangeDeleteWithTheFortnightTotals)
 {
-    addRow("retenciones", retQ2, {{"nroRet", 9}, {"importando", true}});  // left by an interrupted import
     open(retQ2);
     EXPECT_EQ(count("retenciones", retQ2), 0);
     EXPECT_EQ(form->estado(), frmRet::Estado::SinDatos);
