@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cstring>
-#include <sqlite3.h>
 
 namespace kivar {
 
@@ -136,7 +135,7 @@ qint64 reservoPresentacion(DataSession& db, const CopiaPresentada& c, const QStr
                 orNull(c.key.retencion ? 1 : 0), formNumberValue(c.formulario), c.fechaHora.toString(Qt::ISODate),
                 c.archivo, c.sha256, c.verificador, c.cantReg, c.registros.bytes, numbersBlob(c.registros.numbers),
                 c.huella, destino.isEmpty() ? QVariant() : QVariant(destino)});
-    const qint64 id = sqlite3_last_insert_rowid(db.Handle());
+    const qint64 id = db.LastInsertId();
     tx.commit();
     return id;
 }

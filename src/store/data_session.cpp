@@ -436,7 +436,7 @@ qint64 DataSession::Insert(const QString& table, const Record& values)
         params << values.value(i);
     }
     Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(quoted(table), cols.join(','), marks.join(',')), params);
-    return sqlite3_last_insert_rowid(db_);
+    return LastInsertId();
 }
 
 int DataSession::Update(const QString& table, const Record& values, const Condition& where)
@@ -453,6 +453,10 @@ int DataSession::Update(const QString& table, const Record& values, const Condit
 }
 
 int DataSession::Changes() const { return db_ ? sqlite3_changes(db_) : 0; }
+
+qint64 DataSession::LastInsertId() const { return db_ ? sqlite3_last_insert_rowid(db_) : 0; }
+
+bool DataSession::InTransaction() const { return db_ && !sqlite3_get_autocommit(db_); }
 
 void DataSession::LinkTable(DataSession& source, const QString& table)
 {

@@ -71,8 +71,12 @@ public:
     // Sets the given columns on every row matching `where`; returns the count.
     int Update(const QString& table, const Record& values, const Condition& where);
     int Changes() const;
-    // The open connection, for a caller that prepares its own statements
-    // (a bulk insert bound by position); null when closed.
+    // The rowid of the row inserted last on this connection.
+    qint64 LastInsertId() const;
+    // True while a transaction is open on this connection (false when closed).
+    bool InTransaction() const;
+    // The open connection, for the engine's online copy of the whole file
+    // (a backup taken while the program holds it); null when closed.
     sqlite3* Handle() const { return db_; }
 
     // Makes `table` of the database open in `source` usable here under its

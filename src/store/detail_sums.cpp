@@ -7,7 +7,6 @@
 #include "store/transaction.h"
 
 #include <QSet>
-#include <sqlite3.h>
 
 #include <map>
 
@@ -321,7 +320,7 @@ SumasSuspendidas::SumasSuspendidas(DataSession& db, const DetalleSumado& t) : db
 {
     // Outside a transaction the drop would be committed at once: a failure
     // before the triggers come back would leave the totals unkept.
-    if (!db.Handle() || sqlite3_get_autocommit(db.Handle()))
+    if (!db.InTransaction())
         throw Error(DbErrorNumber::General,
                     QStringLiteral("Los totales de %1 sólo pueden suspenderse dentro de una transacción.").arg(t.tabla));
     dropTriggers(db_, t_);

@@ -7,10 +7,10 @@
 #include "import/import_engine.h"
 #include "shell/import_forms.h"
 #include "import/import_layout.h"
+#include "shell/ui/file_chooser.h"
 #include "shell/ui/form_base.h"
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -39,13 +39,9 @@ public:
     void accion(const QString& code);
     bool corriendo() const { return hilo_ != nullptr; }
 
-    // The file dialogs; a test puts its own answers here. An empty answer
-    // is a dialog the user cancelled.
-    std::function<QString(QWidget*)> elegirOrigen;
-    std::function<QString(QWidget*)> elegirDestino;
-    // Where the open dialog starts: the folder of the file imported last in
-    // this run of the program, or the user's home.
-    static QString carpetaInicial();
+    // The dialogs of the file to import and of the log's file; the
+    // program's own by default.
+    void setFileChooser(FileChooser* chooser) { chooser_ = chooser; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -69,6 +65,8 @@ private:
     void guardarResultados();
     void panel(const QString& texto);
 
+    DialogFileChooser dialogs_;
+    FileChooser* chooser_ = &dialogs_;
     Contract::Args args_;
     Contract::Result result_;
     TiposRegistro tipos_{};

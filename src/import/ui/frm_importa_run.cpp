@@ -3,8 +3,6 @@
 
 #include "import/ui/frm_importa.h"
 
-#include "shell/ui/file_dialogs.h"
-
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -34,16 +32,12 @@ QString& ultimaCarpeta()
     return carpeta;
 }
 
-QString dialogoOrigen(QWidget* parent)
+// Where the open dialog starts: the folder of the file imported last in this
+// run of the program, or the user's home.
+QString carpetaInicial()
 {
-    // Every file, whatever its name: the agents' systems name them freely.
-    return archivoParaAbrir(parent, frmImporta::carpetaInicial(), QStringLiteral("Todos los archivos (*)"),
-                            QFileDialog::ReadOnly);
-}
-
-QString dialogoDestino(QWidget* parent)
-{
-    return archivoParaGuardar(parent, QString(), QStringLiteral("Archivos de texto (*.txt)"));
+    const QString& ultima = ultimaCarpeta();
+    return !ultima.isEmpty() && QFileInfo(ultima).isDir() ? ultima : QDir::homePath();
 }
 } // namespace
 
@@ -74,8 +68,6 @@ void frmImporta::Avance::aviso(const QString& mensaje)
 
 QGroupBox* frmImporta::buildResultFrame()
 {
-    elegirOrigen = dialogoOrigen;
-    elegirDestino = dialogoDestino;
     auto* fmeResultado = new QGroupBox(QStringLiteral("Resultado de la importación"), this);
     fmeResultado->setObjectName("fmeResultado");
     fmeResultado->setProperty("tag", ";VISIBLE=%2%3%;");
@@ -121,17 +113,12 @@ frmImporta::~frmImporta()
 
 void frmImporta::panel(const QString& texto) { pnlInfo_->setText(texto); }
 
-QString frmImporta::carpetaInicial()
-{
-    const QString& ultima = ultimaCarpeta();
-    return !ultima.isEmpty() && QFileInfo(ultima).isDir() ? ultima : QDir::homePath();
-}
-
 void frmImporta::seleccionarArchivo()
 {
     if (estado() != Estado::Seleccion || corriendo()) return;
     guarded([&] {
-        const QString archivo = elegirOrigen(this);
+        // Every file, whatever its name: the agents' systems name them freely.
+        const QString archivo = chooser_->fileToOpen(this, carpetaInicial(), QStringLiteral("Todos los archivos (*)"));
         if (archivo.isEmpty()) return;
         if (const QString no = archivoNoImportable(archivo); !no.isEmpty()) {
             ctx_.notify().ShowWarning(no);
@@ -203,7 +190,7 @@ void frmImporta::guardarResultados()
 {
     if (!resultado_) return;
     guarded([&] {
-        const QString destino = elegirDestino(this);
+        const QString destino = chooser_->fileToSave(this, QString(), QStringLiteral("Archivos de texto (*.txt)"));
         if (destino.isEmpty()) return;
         QString error;
         if (!resultado_->log.guardo(destino, error)) ctx_.notify().ShowError(error);

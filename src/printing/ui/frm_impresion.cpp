@@ -7,11 +7,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLocale>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QProgressDialog>
@@ -274,15 +272,10 @@ void frmImpresion::cmdImprimirDialogoClick()
     setReportPageLayout(printer);
     printer.setDocName(printJobTitle(*job_));
     const int pages = layout_->pageCount();
-    if (elegirImpresora) {
-        if (!elegirImpresora(printer, pages)) return;
-    } else {
-        if (QPrinterInfo::availablePrinters().isEmpty()) return sinImpresora();
-        QPrintDialog dialog(&printer, this);
-        dialog.setWindowTitle(QStringLiteral("Imprimir"));
-        dialog.setMinMax(1, pages);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
-        if (dialog.exec() != QDialog::Accepted) return;
+    switch (dialogs_->choosePrinter(this, printer, pages)) {
+    case PrintDialogs::Printer::NoneInstalled: return sinImpresora();
+    case PrintDialogs::Printer::Declined: return;
+    case PrintDialogs::Printer::Chosen: break;
     }
     PaintRange range;
     if (printer.printRange() == QPrinter::PageRange) range = {printer.fromPage(), printer.toPage()};
@@ -293,10 +286,7 @@ void frmImpresion::cmdGuardarPdfClick()
 {
     if (!job_) return;
     const QString suggested = QDir(QDir::homePath()).filePath(suggestedPdfName(*job_));
-    const QString file = pedirArchivoPdf ? pedirArchivoPdf(suggested)
-                                         : QFileDialog::getSaveFileName(this, QStringLiteral("Guardar como PDF"), suggested,
-                                                                        QStringLiteral("Documentos PDF (*.pdf)"), nullptr,
-                                                                        QFileDialog::DontConfirmOverwrite);
+    const QString file = dialogs_->pdfFile(this, suggested);
     if (file.isEmpty()) return;
     const QString pdf = file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? file : file + QStringLiteral(".pdf");
     if (savePdf(pdf) == 0)

@@ -10,6 +10,7 @@
 #include "printing/print_job.h"
 #include "printing/printing_forms.h"
 #include "printing/render/paged_report.h"
+#include "printing/ui/print_dialogs.h"
 #include "shell/ui/form_base.h"
 
 #include <functional>
@@ -57,12 +58,8 @@ public:
     // "Guardar como PDF…": the report as a PDF file the user names.
     void cmdGuardarPdfClick();
 
-    // Asks for the PDF's name (the save dialog unless a test sets it); an
-    // empty answer saves nothing.
-    std::function<QString(const QString& suggested)> pedirArchivoPdf;
-    // Chooses the printer, pages and copies (the print dialog unless a test
-    // sets it); false prints nothing.
-    std::function<bool(QPrinter& printer, int pages)> elegirImpresora;
+    // The print dialog and the PDF's save dialog; the system's by default.
+    void setPrintDialogs(PrintDialogs* dialogs) { dialogs_ = dialogs; }
     // Milliseconds of work before its progress is shown, with Cancelar (Esc).
     int progresoTras = 1000;
 
@@ -77,6 +74,8 @@ private:
     // `work` with a progress window shown once it takes long; false when cancelled.
     bool withProgress(const QString& label, const std::function<void(const PageProgress&)>& work);
 
+    SystemPrintDialogs systemDialogs_;
+    PrintDialogs* dialogs_ = &systemDialogs_;
     std::optional<PrintJob> job_;
     std::unique_ptr<ReportLayout> layout_;
     ReportPreview* preview_ = nullptr;

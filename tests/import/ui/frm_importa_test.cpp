@@ -25,16 +25,30 @@ namespace {
 
 enum { Concepto = 2, TipoDeDato = 3, Desde = 4, Hasta = 5 };
 
+// Answers the form's file dialogs with the test's files, and keeps where
+// the open dialog started. An empty answer is a dialog the user cancelled.
+struct ScriptedFiles : FileChooser {
+    QString origen, destino;
+    QStringList abiertoEn;
+    QString fileToOpen(QWidget*, const QString& dir, const QString&) override
+    {
+        abiertoEn << dir;
+        return origen;
+    }
+    QString fileToSave(QWidget*, const QString&, const QString&) override { return destino; }
+};
+
 struct ImportaForm : ::testing::Test, ImportFixture {
     std::unique_ptr<frmImporta> form;
-    QString origen, destino;
+    ScriptedFiles dialogos;
+    QString& origen = dialogos.origen;
+    QString& destino = dialogos.destino;
 
     void open(const DeclarationKey& k)
     {
         ctx.setCurrent(k, k.quincena != 0);
         form = std::make_unique<frmImporta>(ctx);
-        form->elegirOrigen = [this](QWidget*) { return origen; };
-        form->elegirDestino = [this](QWidget*) { return destino; };
+        form->setFileChooser(&dialogos);
         ASSERT_TRUE(form->prepare({qint16(k.retencion ? 10 : 20)})) << notifier.last().toStdString();
     }
     template <typename T> T* find(const QString& name) { return form->findChild<T*>(name); }
@@ -155,10 +169,16 @@ TEST_F(ImportaForm, TheOpenDialogStartsInTheFolderUsedLastOrTheHome)
     origen = enOtra;
     click("cmdArchivo");
     waitForRun();
-    EXPECT_EQ(frmImporta::carpetaInicial(), QFileInfo(otra.path()).absoluteFilePath());
+    // The next opening of the form starts where that file was; the dialog
+    // cancelled there leaves nothing run.
+    origen.clear();
+    open(retMensual);
+    click("cmdArchivo");
+    EXPECT_EQ(form->estado(), frmImporta::Estado::Seleccion);
     // A folder that is gone leaves the home.
     otra.remove();
-    EXPECT_EQ(frmImporta::carpetaInicial(), QDir::homePath());
+    click("cmdArchivo");
+    EXPECT_EQ(dialogos.abiertoEn.mid(1), (QStringList{QFileInfo(otra.path()).absoluteFilePath(), QDir::homePath()}));
 }
 
 TEST_F(ImportaForm, EachPositionCheckNamesItsFieldAndSelectsItsCell)

@@ -21,18 +21,40 @@
 #include <QPushButton>
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 
 using namespace kivar;
 using namespace kivar::test;
 
 namespace {
 
+// Answers the form's dialogs as each test scripts them; one not scripted
+// is a failure. `noPrinter` is a machine without a printer installed.
+struct ScriptedPrintDialogs : PrintDialogs {
+    bool noPrinter = false;
+    std::function<bool(QPrinter&, int)> printer;
+    std::function<QString(const QString&)> pdf;
+    Printer choosePrinter(QWidget*, QPrinter& p, int pages) override
+    {
+        if (noPrinter) return Printer::NoneInstalled;
+        if (!printer) ADD_FAILURE() << "the print dialog was not expected";
+        return printer && printer(p, pages) ? Printer::Chosen : Printer::Declined;
+    }
+    QString pdfFile(QWidget*, const QString& suggested) override
+    {
+        if (!pdf) ADD_FAILURE() << "the PDF dialog was not expected";
+        return pdf ? pdf(suggested) : QString();
+    }
+};
+
 struct FrmImpresionTest : ::testing::Test, PrintFixture {
     const DeclarationKey k = key(2001, 5, 0, 0, kMensual, true);
     frmImpresion form{ctx};
+    ScriptedPrintDialogs dialogs;
 
     void SetUp() override
     {
+        form.setPrintDialogs(&dialogs);
         addDeclaration(k);
         addRetentions(k, 120);
         DetailTotals t;
@@ -53,7 +75,7 @@ TEST_F(FrmImpresionTest, PreviewShowsTheReportAndPrintingWithoutAPrinterKeepsIt)
 
     // No printer: said in this system's terms, with the PDF offered (declined here).
     notifier.answers = {false};
-    form.pedirArchivoPdf = [](const QString&) -> QString { ADD_FAILURE() << "the PDF was declined"; return {}; };
+    dialogs.pdf = [](const QString&) -> QString { ADD_FAILURE() << "the PDF was declined"; return {}; };
     form.findChild<QPushButton*>("cmdImprimir")->click();
     ASSERT_EQ(notifier.log.size(), 1);
     EXPECT_EQ(notifier.log[0].kind, MessageKind::Confirm);
@@ -80,8 +102,8 @@ TEST_F(FrmImpresionTest, EnterPrintsNothingWhereverTheFocusIs)
 {
     ASSERT_EQ(form.preparar(), 0) << notifier.last().toStdString();
     int asked = 0;
-    form.elegirImpresora = [&](QPrinter&, int) { ++asked; return false; };
-    form.pedirArchivoPdf = [&](const QString&) { ++asked; return QString(); };
+    dialogs.printer = [&](QPrinter&, int) { ++asked; return false; };
+    dialogs.pdf = [&](const QString&) { ++asked; return QString(); };
     QList<QWidget*> stops{form.preview()};
     for (QPushButton* b : form.findChildren<QPushButton*>()) {
         EXPECT_FALSE(b->isDefault()) << b->objectName().toStdString();
@@ -134,7 +156,8 @@ TEST_F(FrmImpresionTest, WithoutAPrinterThePdfOfferedIsWrittenAndAnExistingFileI
     ASSERT_EQ(form.preparar(), 0) << notifier.last().toStdString();
     const QString pdf = inst.path("detalle");
     QString suggested;
-    form.pedirArchivoPdf = [&](const QString& s) { suggested = s; return pdf; };
+    dialogs.pdf = [&](const QString& s) { suggested = s; return pdf; };
+    dialogs.noPrinter = true;
     notifier.answers = {true};
     form.findChild<QPushButton*>("cmdImprimirDialogo")->click();  // no printer either: the PDF is offered
     EXPECT_TRUE(suggested.endsWith("/Detalle de retenciones — 05-2001.pdf")) << suggested.toStdString();
@@ -199,7 +222,7 @@ TEST_F(LongPrintTest, PreviewPrinterAndPdfHoldTheSamePages)
     EXPECT_LT(form.preview()->pagesPainted(), 5);
 
     QString suggested;
-    form.pedirArchivoPdf = [&](const QString& s) { suggested = s; return inst.path("guardado.pdf"); };
+    dialogs.pdf = [&](const QString& s) { suggested = s; return inst.path("guardado.pdf"); };
     form.findChild<QPushButton*>("cmdGuardarPdf")->click();
     EXPECT_TRUE(suggested.endsWith("/Detalle de retenciones — 05-2001.pdf")) << suggested.toStdString();
 
@@ -207,7 +230,7 @@ TEST_F(LongPrintTest, PreviewPrinterAndPdfHoldTheSamePages)
     QString jobTitle;
     QString printed = inst.path("impreso.pdf");
     PaintRange range;
-    form.elegirImpresora = [&](QPrinter& printer, int offered) {
+    dialogs.printer = [&](QPrinter& printer, int offered) {
         EXPECT_EQ(offered, pages);
         jobTitle = printer.docName();
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -246,7 +269,7 @@ TEST_F(LongPrintTest, EscCancelsASaveAndLeavesNoFile)
     ASSERT_EQ(form.preparar(), 0) << notifier.last().toStdString();
     form.progresoTras = 0;
     const QString pdf = inst.path("cancelado.pdf");
-    form.pedirArchivoPdf = [&](const QString&) { return pdf; };
+    dialogs.pdf = [&](const QString&) { return pdf; };
     bool sawProgress = false;
     QTimer::singleShot(0, [&] {
         auto* bar = form.findChild<QProgressDialog*>();
