@@ -25,6 +25,14 @@
 
 namespace kivar {
 
+struct FilaImportada {
+    Retencion ret;
+    Percepcion per;
+    QDate fecha;
+    int mes = 999999;  // year * 100 + month of the date; above every period without one
+    QString cuit;
+};
+
 namespace {
 
 using C = CampoDetalle;
@@ -36,17 +44,8 @@ struct Destino {
     std::optional<CampoDetalle> campo;  // the field of the row the column stores, when it stores one
 };
 
-// One line as it will be stored.
-struct Fila {
-    Retencion ret;
-    Percepcion per;
-    QDate fecha;
-    int mes = 999999;  // year * 100 + month of the date; above every period without one
-    QString cuit;
-};
-
 // The texts of a line the checks read as strings. Each line's value is
-// copied into the run's buffer and the line's Fila shares it: once the Fila
+// copied into the run's buffer and the line's FilaImportada shares it: once that
 // is gone the buffer is the run's alone again and takes the next value in
 // place, with no allocation per line.
 struct Textos {
@@ -74,7 +73,7 @@ QString motivoNumero(const std::optional<Decimal>& x, int escala)
 // column cannot hold it (the store would refuse it), empty when bound.
 // `leido` is `v` already read as a number, when it was.
 QString vinculo(BulkInserter& ins, const Destino& d, QStringView v, const std::optional<Decimal>& leido,
-                Textos& textos, Fila& fila)
+                Textos& textos, FilaImportada& fila)
 {
     const auto numero = [&] { return leido ? leido : numeroLocal(v); };
     QString motivo;
@@ -145,6 +144,30 @@ uint64_t parteB(QStringView tipo, QStringView letra)
     return (uint64_t(1) << 40) | (uint64_t(tipo.size()) << 36) | (uint64_t(letra.size()) << 32) | (t << 16) | l;
 }
 
+// The highest rowid of a table, which bounds the number of rows it holds.
+qint64 ultimaFila(DataSession& db, const QString& tabla)
+{
+    Cursor c(db, QStringLiteral("SELECT max(rowid) FROM ") + tabla);
+    return c.next() ? c.int64(0) : 0;
+}
+
+// The declaration's vouchers, kept in memory for the repeated-voucher check.
+ConjuntoComprobantes comprobantesDeDDJJ(DataSession& db, bool retencion, const TablaDetalle& tabla,
+                                        const DeclarationKey& key)
+{
+    ConjuntoComprobantes comprobantes;
+    const Condition where = condicionDDJJ(key);
+    const auto col = [&](CampoDetalle campo) { return columnaDetalle(retencion, campo); };
+    const QString voucher = retencion ? QStringLiteral("%1, %2, '', ''").arg(col(C::Sucursal), col(C::Emision))
+                                      : QStringLiteral("%1, %2, %3, %4")
+                                            .arg(col(C::Sucursal), col(C::Emision), col(C::TipoComprobante),
+                                                 col(C::LetraComprobante));
+    Cursor c(db, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(voucher, tabla.tabla, where.sql), where.params);
+    while (c.next())
+        comprobantes.agrego(parteA(c.int64(0), c.int64(1)), retencion ? 1 : parteB(c.text(2), c.text(3)));
+    return comprobantes;
+}
+
 // The page cache of the run (see WorkingMemory). A million rows and their
 // indexes are about 100 MB on file: beyond the cache they are spilled and
 // read back. 32 MB keeps a million-line import near 90 MB of memory at its
@@ -153,221 +176,270 @@ constexpr int kMemoriaImportacionMb = 32;
 
 } // namespace
 
-qint64 Corrida::inserto()
+// The table a run fills, its columns (the key and the number, then one per
+// field) and where each imported field goes.
+struct Corrida::Destinos {
+    bool retencion = false;
+    const TablaDetalle* tabla = nullptr;
+    const TableDef* def = nullptr;
+    QStringList columnas;
+    int colNro = 0;
+    QList<Destino> destinos;  // one per imported field, in the same order
+};
+
+// What the per-line insertion shares across a run's lines: the store's
+// statement and the run's transaction, the voucher set and the totals the
+// run counts, the period's limits, and the buffers each line reuses.
+struct Corrida::Insercion {
+    Insercion(const Destinos& d, const ContextoDetalle& contexto, BulkInserter& ins,
+              ConjuntoComprobantes& comprobantes, SumasSuspendidas& sinDisparadores, Transaction& tx)
+        : d(d), contexto(contexto), ins(ins), comprobantes(comprobantes), sinDisparadores(sinDisparadores), tx(tx)
+    {
+    }
+
+    const Destinos& d;
+    const ContextoDetalle& contexto;
+    BulkInserter& ins;
+    ConjuntoComprobantes& comprobantes;
+    SumasSuspendidas& sinDisparadores;
+    Transaction& tx;
+    qint64 siguienteNro = 0;
+    TotalesDetalle sumas;
+
+    QDate primerDia;
+    QDate ultimoDia;  // the latest date the period accepts
+    int periodo = 0;
+    const Decimal& maximo = maximoDoble();
+    RetencionRepetida retRepetida = [this](const Retencion& r) {
+        return comprobantes.contiene(parteA(r.sucursal, r.emision), 1);
+    };
+    PercepcionRepetida perRepetida = [this](const Percepcion& p) {
+        return comprobantes.contiene(parteA(p.sucursal, p.emision),
+                                     parteB(QStringView(p.tipoComprobante).left(1), p.letraComprobante));
+    };
+
+    QString msg, campoError;
+    QVarLengthArray<QChar, 64> normalizado;
+    Textos textos;
+    QString digitos;  // the run's buffer for what a CUIT entry keeps of the text
+};
+
+Corrida::Destinos Corrida::preparoDestinos() const
 {
-    estado(ImportText::insertando);
     const TipoRegistro& tipo = tipos_[size_t(t_)];
-    const bool retencion = tipo.tabla.compare(QStringLiteral("retenciones"), Qt::CaseInsensitive) == 0;
-    if (!retencion && tipo.tabla.compare(QStringLiteral("percepciones"), Qt::CaseInsensitive) != 0)
+    Destinos r;
+    r.retencion = tipo.tabla.compare(QStringLiteral("retenciones"), Qt::CaseInsensitive) == 0;
+    if (!r.retencion && tipo.tabla.compare(QStringLiteral("percepciones"), Qt::CaseInsensitive) != 0)
         throw Error(DbErrorNumber::NoTable,
                     QStringLiteral("El tipo de registro %1 no carga retenciones ni percepciones (tabla %2).")
                         .arg(tipo.nombre, tipo.tabla));
-    const TablaDetalle& tabla = tablaDe(retencion);
-    const DeclarationKey& key = pedido_.key;
-    const ContextoDetalle contexto{pedido_.agentCuit, key};
-    const TableDef* def = nullptr;
+    const TablaDetalle& tabla = tablaDe(r.retencion);
+    r.tabla = &tabla;
     for (const auto& t : tablesOf(DatabaseKind::App))
-        if (t.name == tabla.tabla) def = &t;
+        if (t.name == tabla.tabla) r.def = &t;
 
-    // The columns: the key and the number, then one per field.
-    QStringList columnas = declarationKeyColumns();
-    const int colNro = int(columnas.size());
-    columnas << tabla.nro;
-    QList<Destino> destinos;
+    r.columnas = declarationKeyColumns();
+    r.colNro = int(r.columnas.size());
+    r.columnas << tabla.nro;
     for (const auto& c : importados_) {
         Destino d;
-        const ColumnDef* col = c.campo.isEmpty() ? nullptr : def->column(c.campo);
+        const ColumnDef* col = c.campo.isEmpty() ? nullptr : r.def->column(c.campo);
         const bool propia = col && !declarationKeyColumns().contains(col->name, Qt::CaseInsensitive)
                             && col->name != tabla.nro;
         if (c.campo.isEmpty()) d.columna = -1;
         else if (!propia) d.columna = -2;
         else {
-            d.columna = int(columnas.indexOf(col->name));
+            d.columna = int(r.columnas.indexOf(col->name));
             if (d.columna < 0) {
-                d.columna = int(columnas.size());
-                columnas << col->name;
+                d.columna = int(r.columnas.size());
+                r.columnas << col->name;
             }
             d.clase = col->kind;
             d.ancho = col->width;
-            d.campo = campoDeColumna(retencion, col->name);
+            d.campo = campoDeColumna(r.retencion, col->name);
         }
-        destinos << d;
+        r.destinos << d;
     }
+    return r;
+}
+
+qint64 Corrida::inserto()
+{
+    estado(ImportText::insertando);
+    const Destinos destinos = preparoDestinos();
+    const QString& tabla = destinos.def->name;
+    const DeclarationKey& key = pedido_.key;
+    const ContextoDetalle contexto{pedido_.agentCuit, key};
 
     WorkingMemory memoria(appDb_, kMemoriaImportacionMb);
     Transaction tx(appDb_);
-    qint64 siguienteNro = siguienteNumero(appDb_, tabla, key);
-    const qint64 primerNro = siguienteNro;
-    // The highest rowid bounds the number of rows the table holds.
-    qint64 ultimaFila = 0;
-    {
-        Cursor c(appDb_, QStringLiteral("SELECT max(rowid) FROM ") + def->name);
-        if (c.next()) ultimaFila = c.int64(0);
-    }
+    const qint64 primerNro = siguienteNumero(appDb_, *destinos.tabla, key);
     // A file with more lines than the table has rows (the rowids bound them)
     // is loaded without the table's indexes, which are built again at the end.
-    const bool indicesAlFinal = ultimaFila < lineas;
-
-    // The declaration's vouchers, kept in memory for the repeated-voucher check.
-    ConjuntoComprobantes comprobantes;
-    {
-        const Condition where = condicionDDJJ(key);
-        const auto col = [&](CampoDetalle campo) { return columnaDetalle(retencion, campo); };
-        const QString voucher = retencion ? QStringLiteral("%1, %2, '', ''").arg(col(C::Sucursal), col(C::Emision))
-                                          : QStringLiteral("%1, %2, %3, %4")
-                                                .arg(col(C::Sucursal), col(C::Emision), col(C::TipoComprobante),
-                                                     col(C::LetraComprobante));
-        Cursor c(appDb_, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(voucher, tabla.tabla, where.sql), where.params);
-        while (c.next())
-            comprobantes.agrego(parteA(c.int64(0), c.int64(1)), retencion ? 1 : parteB(c.text(2), c.text(3)));
-    }
-    if (indicesAlFinal) dropIndexes(appDb_, DatabaseKind::App, def->name);
+    const bool indicesAlFinal = ultimaFila(appDb_, tabla) < lineas;
+    ConjuntoComprobantes comprobantes = comprobantesDeDDJJ(appDb_, destinos.retencion, *destinos.tabla, key);
+    if (indicesAlFinal) dropIndexes(appDb_, DatabaseKind::App, tabla);
     // The run counts its rows itself instead of a trigger per row.
-    SumasSuspendidas sinDisparadores(appDb_, detalleSumado(def->name));
-    TotalesDetalle sumas;
-    BulkInserter ins(appDb_, def->name, columnas);
-    {
-        // The key never changes during a run: bound once.
-        ins.setKey(key);
-    }
-    const auto retRepetida = [&](const Retencion& r) {
-        return comprobantes.contiene(parteA(r.sucursal, r.emision), 1);
-    };
-    const auto perRepetida = [&](const Percepcion& p) {
-        return comprobantes.contiene(parteA(p.sucursal, p.emision),
-                                     parteB(QStringView(p.tipoComprobante).left(1), p.letraComprobante));
-    };
+    SumasSuspendidas sinDisparadores(appDb_, detalleSumado(tabla));
+    BulkInserter ins(appDb_, tabla, destinos.columnas);
+    ins.setKey(key);  // the key never changes during a run: bound once
 
-    const QDate primerDia = contexto.primerDia();
-    const QDate ultimoDia = contexto.ultimoDia();  // the latest date the period accepts
-    const int periodo = key.año * 100 + key.periodo;
-    const Decimal& maximo = maximoDoble();
+    Insercion r(destinos, contexto, ins, comprobantes, sinDisparadores, tx);
+    r.siguienteNro = primerNro;
+    r.primerDia = contexto.primerDia();
+    r.ultimoDia = contexto.ultimoDia();
+    r.periodo = key.año * 100 + key.periodo;
+    r.digitos.reserve(16);
     LectorLineas lector(caracteresGuardados(largo_), codificacion_);
     abro(lector);
     qint64 n = 0;
-    QString msg, campoError;
-    QVarLengthArray<QChar, 64> normalizado;
-    Textos textos;
-    QString digitos;  // the run's buffer for what a CUIT entry keeps of the text
-    digitos.reserve(16);
-    while (siguiente(lector, n)) {
-        Fila fila;
-        bool descartada = false;
-        for (int i = 0; i < importados_.size() && !descartada; ++i) {
-            const CampoImportacion& c = importados_[i];
-            const Destino& d = destinos[i];
-            QStringView v = textoCampo(lector.linea(), c.desde, c.hasta);
-            std::optional<Decimal> leido;  // v read as a number, for the binding
-            if (c.clase == TipoDato::Numero || c.clase == TipoDato::Doble || c.clase == TipoDato::EnteroLargo) {
-                const auto punto = puntoNormalizado(v);
-                if (punto >= 0) {
-                    // Decimal normalisation, in a buffer of the run's: no string per value.
-                    normalizado.clear();
-                    normalizado.append(v.data(), v.size());
-                    normalizado[punto] = QLatin1Char(',');
-                    v = QStringView(normalizado.data(), normalizado.size());
-                }
-                if (c.clase != TipoDato::Numero) {
-                    leido = numeroLocal(v);
-                    if (!leido || leido->compara(Decimal{}) < 0 || leido->compara(maximo) > 0) {
-                        log.agrego(ImportText::valorNoAceptado(n, tabla.tabla, c.campo, v.toString()));
-                        descartada = true;
-                        continue;
-                    }
-                }
-            }
-            if (d.campo == C::Cuit) {
-                digitosCuit(v, digitos);  // what a CUIT entry keeps of the text
-                v = digitos;
-                leido.reset();
-            }
-            if (d.columna == -1) continue;
-            const QString motivo = d.columna == -2 ? ImportText::columnaAjena : vinculo(ins, d, v, leido, textos, fila);
-            if (!motivo.isEmpty()) {
-                // Storing a row without the value would lose it: the line is discarded.
-                log.agrego(ImportText::valorRechazado(n, tabla.tabla, c.campo, v.toString(), motivo));
-                descartada = true;
-            }
-        }
-        if (descartada) continue;
-
-        const auto prefijo = [n] { return ImportText::linea(n); };
-        if (fila.mes > periodo) {
-            log.agrego(prefijo() + ImportText::fechaPosterior);
-            continue;
-        }
-        if (fila.fecha < primerDia) {
-            log.agrego(prefijo() + ImportText::fechaMinima);
-            continue;
-        }
-        if (fila.fecha > ultimoDia) {
-            log.agrego(prefijo() + ImportText::fechaMaxima);
-            continue;
-        }
-        if (!cuitValida(fila.cuit)) {
-            log.agrego(prefijo() + ImportText::cuitInvalido(retencion));
-            continue;
-        }
-        // What the detail form's entries admit, then its own check of the row.
-        if (retencion) {
-            fila.ret.cuitAgRet = fila.cuit;
-            fila.ret.fechaRet = fila.fecha;
-            if (const auto entrada = controlesRetencion(fila.ret)) {
-                log.agrego(prefijo() + ImportText::reglaDetalle(entrada->text));
-                continue;
-            }
-            retencionCorrecta(contexto, fila.ret, retRepetida, msg, campoError);
-        } else {
-            fila.per.cuitAgPer = fila.cuit;
-            fila.per.fechaPer = fila.fecha;
-            if (const auto entrada = controlesPercepcion(fila.per)) {
-                log.agrego(prefijo() + ImportText::reglaDetalle(entrada->text));
-                continue;
-            }
-            percepcionCorrecta(contexto, fila.per, perRepetida, msg, campoError);
-        }
-        if (!msg.isEmpty()) {
-            log.agrego(prefijo() + ImportText::reglaDetalle(msg));
-            continue;
-        }
-        ins.setInt(colNro, siguienteNro);
-        try {
-            ins.insert();
-        } catch (const DbError& e) {
-            if (e.number() != DbErrorNumber::DuplicateKey) throw;
-            log.agrego(ImportText::registroExistente(n));
-            continue;
-        }
-        ++siguienteNro;
-        sumas.cuento(key, fila.fecha, retencion ? fila.ret.importe : fila.per.importe, 1);
-        if (retencion) comprobantes.agrego(parteA(fila.ret.sucursal, fila.ret.emision), 1);
-        else comprobantes.agrego(parteA(fila.per.sucursal, fila.per.emision),
-                                 parteB(QStringView(fila.per.tipoComprobante).left(1), fila.per.letraComprobante));
-    }
+    while (siguiente(lector, n))
+        insertoLinea(r, lector.linea(), n);
 
     if (cancelar_.load()) throw Interrumpida{};
     cierro(lector);
+    return cierroInsercion(r, primerNro, indicesAlFinal);
+}
+
+// One line: its fields read and bound, the row checked as the detail form
+// checks it, then stored with the next number and counted. A line refused
+// leaves its reason in the log and takes no number.
+void Corrida::insertoLinea(Insercion& r, const QString& linea, qint64 n)
+{
+    FilaImportada fila;
+    if (!vinculoCampos(r, linea, n, fila) || !filaAdmitida(r, n, fila)) return;
+    r.ins.setInt(r.d.colNro, r.siguienteNro);
+    try {
+        r.ins.insert();
+    } catch (const DbError& e) {
+        if (e.number() != DbErrorNumber::DuplicateKey) throw;
+        log.agrego(ImportText::registroExistente(n));
+        return;
+    }
+    ++r.siguienteNro;
+    r.sumas.cuento(r.contexto.key, fila.fecha, r.d.retencion ? fila.ret.importe : fila.per.importe, 1);
+    if (r.d.retencion) r.comprobantes.agrego(parteA(fila.ret.sucursal, fila.ret.emision), 1);
+    else r.comprobantes.agrego(parteA(fila.per.sucursal, fila.per.emision),
+                               parteB(QStringView(fila.per.tipoComprobante).left(1), fila.per.letraComprobante));
+}
+
+// Reads each imported field of the line and binds it to its column; false
+// (the reason logged) when a value is not accepted and the line is discarded.
+bool Corrida::vinculoCampos(Insercion& r, const QString& linea, qint64 n, FilaImportada& fila)
+{
+    const QString& tabla = r.d.tabla->tabla;
+    for (int i = 0; i < importados_.size(); ++i) {
+        const CampoImportacion& c = importados_[i];
+        const Destino& d = r.d.destinos[i];
+        QStringView v = textoCampo(linea, c.desde, c.hasta);
+        std::optional<Decimal> leido;  // v read as a number, for the binding
+        if (c.clase == TipoDato::Numero || c.clase == TipoDato::Doble || c.clase == TipoDato::EnteroLargo) {
+            const auto punto = puntoNormalizado(v);
+            if (punto >= 0) {
+                // Decimal normalisation, in a buffer of the run's: no string per value.
+                r.normalizado.clear();
+                r.normalizado.append(v.data(), v.size());
+                r.normalizado[punto] = QLatin1Char(',');
+                v = QStringView(r.normalizado.data(), r.normalizado.size());
+            }
+            if (c.clase != TipoDato::Numero) {
+                leido = numeroLocal(v);
+                if (!leido || leido->compara(Decimal{}) < 0 || leido->compara(r.maximo) > 0) {
+                    log.agrego(ImportText::valorNoAceptado(n, tabla, c.campo, v.toString()));
+                    return false;
+                }
+            }
+        }
+        if (d.campo == C::Cuit) {
+            digitosCuit(v, r.digitos);  // what a CUIT entry keeps of the text
+            v = r.digitos;
+            leido.reset();
+        }
+        if (d.columna == -1) continue;
+        const QString motivo = d.columna == -2 ? ImportText::columnaAjena : vinculo(r.ins, d, v, leido, r.textos, fila);
+        if (!motivo.isEmpty()) {
+            // Storing a row without the value would lose it: the line is discarded.
+            log.agrego(ImportText::valorRechazado(n, tabla, c.campo, v.toString(), motivo));
+            return false;
+        }
+    }
+    return true;
+}
+
+// The checks of a row whose fields all bound: its date within the period,
+// its CUIT, what the detail form's entries admit, then the form's own check
+// of the row. False (the reason logged) when the row is refused.
+bool Corrida::filaAdmitida(Insercion& r, qint64 n, FilaImportada& fila)
+{
+    const auto prefijo = [n] { return ImportText::linea(n); };
+    if (fila.mes > r.periodo) {
+        log.agrego(prefijo() + ImportText::fechaPosterior);
+        return false;
+    }
+    if (fila.fecha < r.primerDia) {
+        log.agrego(prefijo() + ImportText::fechaMinima);
+        return false;
+    }
+    if (fila.fecha > r.ultimoDia) {
+        log.agrego(prefijo() + ImportText::fechaMaxima);
+        return false;
+    }
+    if (!cuitValida(fila.cuit)) {
+        log.agrego(prefijo() + ImportText::cuitInvalido(r.d.retencion));
+        return false;
+    }
+    if (r.d.retencion) {
+        fila.ret.cuitAgRet = fila.cuit;
+        fila.ret.fechaRet = fila.fecha;
+        if (const auto entrada = controlesRetencion(fila.ret)) {
+            log.agrego(prefijo() + ImportText::reglaDetalle(entrada->text));
+            return false;
+        }
+        retencionCorrecta(r.contexto, fila.ret, r.retRepetida, r.msg, r.campoError);
+    } else {
+        fila.per.cuitAgPer = fila.cuit;
+        fila.per.fechaPer = fila.fecha;
+        if (const auto entrada = controlesPercepcion(fila.per)) {
+            log.agrego(prefijo() + ImportText::reglaDetalle(entrada->text));
+            return false;
+        }
+        percepcionCorrecta(r.contexto, fila.per, r.perRepetida, r.msg, r.campoError);
+    }
+    if (!r.msg.isEmpty()) {
+        log.agrego(prefijo() + ImportText::reglaDetalle(r.msg));
+        return false;
+    }
+    return true;
+}
+
+// The close of a run: the declaration's total checked with the run's rows,
+// the rows committed to the statement, the kept totals and the triggers
+// back, the indexes built again when the run dropped them, and the commit.
+qint64 Corrida::cierroInsercion(Insercion& r, qint64 primerNro, bool indicesAlFinal)
+{
+    const QString& tabla = r.d.def->name;
+    const DeclarationKey& key = r.contexto.key;
     // The declaration's total, with the run's rows, must stay within what
     // the detail forms allow.
     if (const auto exceso =
-            excesoDeTotal(retencion, sumasGuardadas(appDb_, detalleSumado(def->name), key).total + sumas.total)) {
+            excesoDeTotal(r.d.retencion, sumasGuardadas(appDb_, detalleSumado(tabla), key).total + r.sumas.total)) {
         log.agrego(*exceso);
         throw Fracaso{};
     }
-    ins.commit();
+    r.ins.commit();
     estado(ImportText::cerrando);
     punto(0, 100);
-    const qint64 importados = sumas.filas;
+    const qint64 importados = r.sumas.filas;
     // The rows' digest is the store's: read back from the rows just numbered.
-    sumas.huella = huellaDeFilas(appDb_, detalleSumado(def->name), key, primerNro, siguienteNro - 1);
-    agregoASumas(appDb_, detalleSumado(def->name), key, sumas);
-    sinDisparadores.restablezco();
+    r.sumas.huella = huellaDeFilas(appDb_, detalleSumado(tabla), key, primerNro, r.siguienteNro - 1);
+    agregoASumas(appDb_, detalleSumado(tabla), key, r.sumas);
+    r.sinDisparadores.restablezco();
     // The vouchers' memory goes back before the indexes are sorted (a
     // million scattered vouchers hold 32 MB, the sort takes the cache's size
     // again beside the cache).
-    comprobantes = ConjuntoComprobantes{};
-    if (indicesAlFinal) createIndexes(appDb_, DatabaseKind::App, def->name);
-    tx.commit();
+    r.comprobantes = ConjuntoComprobantes{};
+    if (indicesAlFinal) createIndexes(appDb_, DatabaseKind::App, tabla);
+    r.tx.commit();
     punto(100, 100);
     return importados;
 }

@@ -22,6 +22,9 @@ struct FirmaArchivo {
     bool operator==(const FirmaArchivo&) const = default;
 };
 
+// One line of the insertion as it will be stored (import_insert.cpp).
+struct FilaImportada;
+
 class Corrida {
 public:
     Corrida(DataSession& appDb, DataSession& systemDb, const PedidoImportacion& pedido,
@@ -50,6 +53,17 @@ private:
     bool siguiente(LectorLineas& lector, qint64& n);
     void punto(qint64 n, qint64 maximo);
     void estado(const QString& texto);
+
+    // The insertion's steps (import_insert.cpp): the table, its columns and
+    // where each field goes; one line read, checked and stored; the close
+    // of the run with its totals and indexes.
+    struct Destinos;
+    struct Insercion;
+    Destinos preparoDestinos() const;
+    void insertoLinea(Insercion& r, const QString& linea, qint64 n);
+    bool vinculoCampos(Insercion& r, const QString& linea, qint64 n, FilaImportada& fila);
+    bool filaAdmitida(Insercion& r, qint64 n, FilaImportada& fila);
+    qint64 cierroInsercion(Insercion& r, qint64 primerNro, bool indicesAlFinal);
 
     DataSession& appDb_;
     DataSession& systemDb_;

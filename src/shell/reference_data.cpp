@@ -127,7 +127,10 @@ QString referenceDataDir()
     return QDir::cleanPath(exe + QStringLiteral("/data"));
 }
 
-QList<CsvRecord> readCsvFile(const QString& path)
+namespace {
+
+// The text of a file written in UTF-8, without its byte-order mark.
+QString readUtf8Text(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -139,7 +142,13 @@ QList<CsvRecord> readCsvFile(const QString& path)
     const QString text = decoder(bytes);
     if (decoder.hasError())
         throw DataFileError(QStringLiteral("El archivo %1 no está escrito en UTF-8.").arg(QDir::toNativeSeparators(path)));
+    return text;
+}
 
+// The records of `text`, read from `path`: fields split on commas, quoted
+// ones with their doubled quotes, each record with the line it starts on.
+QList<CsvRecord> parseCsv(const QString& text, const QString& path)
+{
     QList<CsvRecord> records;
     CsvRecord current;
     QString field;
@@ -208,6 +217,10 @@ QList<CsvRecord> readCsvFile(const QString& path)
     endRecord();
     return records;
 }
+
+} // namespace
+
+QList<CsvRecord> readCsvFile(const QString& path) { return parseCsv(readUtf8Text(path), path); }
 
 QList<CsvRow> readTableFile(const TableDef& def, const QString& path, QStringList& refusals, int maxRefusals)
 {

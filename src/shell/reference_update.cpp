@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace kivar {
 
@@ -116,83 +117,53 @@ QString describe(const DueKey& k)
         .arg(k.quincena);
 }
 
-Plan checkDueDates(DataSession& db, const TableFile& f, Refusals& out)
+// What a due date's own values get wrong (the column and why), before the
+// file and the installation are looked at: a regime Regimenes lacks, a month,
+// fortnight or year out of range, or a date outside the year after the
+// period it closes.
+struct Fault {
+    QString column, why;
+};
+std::optional<Fault> dueDateFault(const DueKey& k, const QDate& venc, const QSet<int>& regimes)
 {
-    Plan plan{f.table, {}, 0};
-    QSet<int> regimes;
-    const Recordset reg = db.OpenRecordset(QStringLiteral("SELECT idReg FROM Regimenes"));
-    for (int i = 0; i < reg.recordCount(); ++i) regimes.insert(reg.value(i, "idReg").toInt());
+    if (!regimes.contains(k.nroReg))
+        return Fault{QStringLiteral("nroReg"),
+                     QStringLiteral("el régimen %1 no está en la tabla de regímenes (Regimenes)").arg(k.nroReg)};
+    if (k.mes < 1 || k.mes > 12) return Fault{QStringLiteral("mes"), QStringLiteral("el mes %1 no está entre 1 y 12").arg(k.mes)};
+    if (k.quincena < 0 || k.quincena > 2)
+        return Fault{QStringLiteral("quincena"), QStringLiteral("la quincena %1 no es 0 (mes completo), 1 ni 2").arg(k.quincena)};
+    if (k.año < 1970 || k.año > 9998)
+        return Fault{QStringLiteral("año"), QStringLiteral("el año %1 no está entre 1970 y 9998").arg(k.año)};
+    // A due date falls after the period it closes (the 15th for a first
+    // fortnight, the month's last day otherwise) and within the year after.
+    const QDate month(k.año, k.mes, 1);
+    const QDate periodEnd = k.quincena == 1 ? QDate(k.año, k.mes, 15) : month.addMonths(1).addDays(-1);
+    if (venc <= periodEnd || venc > periodEnd.addYears(1))
+        return Fault{QStringLiteral("fechaVenc"),
+                     QStringLiteral("la fecha %1 no cae después del período que vence (%2) y dentro del año siguiente")
+                         .arg(shown(venc), describe(k))};
+    return std::nullopt;
+}
 
-    QHash<DueKey, QDate> stored;
-    QHash<DueKey, int> inFile;     // key -> line
-    QMap<int, int> years;          // year the file brings -> its first line
-    QSet<int> storedYears;
-    for (const CsvRow& row : f.rows) {
-        if (!complete(f, row, out)) continue;
-        const DueKey k = dueKeyOf(row.values);
-        const QDate venc = row.values.value("fechaVenc").toDate();
-        if (!regimes.contains(k.nroReg)) {
-            out.add(f.path, row.line, QStringLiteral("nroReg"),
-                    QStringLiteral("el régimen %1 no está en la tabla de regímenes (Regimenes)").arg(k.nroReg));
-            continue;
-        }
-        if (k.mes < 1 || k.mes > 12) {
-            out.add(f.path, row.line, QStringLiteral("mes"), QStringLiteral("el mes %1 no está entre 1 y 12").arg(k.mes));
-            continue;
-        }
-        if (k.quincena < 0 || k.quincena > 2) {
-            out.add(f.path, row.line, QStringLiteral("quincena"),
-                    QStringLiteral("la quincena %1 no es 0 (mes completo), 1 ni 2").arg(k.quincena));
-            continue;
-        }
-        if (k.año < 1970 || k.año > 9998) {
-            out.add(f.path, row.line, QStringLiteral("año"), QStringLiteral("el año %1 no está entre 1970 y 9998").arg(k.año));
-            continue;
-        }
-        // A due date falls after the period it closes (the 15th for a first
-        // fortnight, the month's last day otherwise) and within the year after.
-        const QDate month(k.año, k.mes, 1);
-        const QDate periodEnd = k.quincena == 1 ? QDate(k.año, k.mes, 15) : month.addMonths(1).addDays(-1);
-        if (venc <= periodEnd || venc > periodEnd.addYears(1)) {
-            out.add(f.path, row.line, QStringLiteral("fechaVenc"),
-                    QStringLiteral("la fecha %1 no cae después del período que vence (%2) y dentro del año siguiente")
-                        .arg(shown(venc), describe(k)));
-            continue;
-        }
-        if (inFile.contains(k)) {
-            out.add(f.path, row.line, QStringLiteral("fechaVenc"),
-                    QStringLiteral("la línea %1 ya trae la fecha de vencimiento de %2").arg(inFile.value(k)).arg(describe(k)));
-            continue;
-        }
-        inFile.insert(k, row.line);
-        if (!years.contains(k.año)) years.insert(k.año, row.line);
-        if (!storedYears.contains(k.año)) {
-            storedYears.insert(k.año);
-            const Recordset rs = db.OpenRecordset(
-                QStringLiteral("SELECT nroReg, percibido, año, mes, quincena, fechaVenc FROM vencimientos WHERE año=?"),
-                {k.año});
-            for (int i = 0; i < rs.recordCount(); ++i)
-                stored.insert({rs.value(i, "nroReg").toInt(), rs.value(i, "percibido").toBool() ? 1 : 0,
-                               rs.value(i, "año").toInt(), rs.value(i, "mes").toInt(), rs.value(i, "quincena").toInt()},
-                              rs.value(i, "fechaVenc").toDate());
-        }
-        if (stored.contains(k)) {
-            const QDate before = stored.value(k);
-            if (before == venc) {
-                ++plan.unchanged;
-            } else {
-                out.add(f.path, row.line, QStringLiteral("fechaVenc"),
-                        QStringLiteral("la instalación ya tiene otra fecha de vencimiento para %1: %2 (una fecha ya "
-                                       "guardada no se cambia)").arg(describe(k), shown(before)));
-            }
-            continue;
-        }
-        plan.toAdd << row.values;
-    }
-    // Each year the file brings is whole, as the shipped data has every year:
-    // a due date for every regime of Regimenes, both bases (devengado and
-    // percibido), every month and the fortnights 0 (whole month), 1 and 2,
-    // counting the ones the installation already holds.
+// The due dates the installation holds for `year`, added to `stored`.
+void readStoredDueDates(DataSession& db, int year, QHash<DueKey, QDate>& stored)
+{
+    const Recordset rs = db.OpenRecordset(
+        QStringLiteral("SELECT nroReg, percibido, año, mes, quincena, fechaVenc FROM vencimientos WHERE año=?"), {year});
+    for (int i = 0; i < rs.recordCount(); ++i)
+        stored.insert({rs.value(i, "nroReg").toInt(), rs.value(i, "percibido").toBool() ? 1 : 0, rs.value(i, "año").toInt(),
+                       rs.value(i, "mes").toInt(), rs.value(i, "quincena").toInt()},
+                      rs.value(i, "fechaVenc").toDate());
+}
+
+// Each year the file brings is whole, as the shipped data has every year:
+// a due date for every regime of Regimenes, both bases (devengado and
+// percibido), every month and the fortnights 0 (whole month), 1 and 2,
+// counting the ones the installation already holds. `years` gives each
+// year's first line.
+void checkWholeYears(const TableFile& f, const QMap<int, int>& years, const QSet<int>& regimes,
+                     const QHash<DueKey, int>& inFile, const QHash<DueKey, QDate>& stored, Refusals& out)
+{
     for (auto y = years.cbegin(); y != years.cend() && !out.full(); ++y) {
         QStringList missing;
         int count = 0;
@@ -213,6 +184,52 @@ Plan checkDueDates(DataSession& db, const TableFile& f, Refusals& out)
                         .arg(y.key()).arg(count).arg(missing.join(QStringLiteral("; ")),
                                                      count > 3 ? QStringLiteral("…") : QString()));
     }
+}
+
+Plan checkDueDates(DataSession& db, const TableFile& f, Refusals& out)
+{
+    Plan plan{f.table, {}, 0};
+    QSet<int> regimes;
+    const Recordset reg = db.OpenRecordset(QStringLiteral("SELECT idReg FROM Regimenes"));
+    for (int i = 0; i < reg.recordCount(); ++i) regimes.insert(reg.value(i, "idReg").toInt());
+
+    QHash<DueKey, QDate> stored;
+    QHash<DueKey, int> inFile;     // key -> line
+    QMap<int, int> years;          // year the file brings -> its first line
+    QSet<int> storedYears;
+    for (const CsvRow& row : f.rows) {
+        if (!complete(f, row, out)) continue;
+        const DueKey k = dueKeyOf(row.values);
+        const QDate venc = row.values.value("fechaVenc").toDate();
+        if (const std::optional<Fault> fault = dueDateFault(k, venc, regimes)) {
+            out.add(f.path, row.line, fault->column, fault->why);
+            continue;
+        }
+        if (inFile.contains(k)) {
+            out.add(f.path, row.line, QStringLiteral("fechaVenc"),
+                    QStringLiteral("la línea %1 ya trae la fecha de vencimiento de %2").arg(inFile.value(k)).arg(describe(k)));
+            continue;
+        }
+        inFile.insert(k, row.line);
+        if (!years.contains(k.año)) years.insert(k.año, row.line);
+        if (!storedYears.contains(k.año)) {
+            storedYears.insert(k.año);
+            readStoredDueDates(db, k.año, stored);
+        }
+        if (stored.contains(k)) {
+            const QDate before = stored.value(k);
+            if (before == venc) {
+                ++plan.unchanged;
+            } else {
+                out.add(f.path, row.line, QStringLiteral("fechaVenc"),
+                        QStringLiteral("la instalación ya tiene otra fecha de vencimiento para %1: %2 (una fecha ya "
+                                       "guardada no se cambia)").arg(describe(k), shown(before)));
+            }
+            continue;
+        }
+        plan.toAdd << row.values;
+    }
+    checkWholeYears(f, years, regimes, inFile, stored, out);
     return plan;
 }
 

@@ -139,9 +139,8 @@ QString RowPager::keyCondition(const QVariantList& key, bool after, QVariantList
     if (!sortHasNulls_) {
         // Without NULLs a row value compares like the ORDER BY, and the
         // engine turns it into a range of the index.
-        QStringList cols, marks;
-        for (int f : sort_) cols << quoted(fields_[f]);
-        cols << QStringLiteral("rowid");
+        const QStringList cols = keyColumns();
+        QStringList marks;
         for (const auto& v : key) {
             marks << QStringLiteral("?");
             params << v;
@@ -189,6 +188,45 @@ void RowPager::readRows(Cursor& c, Page& out)
     rowsRead_ += qint64(out.rows.size());
 }
 
+RowPager::Way RowPager::wayIn(qint64 index, qint64 first, qint64 last, qint64 count) const
+{
+    Way way{first, true, nullptr};
+    if (count - 1 - last < way.offset) {
+        way.offset = count - 1 - last;
+        way.forward = false;
+    }
+    if (const auto notBelow = bounds_.lower_bound(index); notBelow != bounds_.begin()) {
+        const auto below = std::prev(notBelow);
+        const qint64 from = first - (below->first + 1) * pageSize_;
+        if (from >= 0 && from < way.offset) way = {from, true, &below->second.last};
+    }
+    if (const auto above = bounds_.upper_bound(index); above != bounds_.end()) {
+        const qint64 from = above->first * pageSize_ - 1 - last;
+        if (from >= 0 && from < way.offset) way = {from, false, &above->second.first};
+    }
+    return way;
+}
+
+QStringList RowPager::keyColumns() const
+{
+    QStringList keyCols;
+    for (int f : sort_) keyCols << quoted(fields_[f]);
+    keyCols << QStringLiteral("rowid");
+    return keyCols;
+}
+
+QString RowPager::pageQuery(const QString& select, const QVariantList* from, bool after, qint64 limit, qint64 skip,
+                            QVariantList& params) const
+{
+    params = where_.params;
+    QStringList conditions;
+    if (!where_.isEmpty()) conditions << QStringLiteral("(") + where_.sql + QStringLiteral(")");
+    if (from) conditions << keyCondition(*from, after, params);
+    QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select, quoted(table_));
+    if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
+    return sql + QStringLiteral(" ORDER BY %1 LIMIT %2 OFFSET %3").arg(orderBy(after)).arg(limit).arg(skip);
+}
+
 RowPager::Page RowPager::fetch(qint64 index)
 {
     Page out;
@@ -203,34 +241,8 @@ RowPager::Page RowPager::fetch(qint64 index)
         return out;
     }
 
-    // The cheapest way in: from the start, from the end, or from the nearest
-    // page whose keys are known on either side.
-    qint64 offset = first;
-    bool forward = true;
-    const QVariantList* anchor = nullptr;
-    if (count - 1 - last < offset) {
-        offset = count - 1 - last;
-        forward = false;
-    }
-    if (const auto notBelow = bounds_.lower_bound(index); notBelow != bounds_.begin()) {
-        const auto below = std::prev(notBelow);
-        const qint64 from = first - (below->first + 1) * pageSize_;
-        if (from >= 0 && from < offset) {
-            offset = from;
-            forward = true;
-            anchor = &below->second.last;
-        }
-    }
-    if (const auto above = bounds_.upper_bound(index); above != bounds_.end()) {
-        const qint64 from = above->first * pageSize_ - 1 - last;
-        if (from >= 0 && from < offset) {
-            offset = from;
-            forward = false;
-            anchor = &above->second.first;
-        }
-    }
-
-    if (offset > 0 && !indexed_) {
+    Way way = wayIn(index, first, last, count);
+    if (way.offset > 0 && !indexed_) {
         // Skipping rows in an order the engine sorts costs a sort of them
         // all on every page: sort once, then read by position.
         takeSnapshot();
@@ -239,46 +251,32 @@ RowPager::Page RowPager::fetch(qint64 index)
 
     // Forward means after the anchor in the sort order; the order runs the
     // other way when it is descending.
-    const bool after = forward == ascending_;
-    auto query = [&](const QString& select, const QVariantList* from, qint64 limit, qint64 skip, QVariantList& params) {
-        params = where_.params;
-        QStringList conditions;
-        if (!where_.isEmpty()) conditions << QStringLiteral("(") + where_.sql + QStringLiteral(")");
-        if (from) conditions << keyCondition(*from, after, params);
-        QString sql = QStringLiteral("SELECT %1 FROM %2").arg(select, quoted(table_));
-        if (!conditions.isEmpty()) sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
-        return sql + QStringLiteral(" ORDER BY %1 LIMIT %2 OFFSET %3").arg(orderBy(after)).arg(limit).arg(skip);
-    };
-
+    const bool after = way.forward == ascending_;
     QVariantList params;
     QVariantList skipped;
-    if (offset > 0) {
+    if (way.offset > 0) {
         // Skip the rows in between on the index alone (it holds the sort
         // columns and the rowid), then read the page after the last of them.
-        QStringList keyCols;
-        for (int f : sort_) keyCols << quoted(fields_[f]);
-        keyCols << QStringLiteral("rowid");
-        Cursor seek(db_, query(keyCols.join(','), anchor, 1, offset - 1, params), params);
+        const QStringList keyCols = keyColumns();
+        Cursor seek(db_, pageQuery(keyCols.join(','), way.anchor, after, 1, way.offset - 1, params), params);
         if (seek.next()) {
             for (int i = 0; i < keyCols.size(); ++i) skipped << seek.stored(i);
-            anchor = &skipped;
-            offset = 0;
+            way.anchor = &skipped;
+            way.offset = 0;
         }
     }
-    QString sql = query(selectList(), anchor, last - first + 1, offset, params);
+    QString sql = pageQuery(selectList(), way.anchor, after, last - first + 1, way.offset, params);
     if (!indexed_) {
         // The engine sorts: it keeps the page's rowids and sort columns, which
         // an index holds, and reads the other columns of those rows alone.
-        QStringList keyCols;
-        for (int f : sort_) keyCols << quoted(fields_[f]);
-        keyCols << QStringLiteral("rowid");
         sql = QStringLiteral("SELECT %1 FROM %2 WHERE rowid IN (%3) ORDER BY %4")
-                  .arg(selectList(), quoted(table_), query(QStringLiteral("rowid"), anchor, last - first + 1, offset, params),
+                  .arg(selectList(), quoted(table_),
+                       pageQuery(QStringLiteral("rowid"), way.anchor, after, last - first + 1, way.offset, params),
                        orderBy(after));
     }
     Cursor c(db_, sql, params);
     readRows(c, out);
-    if (!forward) std::reverse(out.rows.begin(), out.rows.end());
+    if (!way.forward) std::reverse(out.rows.begin(), out.rows.end());
     if (!out.rows.empty()) bounds_[index] = {out.rows.front().sortKey, out.rows.back().sortKey};
     return out;
 }

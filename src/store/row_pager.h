@@ -102,6 +102,21 @@ private:
     const Row& rowAt(qint64 row);
     const Page& page(qint64 index);
     Page fetch(qint64 index);
+    // The cheapest way to a page: from the start, from the end, or from the
+    // nearest page whose keys are known on either side; `anchor` is the key
+    // to read from (none from an end) and `offset` the rows to skip.
+    struct Way {
+        qint64 offset;
+        bool forward;
+        const QVariantList* anchor;
+    };
+    Way wayIn(qint64 index, qint64 first, qint64 last, qint64 count) const;
+    // The sort columns, then the rowid: what an index holds of a row.
+    QStringList keyColumns() const;
+    // The query of `select` for the rows after (`after`) or before `from`,
+    // `limit` of them past `skip`; `params` gets its bound values.
+    QString pageQuery(const QString& select, const QVariantList* from, bool after, qint64 limit, qint64 skip,
+                      QVariantList& params) const;
     // Rows strictly after (`after`) or before `key` in ascending key order.
     QString keyCondition(const QVariantList& key, bool after, QVariantList& params) const;
     QString orderBy(bool ascending) const;

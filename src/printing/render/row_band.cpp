@@ -79,6 +79,113 @@ void prepareReportDocument(QTextDocument& doc, QPaintDevice& device, qreal width
     doc.setTextWidth(width);
 }
 
+// Where the two sample rows lie in a laid-out page: their table, the first
+// one's row, its height, and the pitch of the rows with the padding above
+// and below a row's text and where the first row starts.
+struct RowBand::Sample {
+    QTextTable* table = nullptr;
+    int rowA = -1;
+    qreal height = 0;
+    qreal pitch = 0;
+    qreal pad = 0;
+    qreal top = 0;
+};
+
+std::optional<RowBand::Sample> RowBand::sampleOf(const QTextDocument& doc)
+{
+    // The sample rows: two consecutive rows of one table, every mark in them.
+    Sample s;
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        if (!hasMark(b.text())) continue;
+        QTextTable* t = QTextCursor(b).currentTable();
+        if (!t || (s.table && t != s.table)) return std::nullopt;
+        s.table = t;
+        const int row = t->cellAt(b.position()).row();
+        if (s.rowA < 0 || row < s.rowA) s.rowA = row;
+    }
+    if (!s.table || s.rowA < 1 || s.rowA + 1 >= s.table->rows()) return std::nullopt;
+    QAbstractTextDocumentLayout* docLayout = doc.documentLayout();
+    const QTextBlock firstA = onlyBlock(s.table->cellAt(s.rowA, 0));
+    const QTextBlock firstB = onlyBlock(s.table->cellAt(s.rowA + 1, 0));
+    if (!firstA.isValid() || !firstB.isValid()) return std::nullopt;
+    const QRectF rectA = docLayout->blockBoundingRect(firstA);
+    s.height = rectA.height();
+    s.pitch = docLayout->blockBoundingRect(firstB).top() - rectA.top();
+    s.pad = (s.pitch - rectA.height()) / 2;
+    s.top = rectA.top() - s.pad;
+    return s;
+}
+
+std::optional<RowBand::Cell> RowBand::cellOf(const Sample& s, const QTextTableCell& cellA, const QTextTableCell& cellB,
+                                             const QStringList& columns, const QTextDocument& doc) const
+{
+    const QTextBlock a = onlyBlock(cellA);
+    const QTextBlock b = onlyBlock(cellB);
+    if (cellA.rowSpan() != 1 || !a.isValid() || !b.isValid() || a.text() != b.text() ||
+        a.layout()->lineCount() != 1)
+        return std::nullopt;
+    const std::optional<QTextCharFormat> format = onlyFormat(a);
+    if (!format) return std::nullopt;
+    Cell cell;
+    cell.pattern = a.text();
+    for (int i = 0; i < columns.size(); ++i)
+        if (cell.pattern.contains(mark(i))) cell.columns << i;
+    cell.font = QFont(format->font().resolve(doc.defaultFont()), device_);
+    cell.pen = format->foreground();
+    cell.option = doc.defaultTextOption();
+    cell.option.setAlignment(a.blockFormat().alignment());
+    cell.option.setTextDirection(a.textDirection());
+    if (a.blockFormat().nonBreakableLines()) cell.option.setWrapMode(QTextOption::NoWrap);
+    const QTextLine line = a.layout()->lineAt(0);
+    cell.linePos = line.position();
+    cell.lineWidth = line.width();
+    cell.lineHeight = line.height();
+    const QRectF rect = doc.documentLayout()->blockBoundingRect(a);
+    if (std::abs(rect.height() - s.height) > kTolerance) return std::nullopt;
+    cell.origin = rect.topLeft() - a.layout()->boundingRect().topLeft() - QPointF(0, s.top);
+    cell.area = QRectF(rect.left() - s.pad, 0, rect.width() + 2 * s.pad, s.pitch);
+    cell.even = cellA.format().background();
+    cell.odd = cellB.format().background();
+    const QFontMetricsF metrics(cell.font, device_);
+    QString fixed = cell.pattern;
+    for (int i : std::as_const(cell.columns)) fixed.remove(mark(i));
+    cell.fixedWidth = metrics.horizontalAdvance(fixed);
+    cell.widest = metrics.maxWidth();
+    cell.advances = std::make_shared<QHash<char16_t, qreal>>();
+    for (QChar ch : QStringLiteral("0123456789.,-/"))
+        cell.widestDigit = std::max(cell.widestDigit, metrics.horizontalAdvance(ch));
+    return cell;
+}
+
+bool RowBand::readCells(const Sample& s, const QStringList& columns, const QTextDocument& doc)
+{
+    QTextTable* table = s.table;
+    for (int c = 0; c < table->columns(); c = table->cellAt(s.rowA, c).column() + table->cellAt(s.rowA, c).columnSpan()) {
+        const std::optional<Cell> cell = cellOf(s, table->cellAt(s.rowA, c), table->cellAt(s.rowA + 1, c), columns, doc);
+        if (!cell) return false;
+        cells_ << *cell;
+    }
+    // Cells side by side share their padding: each shade reaches its neighbour's.
+    for (int i = 1; i < cells_.size(); ++i) {
+        Cell& left = cells_[i - 1];
+        Cell& right = cells_[i];
+        const qreal middle = (left.area.right() - 2 * s.pad + right.area.left() + 2 * s.pad) / 2;
+        left.area.setRight(middle);
+        right.area.setLeft(middle);
+    }
+    // The text drawn here must take the width the document gave it.
+    for (int i = 0, c = 0; c < table->columns(); ++i) {
+        const QTextTableCell cellA = table->cellAt(s.rowA, c);
+        const QTextLine line = onlyBlock(cellA).layout()->lineAt(0);
+        QTextLayout probe(QString(), cells_[i].font, device_);
+        layOut(cells_[i], cells_[i].pattern, probe);
+        if (probe.lineCount() != 1 || std::abs(probe.lineAt(0).naturalTextWidth() - line.naturalTextWidth()) > kTolerance)
+            return false;
+        c = cellA.column() + cellA.columnSpan();
+    }
+    return true;
+}
+
 std::optional<RowBand> RowBand::measure(const ReportTemplate& layout, const QList<Formula>& formulas,
                                         const QString& titulo, const QStringList& columns, QPaintDevice& device,
                                         qreal width)
@@ -98,92 +205,17 @@ std::optional<RowBand> RowBand::measure(const ReportTemplate& layout, const QLis
         for (const bool last : {false, true}) {
             Laid sample(device, width, html(first, last, true));
             const Laid frame(device, width, html(first, last, false));
-            // The sample rows: two consecutive rows of one table, every mark in them.
-            QTextTable* table = nullptr;
-            int rowA = -1;
-            for (QTextBlock b = sample.doc.begin(); b.isValid(); b = b.next()) {
-                if (!hasMark(b.text())) continue;
-                QTextTable* t = QTextCursor(b).currentTable();
-                if (!t || (table && t != table)) return std::nullopt;
-                table = t;
-                const int row = t->cellAt(b.position()).row();
-                if (rowA < 0 || row < rowA) rowA = row;
-            }
-            if (!table || rowA < 1 || rowA + 1 >= table->rows()) return std::nullopt;
-            QAbstractTextDocumentLayout* docLayout = sample.doc.documentLayout();
-            const QTextBlock firstA = onlyBlock(table->cellAt(rowA, 0));
-            const QTextBlock firstB = onlyBlock(table->cellAt(rowA + 1, 0));
-            if (!firstA.isValid() || !firstB.isValid()) return std::nullopt;
-            const QRectF rectA = docLayout->blockBoundingRect(firstA);
-            const qreal pitch = docLayout->blockBoundingRect(firstB).top() - rectA.top();
-            const qreal pad = (pitch - rectA.height()) / 2;
-            const qreal top = rectA.top() - pad;
+            const std::optional<Sample> s = sampleOf(sample.doc);
+            if (!s) return std::nullopt;
             // Rows add their height and nothing else: the frame is the sample less its two rows.
-            if (std::abs(sample.height() - frame.height() - 2 * pitch) > kTolerance || pitch <= 0) return std::nullopt;
+            if (std::abs(sample.height() - frame.height() - 2 * s->pitch) > kTolerance || s->pitch <= 0) return std::nullopt;
             if (band.cells_.isEmpty()) {
-                band.pitch_ = pitch;
-                for (int c = 0; c < table->columns(); c = table->cellAt(rowA, c).column() + table->cellAt(rowA, c).columnSpan()) {
-                    const QTextTableCell cellA = table->cellAt(rowA, c);
-                    const QTextTableCell cellB = table->cellAt(rowA + 1, c);
-                    const QTextBlock a = onlyBlock(cellA);
-                    const QTextBlock b = onlyBlock(cellB);
-                    if (cellA.rowSpan() != 1 || !a.isValid() || !b.isValid() || a.text() != b.text() ||
-                        a.layout()->lineCount() != 1)
-                        return std::nullopt;
-                    const std::optional<QTextCharFormat> format = onlyFormat(a);
-                    if (!format) return std::nullopt;
-                    Cell cell;
-                    cell.pattern = a.text();
-                    for (int i = 0; i < columns.size(); ++i)
-                        if (cell.pattern.contains(mark(i))) cell.columns << i;
-                    cell.font = QFont(format->font().resolve(sample.doc.defaultFont()), &device);
-                    cell.pen = format->foreground();
-                    cell.option = sample.doc.defaultTextOption();
-                    cell.option.setAlignment(a.blockFormat().alignment());
-                    cell.option.setTextDirection(a.textDirection());
-                    if (a.blockFormat().nonBreakableLines()) cell.option.setWrapMode(QTextOption::NoWrap);
-                    const QTextLine line = a.layout()->lineAt(0);
-                    cell.linePos = line.position();
-                    cell.lineWidth = line.width();
-                    cell.lineHeight = line.height();
-                    const QRectF rect = docLayout->blockBoundingRect(a);
-                    if (std::abs(rect.height() - rectA.height()) > kTolerance) return std::nullopt;
-                    cell.origin = rect.topLeft() - a.layout()->boundingRect().topLeft() - QPointF(0, top);
-                    cell.area = QRectF(rect.left() - pad, 0, rect.width() + 2 * pad, pitch);
-                    cell.even = cellA.format().background();
-                    cell.odd = cellB.format().background();
-                    const QFontMetricsF metrics(cell.font, &device);
-                    QString fixed = cell.pattern;
-                    for (int i : std::as_const(cell.columns)) fixed.remove(mark(i));
-                    cell.fixedWidth = metrics.horizontalAdvance(fixed);
-                    cell.widest = metrics.maxWidth();
-                    cell.advances = std::make_shared<QHash<char16_t, qreal>>();
-                    for (QChar ch : QStringLiteral("0123456789.,-/"))
-                        cell.widestDigit = std::max(cell.widestDigit, metrics.horizontalAdvance(ch));
-                    band.cells_ << cell;
-                }
-                // Cells side by side share their padding: each shade reaches its neighbour's.
-                for (int i = 1; i < band.cells_.size(); ++i) {
-                    Cell& left = band.cells_[i - 1];
-                    Cell& right = band.cells_[i];
-                    const qreal middle = (left.area.right() - 2 * pad + right.area.left() + 2 * pad) / 2;
-                    left.area.setRight(middle);
-                    right.area.setLeft(middle);
-                }
-                // The text drawn here must take the width the document gave it.
-                for (int i = 0, c = 0; c < table->columns(); ++i) {
-                    const QTextTableCell cellA = table->cellAt(rowA, c);
-                    const QTextLine line = onlyBlock(cellA).layout()->lineAt(0);
-                    QTextLayout probe(QString(), band.cells_[i].font, &device);
-                    band.layOut(band.cells_[i], band.cells_[i].pattern, probe);
-                    if (probe.lineCount() != 1 || std::abs(probe.lineAt(0).naturalTextWidth() - line.naturalTextWidth()) > kTolerance)
-                        return std::nullopt;
-                    c = cellA.column() + cellA.columnSpan();
-                }
-            } else if (std::abs(pitch - band.pitch_) > kTolerance) {
+                band.pitch_ = s->pitch;
+                if (!band.readCells(*s, columns, sample.doc)) return std::nullopt;
+            } else if (std::abs(s->pitch - band.pitch_) > kTolerance) {
                 return std::nullopt;
             }
-            band.kinds_[first][last] = {frame.height(), top};
+            band.kinds_[first][last] = {frame.height(), s->top};
         }
     return band;
 }

@@ -26,6 +26,7 @@ class QPainter;
 class QPaintDevice;
 class QTextDocument;
 class QTextLayout;
+class QTextTableCell;
 
 namespace kivar {
 
@@ -78,6 +79,14 @@ private:
         qreal top = 0;    // where the rows start
     };
 
+    struct Sample;
+    // The sample rows of a page laid out with two of them.
+    static std::optional<Sample> sampleOf(const QTextDocument& doc);
+    // The band's cells read from the sample rows, each checked to draw as
+    // the document lays it out; false when a cell cannot be drawn here.
+    bool readCells(const Sample& s, const QStringList& columns, const QTextDocument& doc);
+    std::optional<Cell> cellOf(const Sample& s, const QTextTableCell& cellA, const QTextTableCell& cellB,
+                               const QStringList& columns, const QTextDocument& doc) const;
     QString text(const Cell& cell, const QStringList& cells) const;
     // Lays `text` out as `cell` shows it; the extra height of its lines after the first.
     qreal layOut(const Cell& cell, const QString& text, QTextLayout& layout) const;
