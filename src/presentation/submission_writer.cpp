@@ -50,7 +50,7 @@ void record01(RecordsFile& out, RunContext& ctx, const Record& liq)
         .cuit(ctx.agentCuit)
         .lit("00")
         .lit(ctx.conceptCode)
-        .lit(form == FormNumber::Fine ? "108" : "019")
+        .lit(form == FormNumber::Fine ? TaxCode::fine : TaxCode::grossIncome)
         .num(per, 6)
         .lit("000")
         .num(secuencia, 2)
@@ -152,9 +152,9 @@ void records98(RecordsFile& out, const LiquidacionDeclaracion& liq)
 {
     const Liquidacion& l = liq.liquidacion;
     const Liquidacion q1 = liq.primeraQuincena.value_or(Liquidacion{});
-    record98(out, ConceptCode::tax, "019", impuestoAmbasQuincenas(liq), QStringLiteral("el impuesto de ambas quincenas"));
-    record98(out, ConceptCode::interest, "019", q1.interes + l.interes, QStringLiteral("el interés"));
-    record98(out, ConceptCode::surcharge, "019", q1.montoRecargo + l.montoRecargo, QStringLiteral("el recargo"));
+    record98(out, ConceptCode::tax, TaxCode::grossIncome, impuestoAmbasQuincenas(liq), QStringLiteral("el impuesto de ambas quincenas"));
+    record98(out, ConceptCode::interest, TaxCode::grossIncome, q1.interes + l.interes, QStringLiteral("el interés"));
+    record98(out, ConceptCode::surcharge, TaxCode::grossIncome, q1.montoRecargo + l.montoRecargo, QStringLiteral("el recargo"));
 }
 
 } // namespace
@@ -215,14 +215,14 @@ int registros(RunContext& ctx, const QString& path, const KeepAlive& keepAlive, 
     if (form == FormNumber::PresentationAndDeposit || form == FormNumber::DepositOnly) {
         records98(out, *x);
     } else if (form == FormNumber::InterestAndSurcharge) {
-        record98(out, ConceptCode::interest, "019", cifras.interes, QStringLiteral("el interés"));
-        record98(out, ConceptCode::surcharge, "019", cifras.recargo, QStringLiteral("el recargo"));
+        record98(out, ConceptCode::interest, TaxCode::grossIncome, cifras.interes, QStringLiteral("el interés"));
+        record98(out, ConceptCode::surcharge, TaxCode::grossIncome, cifras.recargo, QStringLiteral("el recargo"));
     } else if (form == FormNumber::Fine) {
         const Money importe = liq.value("importe").value<Money>();
-        if (importe.isNegative()) record98(out, ConceptCode::fine, "108", importe, QStringLiteral("el importe de la multa"));
+        if (importe.isNegative()) record98(out, ConceptCode::fine, TaxCode::fine, importe, QStringLiteral("el importe de la multa"));
         out.line("98")
             .lit(ConceptCode::fine)
-            .lit("108")
+            .lit(TaxCode::fine)
             .formatted(formatMask(importe, QStringLiteral("#,###,##0.00")), "NUMERO", 13, 2)
             .end();
     }

@@ -44,4 +44,10 @@ inline const QString surcharge = QStringLiteral("5012");
 inline const QString fine = QStringLiteral("5013");      // form 5015
 } // namespace ConceptCode
 
+// The tax codes a submission file carries beside its concepts.
+namespace TaxCode {
+inline constexpr char grossIncome[] = "019";  // the gross-income tax: forms 5011 to 5014
+inline constexpr char fine[] = "108";         // a fine: form 5015
+} // namespace TaxCode
+
 } // namespace kivar
