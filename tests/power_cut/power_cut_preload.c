@@ -638,30 +638,30 @@ static int failsFolderSync(int fd)
     return failFolder && strcmp(where, failFolder) == 0;
 }
 
-int fsync(int fd)
+/* fsync and fdatasync alike: a step, the failure asked for, else the real
+   call, and what it made durable kept. */
+static int syncThrough(int fd, int (*real)(int))
 {
-    REAL(fsync);
     step();
     if (failsFolderSync(fd)) {
         errno = EIO;
         return -1;
     }
-    const int rc = real_fsync(fd);
+    const int rc = real(fd);
     if (rc == 0) synced(fd);
     return rc;
+}
+
+int fsync(int fd)
+{
+    REAL(fsync);
+    return syncThrough(fd, real_fsync);
 }
 
 int fdatasync(int fd)
 {
     REAL(fdatasync);
-    step();
-    if (failsFolderSync(fd)) {
-        errno = EIO;
-        return -1;
-    }
-    const int rc = real_fdatasync(fd);
-    if (rc == 0) synced(fd);
-    return rc;
+    return syncThrough(fd, real_fdatasync);
 }
 
 void sync(void)
